@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need (Debian 12, as root or via sudo).
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config clang-format
+  libwxgtk3.2-dev libsodium-dev libgtest-dev libgmock-dev
+  xvfb xauth xdotool fonts-noto-cjk
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
