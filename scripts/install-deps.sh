@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
-  libwxgtk3.2-dev libsodium-dev libgtest-dev libgmock-dev
+  libwxgtk3.2-dev libgtk-3-dev libsodium-dev libgtest-dev libgmock-dev
   xvfb xauth xdotool fonts-noto-cjk
 )
 missing=()

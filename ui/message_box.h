@@ -1,0 +1,25 @@
+// Every message box of the programs goes through here, so the caption (the
+// program's name) and the icon rule hold in one place.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace ui {
+
+enum class MessageButtons { Ok, YesNo };
+// Default: warning for an OK-only box, question for a Yes/No box.
+enum class MessageIcon { Default, Information, Warning, Question, Error };
+enum class MessageAnswer { Ok, Yes, No };
+
+// The icon the user sees for a requested one.
+MessageIcon EffectiveIcon(MessageButtons buttons, MessageIcon requested);
+
+// The program's name as message boxes carry it: the executable's file name.
+wxString ProgramName();
+
+MessageAnswer ShowMessage(wxWindow* owner, const wxString& text, MessageButtons buttons = MessageButtons::Ok,
+                          MessageIcon icon = MessageIcon::Default);
+
+}  // namespace ui

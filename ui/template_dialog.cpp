@@ -1,0 +1,276 @@
+#include "ui/template_dialog.h"
+
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "ui/limited_edit.h"
+#include "ui/report_list.h"
+#include "ui/utf16.h"
+
+namespace ui {
+
+namespace {
+// The dialogs were laid out for a Japanese UI font; this one covers the same
+// characters on Linux desktops.
+constexpr const char* kDialogFace = "Noto Sans CJK JP";
+
+template <class T>
+T* As(wxWindow* window) {
+  return dynamic_cast<T*>(window);
+}
+}  // namespace
+
+TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTemplate)
+    : wxDialog(parent, wxID_ANY, FromUtf8(dialogTemplate.caption), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      timer_(this, 1) {
+  SetFont(wxFont(dialogTemplate.pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                 kDialogFace));
+  std::optional<int> lastRadioGroup;
+  for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(control, lastRadioGroup);
+  SetClientSize(ConvertDialogToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
+  SetEscapeId(wxID_NONE);
+  SetAffirmativeId(wxID_NONE);
+
+  Bind(wxEVT_BUTTON, &TemplateDialog::OnCommandButton, this);
+  Bind(wxEVT_CHECKBOX, &TemplateDialog::OnCommandButton, this);
+  Bind(wxEVT_TEXT, &TemplateDialog::OnCommandText, this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (timerHandler_) timerHandler_();
+  });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(IDCANCEL); });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+      EndDialog(IDCANCEL);
+    } else {
+      event.Skip();
+    }
+  });
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+    if (aboutItemText_.empty()) return;
+    wxMenu menu;
+    menu.Append(kAboutCommand, aboutItemText_);
+    PopupMenu(&menu);
+  });
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent&) {
+        if (aboutHandler_) aboutHandler_();
+      },
+      kAboutCommand);
+}
+
+TemplateDialog::~TemplateDialog() {
+  timer_.Stop();
+}
+
+void TemplateDialog::CreateControl(const ControlTemplate& control, std::optional<int>& lastRadioGroup) {
+  wxPoint pos = ConvertDialogToPixels(wxPoint(control.x, control.y));
+  wxSize size = ConvertDialogToPixels(wxSize(control.width, control.height));
+  int id = control.id == kUnnumbered ? wxID_ANY : control.id;
+  wxString text = FromUtf8(control.text);
+  wxWindow* window = nullptr;
+  switch (control.kind) {
+    case ControlKind::StaticText: {
+      auto* label = new wxStaticText(this, id, wxString(), pos, size, wxST_NO_AUTORESIZE);
+      label->SetLabelText(text);
+      window = label;
+      lastRadioGroup.reset();
+      break;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefaultButton: {
+      auto* button = new wxButton(this, id, text, pos, size);
+      if (control.kind == ControlKind::DefaultButton) button->SetDefault();
+      window = button;
+      break;
+    }
+    case ControlKind::CheckBox:
+      window = new wxCheckBox(this, id, text, pos, size);
+      break;
+    case ControlKind::RadioButton: {
+      // GTK keeps one radio of a group ticked; a hidden member stands for
+      // "none ticked".
+      if ((control.style & kGroupStart) || !lastRadioGroup) {
+        auto* none = new wxRadioButton(this, wxID_ANY, wxString(), pos, wxSize(0, 0), wxRB_GROUP);
+        none->Hide();
+        none->SetValue(true);
+        lastRadioGroup = control.id;
+        radioNoneOfGroup_[control.id] = none;
+      }
+      auto* radio = new wxRadioButton(this, id, text, pos, size);
+      radioNoneOfGroup_[control.id] = radioNoneOfGroup_[*lastRadioGroup];
+      g_signal_connect_after(radio->GetHandle(), "clicked", G_CALLBACK(&TemplateDialog::OnRadioClicked),
+                             this);
+      window = radio;
+      break;
+    }
+    case ControlKind::Edit: {
+      long style = wxTE_LEFT | ((control.style & kPassword) ? wxTE_PASSWORD : 0);
+      window = new LimitedEdit(this, id, pos, size, style, (control.style & kDigitsOnly) != 0);
+      break;
+    }
+    case ControlKind::ReportList:
+      window = new ReportList(this, id, pos, size);
+      break;
+    case ControlKind::Icon:
+      window = new wxStaticBitmap(this, id, wxNullBitmap, pos, size);
+      break;
+  }
+  if (control.kind != ControlKind::RadioButton && control.kind != ControlKind::StaticText)
+    lastRadioGroup.reset();
+  if (control.id != kUnnumbered) controls_[control.id] = window;
+}
+
+int TemplateDialog::RunModal() {
+  Initialise();
+  if (result_) return *result_;
+  return ShowModal();
+}
+
+void TemplateDialog::Initialise() {
+  if (initialised_) return;
+  initialised_ = true;
+  OnInitDialog();
+}
+
+void TemplateDialog::EndDialog(int result) {
+  result_ = result;
+  timer_.Stop();
+  if (IsModal()) EndModal(result);
+}
+
+wxWindow* TemplateDialog::Control(int id) const {
+  auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+wxString TemplateDialog::ControlText(int id) const {
+  wxWindow* window = Control(id);
+  if (auto* edit = As<wxTextCtrl>(window)) return edit->GetValue();
+  if (auto* label = As<wxStaticText>(window)) return label->GetLabelText();
+  return window ? window->GetLabel() : wxString();
+}
+
+void TemplateDialog::SetControlText(int id, const wxString& text) {
+  wxWindow* window = Control(id);
+  if (auto* edit = As<LimitedEdit>(window)) {
+    edit->SetProgramText(text);
+  } else if (auto* label = As<wxStaticText>(window)) {
+    label->SetLabelText(text);
+  } else if (window) {
+    window->SetLabel(text);
+  }
+}
+
+bool TemplateDialog::IsControlEnabled(int id) const {
+  wxWindow* window = Control(id);
+  return window && window->IsThisEnabled();
+}
+
+void TemplateDialog::EnableControl(int id, bool enable) {
+  if (wxWindow* window = Control(id)) window->Enable(enable);
+}
+
+bool TemplateDialog::IsTicked(int id) const {
+  wxWindow* window = Control(id);
+  if (auto* box = As<wxCheckBox>(window)) return box->GetValue();
+  if (auto* radio = As<wxRadioButton>(window)) return radio->GetValue();
+  return false;
+}
+
+void TemplateDialog::SetTicked(int id, bool ticked) {
+  wxWindow* window = Control(id);
+  programTicking_ = true;
+  if (auto* box = As<wxCheckBox>(window)) {
+    box->SetValue(ticked);
+  } else if (auto* radio = As<wxRadioButton>(window)) {
+    if (ticked) {
+      radio->SetValue(true);
+    } else if (radio->GetValue()) {
+      radioNoneOfGroup_.at(id)->SetValue(true);
+    }
+  }
+  programTicking_ = false;
+}
+
+void TemplateDialog::SetTypingLimit(int id, size_t units) {
+  if (LimitedEdit* edit = Edit(id)) edit->SetTypingLimit(units);
+}
+
+size_t TemplateDialog::TypingLimit(int id) const {
+  LimitedEdit* edit = Edit(id);
+  return edit ? edit->TypingLimit() : 0;
+}
+
+LimitedEdit* TemplateDialog::Edit(int id) const {
+  return As<LimitedEdit>(Control(id));
+}
+
+ReportList* TemplateDialog::List(int id) const {
+  return As<ReportList>(Control(id));
+}
+
+void TemplateDialog::OnClick(int id, Handler handler) {
+  clickHandlers_[id] = std::move(handler);
+}
+
+void TemplateDialog::OnTextChange(int id, Handler handler) {
+  textHandlers_[id] = std::move(handler);
+}
+
+void TemplateDialog::StartRepeatingTimer(int milliseconds) {
+  timer_.Start(milliseconds, wxTIMER_CONTINUOUS);
+}
+
+void TemplateDialog::InstallAboutItem(const wxString& itemText, Handler open) {
+  aboutItemText_ = itemText;
+  aboutHandler_ = std::move(open);
+}
+
+MessageAnswer TemplateDialog::ShowMessage(const wxString& text, MessageButtons buttons, MessageIcon icon) {
+  return ui::ShowMessage(this, text, buttons, icon);
+}
+
+void TemplateDialog::CloseWithMessage(const wxString& text) {
+  ShowMessage(text);
+  EndDialog(IDCANCEL);
+}
+
+void TemplateDialog::DispatchClick(int id) {
+  auto found = clickHandlers_.find(id);
+  if (found != clickHandlers_.end()) {
+    found->second();
+  } else if (id == IDOK || id == IDCANCEL) {
+    EndDialog(id);
+  }
+}
+
+void TemplateDialog::OnCommandButton(wxCommandEvent& event) {
+  DispatchClick(event.GetId());
+}
+
+void TemplateDialog::OnCommandText(wxCommandEvent& event) {
+  auto found = textHandlers_.find(event.GetId());
+  if (found != textHandlers_.end()) found->second();
+}
+
+void TemplateDialog::OnRadioClicked(void* widget, void* self) {
+  auto* dialog = static_cast<TemplateDialog*>(self);
+  // GTK also "clicks" the radio that a click unticks; only the one that ends
+  // up ticked was clicked by the user.
+  if (dialog->programTicking_ || !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget))) return;
+  for (const auto& [id, window] : dialog->controls_) {
+    if (window->GetHandle() == widget) {
+      dialog->DispatchClick(id);
+      return;
+    }
+  }
+}
+
+}  // namespace ui

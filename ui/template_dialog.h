@@ -1,0 +1,108 @@
+// Base of every dialog: builds the controls of a template, finds them by
+// number, dispatches their events to one handler each and runs the dialog
+// modally after an initialisation that may end it before it is ever shown.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "ui/dialog_template.h"
+#include "ui/message_box.h"
+
+class wxRadioButton;
+
+namespace ui {
+
+class LimitedEdit;
+class ReportList;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+// Command number of the About item.
+inline constexpr int kAboutCommand = 16;
+
+class TemplateDialog : public wxDialog {
+ public:
+  TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTemplate);
+  ~TemplateDialog() override;
+
+  // Initialises, then shows the dialog modally unless the initialisation
+  // already ended it. Returns IDOK or IDCANCEL.
+  int RunModal();
+  // Runs the initialisation once (tests call it without showing the dialog).
+  void Initialise();
+  // Ends the dialog: at once when modal, else remembered for RunModal.
+  void EndDialog(int result);
+  std::optional<int> Result() const { return result_; }
+
+  wxWindow* Control(int id) const;
+  wxString ControlText(int id) const;
+  // Edits raise exactly one change notice, as typing does; the typing limit
+  // never cuts text set here.
+  void SetControlText(int id, const wxString& text);
+  bool IsControlEnabled(int id) const;
+  void EnableControl(int id, bool enable = true);
+  bool IsTicked(int id) const;
+  void SetTicked(int id, bool ticked);
+  void SetTypingLimit(int id, size_t units);
+  size_t TypingLimit(int id) const;  // 0 when the control has none
+  LimitedEdit* Edit(int id) const;
+  ReportList* List(int id) const;
+
+  bool IsTimerRunning() const { return timer_.IsRunning(); }
+
+ protected:
+  virtual void OnInitDialog() {}
+
+  using Handler = std::function<void()>;
+  void OnClick(int id, Handler handler);  // push button, check box, radio button
+  void OnTextChange(int id, Handler handler);
+  void OnTimer(Handler handler) { timerHandler_ = std::move(handler); }
+  template <class Dialog>
+  void OnClick(int id, void (Dialog::*method)()) {
+    OnClick(id, [this, method] { (static_cast<Dialog*>(this)->*method)(); });
+  }
+  template <class Dialog>
+  void OnTextChange(int id, void (Dialog::*method)()) {
+    OnTextChange(id, [this, method] { (static_cast<Dialog*>(this)->*method)(); });
+  }
+  template <class Dialog>
+  void OnTimer(void (Dialog::*method)()) {
+    OnTimer([this, method] { (static_cast<Dialog*>(this)->*method)(); });
+  }
+
+  void StartRepeatingTimer(int milliseconds);
+  // Offers `itemText` in the dialog's context menu (right click, Menu key);
+  // choosing it runs `open`.
+  void InstallAboutItem(const wxString& itemText, Handler open);
+
+  MessageAnswer ShowMessage(const wxString& text, MessageButtons buttons = MessageButtons::Ok,
+                            MessageIcon icon = MessageIcon::Default);
+  // A warning box, then the dialog ends with IDCANCEL.
+  void CloseWithMessage(const wxString& text);
+
+ private:
+  void CreateControl(const ControlTemplate& control, std::optional<int>& lastRadioGroup);
+  void DispatchClick(int id);
+  void OnCommandButton(wxCommandEvent& event);
+  void OnCommandText(wxCommandEvent& event);
+  static void OnRadioClicked(void* widget, void* self);
+
+  std::map<int, wxWindow*> controls_;
+  std::map<int, Handler> clickHandlers_;
+  std::map<int, Handler> textHandlers_;
+  std::map<int, wxRadioButton*> radioNoneOfGroup_;  // hidden member ticked when no radio is
+  Handler timerHandler_;
+  Handler aboutHandler_;
+  wxString aboutItemText_;
+  wxTimer timer_;
+  std::optional<int> result_;
+  bool initialised_ = false;
+  bool programTicking_ = false;
+};
+
+}  // namespace ui
