@@ -208,6 +208,10 @@ size_t TemplateDialog::TypingLimit(int id) const {
   return edit ? edit->TypingLimit() : 0;
 }
 
+void TemplateDialog::SetControlIcon(int id, const wxIcon& icon) {
+  if (auto* image = As<wxStaticBitmap>(Control(id))) image->SetIcon(icon);
+}
+
 LimitedEdit* TemplateDialog::Edit(int id) const {
   return As<LimitedEdit>(Control(id));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/icon.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -50,6 +51,7 @@ class TemplateDialog : public wxDialog {
   void SetTicked(int id, bool ticked);
   void SetTypingLimit(int id, size_t units);
   size_t TypingLimit(int id) const;  // 0 when the control has none
+  void SetControlIcon(int id, const wxIcon& icon);
   LimitedEdit* Edit(int id) const;
   ReportList* List(int id) const;
 

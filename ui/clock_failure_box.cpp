@@ -1,0 +1,21 @@
+#include "ui/clock_failure_box.h"
+
+#include "ui/message_box.h"
+#include "ui/utf16.h"
+
+namespace ui {
+
+void ClockFailureBox::OnConversion(wxWindow* owner, const std::optional<orsel::ClockFailure>& failure) {
+  if (open_) return;
+  if (!failure) {
+    lastReported_.reset();
+    return;
+  }
+  if (lastReported_ == failure) return;
+  lastReported_ = failure;
+  open_ = true;
+  ShowMessage(owner, FromUtf8(orsel::ClockFailureText(*failure)), MessageButtons::Ok, MessageIcon::Error);
+  open_ = false;
+}
+
+}  // namespace ui
