@@ -1,0 +1,56 @@
+#include "device/device_status.h"
+
+#include <gtest/gtest.h>
+
+namespace orsel {
+namespace {
+
+DeviceStatus WithLockByte(uint8_t lockByte) {
+  DeviceStatus status;
+  status.data()[33] = lockByte;
+  return status;
+}
+
+TEST(DeviceStatusTest, LockStateAndLevel2BitComeFromByte33) {
+  struct Case {
+    uint8_t lockByte;
+    uint8_t lockState;
+    bool level2PasswordSet;
+  };
+  for (const Case& c : {Case{0x00, 0, false}, Case{0x03, 3, false}, Case{0x47, 7, true}, Case{0xBC, 4, false},
+                        Case{0x40, 0, true}, Case{0xFD, 5, true}}) {
+    SCOPED_TRACE(testing::Message() << "lockByte 0x" << std::hex << int{c.lockByte});
+    const DeviceStatus status = WithLockByte(c.lockByte);
+    EXPECT_EQ(status.lockByte(), c.lockByte);
+    EXPECT_EQ(status.lockState(), c.lockState);
+    EXPECT_EQ(status.level2PasswordSet(), c.level2PasswordSet);
+  }
+}
+
+TEST(DeviceStatusTest, NeighbouringBytesDoNotLeakIntoTheLockState) {
+  DeviceStatus status;
+  status.data()[32] = 0xFF;
+  status.data()[34] = 0xFF;
+  EXPECT_EQ(status.lockState(), 0);
+  EXPECT_FALSE(status.level2PasswordSet());
+}
+
+TEST(DeviceStatusTest, LogoutClearsBits0And2SetsBit1AndKeepsTheRest) {
+  struct Case {
+    uint8_t before;
+    uint8_t after;
+  };
+  for (const Case& c : {Case{0x04, 0x02}, Case{0x07, 0x02}, Case{0x00, 0x02}, Case{0x45, 0x42},
+                        Case{0xFD, 0xFA}, Case{0xB9, 0xBA}}) {
+    SCOPED_TRACE(testing::Message() << "lockByte 0x" << std::hex << int{c.before});
+    DeviceStatus status = WithLockByte(c.before);
+    status.data()[0] = 0x5A;
+    status.MarkLoggedOut();
+    EXPECT_EQ(status.lockByte(), c.after);
+    EXPECT_EQ(status.lockState(), 2);
+    EXPECT_EQ(status.data()[0], 0x5A);
+  }
+}
+
+}  // namespace
+}  // namespace orsel
