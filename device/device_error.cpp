@@ -1,0 +1,24 @@
+#include "device/device_error.h"
+
+#include <cstdio>
+
+namespace orsel {
+
+ErrorInfo ReadErrorInfo(ORSEL_HANDLE handle) {
+  ErrorInfo error;
+  ORSEL_GetErrorInfo(handle, error.data());
+  return error;
+}
+
+std::string DeviceErrorText(const ErrorInfo& error) {
+  char detail[32];
+  if (error.errorCode() != 0) {
+    std::snprintf(detail, sizeof detail, "ERROR: %u", error.errorCode());
+  } else {
+    std::snprintf(detail, sizeof detail, "SENSE: %02X-%02X-%02X", unsigned{error.senseKey()},
+                  unsigned{error.asc()}, unsigned{error.ascq()});
+  }
+  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
+}
+
+}  // namespace orsel

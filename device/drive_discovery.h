@@ -1,0 +1,35 @@
+// Finding the one attached drive and reading its status, as both programs
+// do when their main dialog initialises.
+#pragma once
+
+#include <cstdint>
+
+#include "device/device_status.h"
+#include "orselctrl.h"
+
+namespace orsel {
+
+enum class DiscoveryOutcome {
+  kFound,             // handle and status are valid
+  kNoDrive,           // the search found none
+  kMoreThanOneDrive,  // any count above 1, however large
+  kNoHandle,          // the handle request answered 0; no status was read
+  kStatusReadFailed,  // the caller reports the device error for the handle
+};
+
+struct DiscoveryResult {
+  DiscoveryOutcome outcome = DiscoveryOutcome::kNoDrive;
+  uint32_t deviceCount = 0;
+  ORSEL_HANDLE handle = 0;
+  DeviceStatus status;
+};
+
+// Search, handle request (only for exactly one drive) and status read, each
+// step only after the previous one succeeded. Fetches no error record.
+DiscoveryResult DiscoverDrive();
+
+// The UTF-8 text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty
+// for the two outcomes that have no fixed text.
+const char* DiscoveryMessage(DiscoveryOutcome outcome);
+
+}  // namespace orsel
