@@ -1,0 +1,51 @@
+// One 20-byte area entry as the drive stores and reports it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "device/big_endian.h"
+
+namespace orsel::vdrive {
+
+class AreaEntryRecord {
+ public:
+  static constexpr std::size_t kSize = 20;
+  static constexpr uint8_t kProtectedArea = 0x40;
+  static constexpr uint64_t kUnallocated = ~uint64_t{0};
+
+  static AreaEntryRecord FromBytes(std::span<const uint8_t, kSize> bytes) {
+    AreaEntryRecord entry;
+    std::copy(bytes.begin(), bytes.end(), entry.bytes_.begin());
+    return entry;
+  }
+  // The one entry of a drive without a layout.
+  static AreaEntryRecord Unallocated() {
+    AreaEntryRecord entry;
+    entry.SetSectorCount(kUnallocated);
+    return entry;
+  }
+
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
+
+  uint8_t AreaType() const { return bytes_[0]; }
+  void SetAreaType(uint8_t value) { bytes_[0] = value; }
+  uint8_t AreaFlags() const { return bytes_[1]; }
+  void SetAreaFlags(uint8_t value) { bytes_[1] = value; }
+  uint64_t StartLba() const { return GetBigEndian64(&bytes_[4]); }
+  void SetStartLba(uint64_t value) { PutBigEndian64(&bytes_[4], value); }
+  uint64_t SectorCount() const { return GetBigEndian64(&bytes_[12]); }
+  void SetSectorCount(uint64_t value) { PutBigEndian64(&bytes_[12], value); }
+
+  bool IsUnallocated() const { return SectorCount() == kUnallocated; }
+  bool IsProtectedArea() const { return !IsUnallocated() && AreaType() == kProtectedArea; }
+
+  bool operator==(const AreaEntryRecord&) const = default;
+
+ private:
+  std::array<uint8_t, kSize> bytes_{};
+};
+
+}  // namespace orsel::vdrive

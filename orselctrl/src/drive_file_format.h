@@ -1,0 +1,25 @@
+// The bytes of a drive file, version 1:
+//
+//   magic "ORSELVDR" (8) | version, big-endian 16 | 0 (2) | payload length, big-endian 32
+//   payload | BLAKE2b-256 of everything before it (32)
+//
+// The payload holds the fields of DriveState, big-endian, in declaration order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "drive_state.h"
+#include "sense.h"
+
+namespace orsel::vdrive {
+
+inline constexpr uint16_t kDriveFileVersion = 1;
+
+std::vector<uint8_t> EncodeDriveFile(const DriveState& state);
+
+// EBADMSG for anything but an intact file of a known version.
+MaybeError DecodeDriveFile(std::span<const uint8_t> bytes, DriveState& state);
+
+}  // namespace orsel::vdrive
