@@ -31,8 +31,8 @@ TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTem
       timer_(this, 1) {
   SetFont(wxFont(dialogTemplate.pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                  kDialogFace));
-  std::optional<int> lastRadioGroup;
-  for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(control, lastRadioGroup);
+  BuildState state;
+  for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(control, state);
   SetClientSize(ConvertDialogToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
@@ -69,7 +69,19 @@ TemplateDialog::~TemplateDialog() {
   timer_.Stop();
 }
 
-void TemplateDialog::CreateControl(const ControlTemplate& control, std::optional<int>& lastRadioGroup) {
+namespace {
+// Screen readers announce an edit by the static text in front of it.
+void LabelEdit(wxWindow* label, wxWindow* edit) {
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label->GetHandle()), edit->GetHandle());
+  AtkObject* labelObject = gtk_widget_get_accessible(label->GetHandle());
+  AtkObject* editObject = gtk_widget_get_accessible(edit->GetHandle());
+  atk_object_add_relationship(editObject, ATK_RELATION_LABELLED_BY, labelObject);
+  atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, editObject);
+}
+}  // namespace
+
+void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& state) {
+  std::optional<int>& lastRadioGroup = state.radioGroup;
   wxPoint pos = ConvertDialogToPixels(wxPoint(control.x, control.y));
   wxSize size = ConvertDialogToPixels(wxSize(control.width, control.height));
   int id = control.id == kUnnumbered ? wxID_ANY : control.id;
@@ -80,6 +92,7 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, std::optional
       auto* label = new wxStaticText(this, id, wxString(), pos, size, wxST_NO_AUTORESIZE);
       label->SetLabelText(text);
       window = label;
+      state.lastLabel = label;
       lastRadioGroup.reset();
       break;
     }
@@ -113,6 +126,7 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, std::optional
     case ControlKind::Edit: {
       long style = wxTE_LEFT | ((control.style & kPassword) ? wxTE_PASSWORD : 0);
       window = new LimitedEdit(this, id, pos, size, style, (control.style & kDigitsOnly) != 0);
+      if (state.lastLabel) LabelEdit(state.lastLabel, window);
       break;
     }
     case ControlKind::ReportList:

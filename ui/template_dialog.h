@@ -88,7 +88,11 @@ class TemplateDialog : public wxDialog {
   void CloseWithMessage(const wxString& text);
 
  private:
-  void CreateControl(const ControlTemplate& control, std::optional<int>& lastRadioGroup);
+  struct BuildState {
+    std::optional<int> radioGroup;  // first radio of the group being built
+    wxWindow* lastLabel = nullptr;  // static text in front of the next edit
+  };
+  void CreateControl(const ControlTemplate& control, BuildState& state);
   void DispatchClick(int id);
   void OnCommandButton(wxCommandEvent& event);
   void OnCommandText(wxCommandEvent& event);
