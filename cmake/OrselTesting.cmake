@@ -15,4 +15,8 @@ function(orsel_add_test name)
   if(T_GUI)
     set_tests_properties(${name} PROPERTIES LABELS gui)
   endif()
+  if(ORSEL_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
 endfunction()

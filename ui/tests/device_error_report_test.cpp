@@ -1,0 +1,47 @@
+#include "ui/device_error_report.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "orselctrl/testing/fake_orselctrl.h"
+#include "ui/testing/modal_recorder.h"
+
+namespace ui::testing {
+namespace {
+
+using orsel::ErrorInfo;
+namespace fake = orsel::fake;
+
+TEST(DeviceErrorReportTest, ShowsTheLastErrorRecordWithTheErrorIcon) {
+  wxTheApp->SetAppName("Settings");
+  struct Case {
+    ErrorInfo failure;
+    bool libraryFillsRecord;
+    const char* lastLine;
+  };
+  const Case cases[] = {
+      {ErrorInfo::FromSense(0x05, 0x74, 0x40), true, "SENSE: 05-74-40"},
+      {ErrorInfo::FromCode(5), true, "ERROR: 5"},
+      // A library that fills nothing must not show stale bytes.
+      {ErrorInfo::FromCode(5), false, "SENSE: 00-00-00"},
+  };
+  for (const Case& c : cases) {
+    fake::ScopedFake scoped;
+    fake::Queue(fake::Op::kSetErasePeriod, fake::Fail(c.failure));
+    if (!c.libraryFillsRecord) fake::Queue(fake::Op::kGetErrorInfo, fake::LeaveBufferUntouched());
+    ASSERT_EQ(ORSEL_SetErasePeriod(7, 0), 0);
+    ModalRecorder recorder;
+    ReportLastDeviceError(nullptr, 7);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    const RecordedBox& box = recorder.Boxes()[0];
+    EXPECT_EQ(box.caption, "Settings");
+    EXPECT_EQ(box.icon, MessageIcon::Error);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.text, wxString::FromUTF8("SCSIコマンドのエラーが発生しました。\n\n") + c.lastLine);
+    ASSERT_EQ(fake::CallNames(), (std::vector<std::string>{"ORSEL_SetErasePeriod", "ORSEL_GetErrorInfo"}));
+    EXPECT_EQ(fake::Calls()[1].args, std::vector<uint32_t>{7});
+  }
+}
+
+}  // namespace
+}  // namespace ui::testing
