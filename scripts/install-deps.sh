@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   libwxgtk3.2-dev libgtk-3-dev libsodium-dev libgtest-dev libgmock-dev
-  xvfb xauth xdotool fonts-noto-cjk
+  xvfb xauth xdotool fonts-noto-cjk imagemagick
+  clang libclang-rt-14-dev python3 python3-pyatspi at-spi2-core dbus-x11
 )
 missing=()
 for p in "${packages[@]}"; do
