@@ -1,0 +1,209 @@
+// orsel-vdrive from the command line, with its effects checked through the
+// device-control interface.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "device/big_endian.h"
+#include "vdrive_fixture.h"
+
+namespace orsel::vdrive::testing {
+namespace {
+
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class OrselVdriveTest : public VirtualDriveTest {
+ public:
+  ToolResult Tool(const std::string& arguments) {
+    const auto errFile = dir_ / "stderr.txt";
+    const std::string command = std::string(ORSEL_VDRIVE_TOOL) + " " + arguments + " 2>" + errFile.string();
+    ToolResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove(errFile);
+    return result;
+  }
+
+  ORSEL_HANDLE Open() {
+    EXPECT_EQ(ORSEL_SearchDevices(), 1u);
+    return ORSEL_GetDeviceHandle(0);
+  }
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(OrselVdriveTest, CreateListShowRemove) {
+  const auto created = Tool("create d1");
+  EXPECT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_EQ(created.out, (dir_ / "d1.vdrive").string() + "\n");
+  EXPECT_EQ(Tool("create d1").exitCode, 1);
+  EXPECT_EQ(Tool("create d2 --sectors 1000 --clock-valid").exitCode, 0);
+  EXPECT_EQ(Tool("list").out, "d1\nd2\n");
+  EXPECT_EQ(ORSEL_SearchDevices(), 2u);
+
+  EXPECT_EQ(Tool("remove d1").exitCode, 0);
+  EXPECT_EQ(Tool("remove d1").exitCode, 1);
+  const auto shown = Tool("show d2");
+  EXPECT_EQ(shown.exitCode, 0);
+  EXPECT_TRUE(Contains(shown.out, "total sectors:     1000\n")) << shown.out;
+
+  const ORSEL_HANDLE h = Open();
+  EXPECT_EQ(GetBigEndian64(&AreaTable(h)[4]), 1000u);
+  EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
+}
+
+TEST_F(OrselVdriveTest, ShowJsonHasEveryField) {
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  const auto shown = Tool("show d --json");
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  for (const char* field :
+       {"\"lockState\": 0", "\"level2PasswordSet\": false", "\"totalSectors\": 7864320",
+        "\"encryption\": false", "\"keyPresent\": false", "\"retryLimit\": 0", "\"failedAttempts\": 0",
+        "\"erasePeriodSeconds\": 0", "\"elapsedSeconds\": 0", "\"expired\": false", "\"clockInvalid\": true",
+        "\"clock\": null", "\"areas\": [\n    {\"allocated\": false", "\"scriptedFailures\": []"}) {
+    EXPECT_TRUE(Contains(shown.out, field)) << field << "\n" << shown.out;
+  }
+
+  const ORSEL_HANDLE h = Open();
+  ConfigureDrive(h, KeyFor("pw"), 7, 600);
+  AdvanceNow(30);
+  const auto configured = Tool("show d --json").out;
+  for (const char* field :
+       {"\"lockState\": 3", "\"encryption\": true", "\"keyPresent\": true", "\"retryLimit\": 7",
+        "\"erasePeriodSeconds\": 600", "\"elapsedSeconds\": 30", "\"sectorCount\": 3932160"}) {
+    EXPECT_TRUE(Contains(configured, field)) << field << "\n" << configured;
+  }
+}
+
+TEST_F(OrselVdriveTest, SetChangesWhatTheLibraryReports) {
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  const ORSEL_HANDLE h = Open();
+  ConfigureDrive(h, KeyFor("pw"), 3, 3600);
+
+  EXPECT_EQ(Tool("set d --lock-state 2 --level2 on").exitCode, 0);
+  EXPECT_EQ(Status(h)[33], 0x42);
+  EXPECT_EQ(Tool("set d --lock-state=7 --level2=off").exitCode, 0);
+  EXPECT_EQ(Status(h)[33], 0x07);
+
+  EXPECT_EQ(Tool("set d --clock-invalid off").exitCode, 0);
+  EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
+  EXPECT_EQ(Tool("set d --clock-invalid on").exitCode, 0);
+  EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0x40);
+
+  EXPECT_EQ(Tool("set d --elapsed 3599").exitCode, 0);
+  EXPECT_EQ(GetBigEndian32(&TimeStatus(h)[18]), 3599u);
+  AdvanceNow(1);
+  EXPECT_EQ(LockState(h), 5);
+  EXPECT_TRUE(Contains(Tool("show d --json").out, "\"expired\": true"));
+
+  EXPECT_EQ(Tool("set d --lock-state 3").exitCode, 0);
+  EXPECT_EQ(Tool("set d --lock-state 5").exitCode, 0);
+  EXPECT_TRUE(Contains(Tool("show d --json").out, "\"keyPresent\": false"));
+}
+
+TEST_F(OrselVdriveTest, FailScriptsTheNextCallsOfOneOperation) {
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  const ORSEL_HANDLE h = Open();
+  const Key key = KeyFor("pw");
+
+  EXPECT_EQ(Tool("fail d Authenticate --times 2 --sense 02-74-40").exitCode, 0);
+  EXPECT_EQ(Tool("fail d ORSEL_GetDeviceStatus --error 5").exitCode, 0);
+  EXPECT_TRUE(Contains(Tool("show d --json").out, "{\"operation\": \"Authenticate\", \"remaining\": 2"));
+
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ORSEL_Authenticate(h, 0, key.data()), 0);
+    EXPECT_EQ(LastError(h), (ErrorRecord{0, 0x02, 0x74, 0x40}));
+  }
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, key.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+
+  StatusBytes status{};
+  EXPECT_EQ(ORSEL_GetDeviceStatus(h, status.data(), status.size()), 0);
+  EXPECT_EQ(LastError(h), ErrnoRecord(5));
+  EXPECT_NE(ORSEL_GetDeviceStatus(h, status.data(), status.size()), 0);
+
+  EXPECT_EQ(Tool("fail d GetDeviceHandle --error 19").exitCode, 0);
+  EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
+  EXPECT_NE(ORSEL_GetDeviceHandle(0), 0u);
+
+  EXPECT_EQ(Tool("fail d Logout --times 3 --error 5").exitCode, 0);
+  EXPECT_EQ(Tool("fail d logout --times 0").exitCode, 0);
+  EXPECT_NE(ORSEL_Logout(h), 0);
+}
+
+TEST_F(OrselVdriveTest, UsageErrorsExitWithTwoAndChangeNothing) {
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  const std::vector<std::string> misuses = {
+      "",
+      "frobnicate",
+      "create",
+      "create a b",
+      "create ../escape",
+      "create a/b",
+      "create ..",
+      "create .hidden",
+      "create x --sectors 0",
+      "create x --sectors many",
+      "create x --bogus",
+      "show",
+      "show ../d",
+      "set d",
+      "set d --lock-state 8",
+      "set d --level2 yes",
+      "set d --elapsed -1",
+      "set d --elapsed 4294967296",
+      "fail d Authenticate",
+      "fail d NoSuchOperation --error 5",
+      "fail d Authenticate --error 0",
+      "fail d Authenticate --sense 5-74-40",
+      "fail d Authenticate --sense 05-74-4G",
+      "fail d Authenticate --error 5 --sense 05-74-40",
+      "fail d Authenticate --times -1 --error 5",
+      "remove",
+  };
+  const auto before = StoredState("d");
+  for (const auto& misuse : misuses) {
+    const auto result = Tool(misuse);
+    EXPECT_EQ(result.exitCode, 2) << misuse;
+    EXPECT_TRUE(Contains(result.err, "orsel-vdrive: ")) << misuse;
+  }
+  EXPECT_EQ(StoredState("d"), before);
+  EXPECT_EQ(Tool("list").out, "d\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.vdrive"));
+}
+
+TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
+  const auto help = Tool("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* command : {"create", "list", "show", "set", "fail", "remove", dir_.c_str()}) {
+    EXPECT_TRUE(Contains(help.out, command)) << command;
+  }
+  EXPECT_EQ(Tool("show --help").exitCode, 0);
+
+  const auto missing = Tool("show nothing");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(Contains(missing.err, "No such file or directory")) << missing.err;
+
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  std::ofstream(DrivePath("d"), std::ios::trunc) << "garbage";
+  const auto corrupt = Tool("set d --level2 on");
+  EXPECT_EQ(corrupt.exitCode, 1);
+  EXPECT_TRUE(Contains(corrupt.err, "Bad message")) << corrupt.err;
+}
+
+}  // namespace
+}  // namespace orsel::vdrive::testing

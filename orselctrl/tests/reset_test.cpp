@@ -1,0 +1,123 @@
+// Resetting the area layout, directly and through the fallback sequence the
+// Settings program runs after a security refusal.
+#include "device/big_endian.h"
+#include "vdrive_fixture.h"
+
+namespace orsel::vdrive::testing {
+namespace {
+
+using ResetTest = VirtualDriveTest;
+
+const Key kKey = KeyFor("password");
+
+void ExpectUnconfigured(const AreaTableBytes& table, const StatusBytes& status, const TimeStatusBytes& time) {
+  EXPECT_EQ(GetBigEndian16(&table[0]), 30);
+  EXPECT_EQ(GetBigEndian64(&table[24]), ~uint64_t{0});
+  EXPECT_EQ(status[33], 0x00);
+  EXPECT_EQ(time[0] & 0x80, 0);
+  EXPECT_EQ(GetBigEndian32(&time[22]), 0u);
+}
+
+// Step 4 of the area reset of Settings, run in lock states 0 and 4.
+void SwitchPeriodsOff(ORSEL_HANDLE h) {
+  ASSERT_NE(ORSEL_SetErasePeriod(h, 0), 0);
+  ASSERT_NE(ORSEL_SetIdleLockPeriod(h, 0), 0);
+}
+
+// Steps 5 to 7 of the area reset of Settings: the reset is refused for
+// security, and the fallback for the state then read lets it through.
+void ResetWithFallback(ORSEL_HANDLE h, uint8_t stateAtFallback) {
+  ASSERT_EQ(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+  const ErrorRecord refusal = VirtualDriveTest::LastError(h);
+  EXPECT_EQ(refusal.errorCode, 0u);
+  EXPECT_EQ(refusal.asc, 0x74);
+  EXPECT_EQ(refusal.ascq, 0x00);
+
+  uint8_t state = VirtualDriveTest::LockState(h);
+  ASSERT_EQ(state, stateAtFallback);
+  if (state == 4) {
+    ASSERT_NE(ORSEL_Logout(h), 0);
+    state = 2;
+  }
+  if (state == 1 || state == 2 || state == 3 || state == 5) {
+    ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
+  }
+  ASSERT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+  ORSEL_ReconnectDevice(h);
+}
+
+TEST_F(ResetTest, UnconfiguredOrUnencryptedDriveResetsAtOnce) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  EXPECT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+
+  std::array<uint8_t, 20> entry{};
+  PutBigEndian64(&entry[12], 1000);
+  ASSERT_NE(ORSEL_SetAreaInfos(h, entry.data(), entry.size(), 0), 0);
+  ASSERT_NE(ORSEL_SetErasePeriod(h, 60), 0);
+  EXPECT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+  ExpectUnconfigured(AreaTable(h), Status(h), TimeStatus(h));
+}
+
+TEST_F(ResetTest, UnlockedDriveResetsThroughLogoutAndClearing) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureAndUnlock(h, kKey, 3, 3600);
+  SwitchPeriodsOff(h);
+  ResetWithFallback(h, 4);
+  ExpectUnconfigured(AreaTable(h), Status(h), TimeStatus(h));
+  EXPECT_FALSE(StoredState().HasKey());
+  EXPECT_FALSE(StoredState().encryption);
+}
+
+TEST_F(ResetTest, FallbackClearsInEveryStateItMeetsAfterTheRefusal) {
+  struct Case {
+    const char* how;
+    uint8_t state;
+    std::function<void(VirtualDriveTest&, ORSEL_HANDLE)> reach;
+  };
+  const std::vector<Case> cases = {
+      {"key set, not reconnected", 1,
+       [](VirtualDriveTest& t, ORSEL_HANDLE h) { t.ConfigureDrive(h, kKey, 3, 0, false); }},
+      {"logged out", 2,
+       [](VirtualDriveTest& t, ORSEL_HANDLE h) {
+         t.ConfigureAndUnlock(h, kKey);
+         ORSEL_Logout(h);
+       }},
+      {"locked", 3, [](VirtualDriveTest& t, ORSEL_HANDLE h) { t.ConfigureDrive(h, kKey, 3, 0); }},
+      {"erased by time", 5,
+       [](VirtualDriveTest& t, ORSEL_HANDLE h) {
+         t.ConfigureDrive(h, kKey, 3, 60);
+         t.AdvanceNow(60);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string name = "drive-" + std::to_string(c.state);
+    CreateDrive(name);
+    const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(static_cast<uint32_t>(ORSEL_SearchDevices() - 1));
+    c.reach(*this, h);
+    ASSERT_EQ(LockState(h), c.state);
+    ResetWithFallback(h, c.state);
+    ExpectUnconfigured(AreaTable(h), Status(h), TimeStatus(h));
+  }
+}
+
+TEST_F(ResetTest, ClearingNeedsLogoutOfAnUnlockedDrive) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureAndUnlock(h, kKey);
+  EXPECT_EQ(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+  EXPECT_TRUE(StoredState().HasKey());
+}
+
+TEST_F(ResetTest, ResetKeepsCapacityAndClock) {
+  CreateDrive("drive", 1'000'001, /*clockValid=*/true);
+  const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
+  ConfigureDrive(h, kKey, 3, 0, false);
+  ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
+  ASSERT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+  EXPECT_EQ(GetBigEndian64(&AreaTable(h)[4]), 1'000'001u);
+  EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
+}
+
+}  // namespace
+}  // namespace orsel::vdrive::testing

@@ -1,0 +1,209 @@
+// The initial set-up, locking, authentication and the password change.
+#include <functional>
+#include <vector>
+
+#include "device/big_endian.h"
+#include "vdrive_fixture.h"
+
+namespace orsel::vdrive::testing {
+namespace {
+
+using SetupAndAuthTest = VirtualDriveTest;
+
+const Key kKey = KeyFor("correct horse");
+const Key kWrongKey = KeyFor("wrong horse");
+
+TEST_F(SetupAndAuthTest, NewDriveIsUnconfiguredWithInvalidClock) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+
+  EXPECT_EQ(Status(h)[33], 0x00);
+  const auto table = AreaTable(h);
+  EXPECT_EQ(GetBigEndian16(&table[0]), 30);
+  EXPECT_EQ(table[3], 1);
+  EXPECT_EQ(GetBigEndian64(&table[4]), kDefaultTotalSectors);
+  EXPECT_EQ(GetBigEndian64(&table[24]), ~uint64_t{0});
+  const auto time = TimeStatus(h);
+  EXPECT_EQ(time[0], 0x40);
+  EXPECT_EQ(GetBigEndian32(&time[18]), 0u);
+  EXPECT_EQ(GetBigEndian32(&time[22]), 0u);
+}
+
+TEST_F(SetupAndAuthTest, InitialSetupLocksTheDriveOnReconnect) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 5, 3600, /*reconnect=*/false);
+  EXPECT_EQ(LockState(h), 1);
+
+  const auto table = AreaTable(h);
+  EXPECT_EQ(GetBigEndian16(&table[0]), 50);
+  EXPECT_EQ(table[3], 2);
+  EXPECT_EQ(table[12], 0x00);
+  EXPECT_EQ(table[13], 0x41);
+  EXPECT_EQ(GetBigEndian64(&table[24]), 3'932'160u);
+  EXPECT_EQ(table[32], 0x40);
+  EXPECT_EQ(table[33], 0xC1);
+  EXPECT_EQ(GetBigEndian64(&table[36]), 3'932'160u);
+  EXPECT_EQ(GetBigEndian64(&table[44]), 3'932'160u);
+  EXPECT_EQ(GetBigEndian32(&TimeStatus(h)[22]), 3600u);
+
+  EXPECT_NE(ORSEL_ReconnectDevice(h), 0);
+  EXPECT_EQ(Status(h)[33], 0x03);
+
+  const DriveState stored = StoredState();
+  EXPECT_TRUE(stored.encryption);
+  EXPECT_EQ(stored.retryLimit, 5);
+  EXPECT_TRUE(stored.keyHash.starts_with("$argon2id$"));
+  // The key never reaches the file in the clear.
+  EXPECT_EQ(stored.keyHash.find(std::string(kKey.begin(), kKey.end())), std::string::npos);
+}
+
+TEST_F(SetupAndAuthTest, RightKeyUnlocksAndClearsTheFailureCount) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 2, 0);
+
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kWrongKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kAuthenticationFailed));
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kWrongKey.data()), 0);
+  EXPECT_EQ(StoredState().failedAttempts, 2u);
+  EXPECT_EQ(LockState(h), 3);
+
+  EXPECT_NE(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LockState(h), 4);
+  EXPECT_EQ(StoredState().failedAttempts, 0u);
+}
+
+TEST_F(SetupAndAuthTest, FailuresBeyondTheLimitLoseTheKeyForGood) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 2, 0);
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(ORSEL_Authenticate(h, 0, kWrongKey.data()), 0);
+    EXPECT_EQ(LastError(h), SenseRecord(sense::kAuthenticationFailed));
+  }
+  // The third failure exceeds the limit of 2: not a wrong password any more.
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kWrongKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kSecurityError));
+  EXPECT_EQ(LockState(h), 5);
+  EXPECT_FALSE(StoredState().HasKey());
+
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kSecurityError));
+  ORSEL_ReconnectDevice(h);
+  EXPECT_EQ(LockState(h), 5);
+}
+
+TEST_F(SetupAndAuthTest, LockedDriveRefusesConfiguration) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 3, 0);
+  std::array<uint8_t, 20> entry{};
+  PutBigEndian64(&entry[12], 100);
+
+  struct Case {
+    const char* operation;
+    std::function<int32_t()> call;
+    DriveError expected;
+  };
+  const std::vector<Case> cases = {
+      {"SetAreaInfos", [&] { return ORSEL_SetAreaInfos(h, entry.data(), entry.size(), 0); },
+       sense::kAccessNotAuthorized},
+      {"SetEncryptionInfo", [&] { return ORSEL_SetEncryptionInfo(h, 0, 1, 0); }, sense::kAccessNotAuthorized},
+      {"SetAuthInfo_L1", [&] { return ORSEL_SetAuthInfo_L1(h, kWrongKey.data(), 1, 0, 3, 0, 0, 0); },
+       sense::kAccessNotAuthorized},
+      {"ChangeAuthInfo_L1",
+       [&] { return ORSEL_ChangeAuthInfo_L1(h, kWrongKey.data(), kKey.data(), 1, 0, 3, 0, 0, 0); },
+       sense::kAuthenticationFailed},
+      {"SetErasePeriod", [&] { return ORSEL_SetErasePeriod(h, 60); }, sense::kAccessNotAuthorized},
+      {"SetIdleLockPeriod", [&] { return ORSEL_SetIdleLockPeriod(h, 60); }, sense::kAccessNotAuthorized},
+      {"ResetAreaInfos", [&] { return ORSEL_ResetAreaInfos(h, 1, 0); }, sense::kSecurityError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(LastError(h), SenseRecord(c.expected));
+  }
+  EXPECT_EQ(LockState(h), 3);
+  EXPECT_EQ(StoredState().failedAttempts, 0u);
+  EXPECT_EQ(StoredState().erasePeriodSeconds, 0u);
+  // Reading, the clock and logging out stay possible.
+  const std::array<uint8_t, 7> clock = {0x07, 0xDD, 5, 1, 0, 3, 7};
+  EXPECT_NE(ORSEL_SetCurrentTime(h, clock.data(), clock.size()), 0);
+  EXPECT_NE(ORSEL_Logout(h), 0);
+  EXPECT_EQ(LockState(h), 3);
+}
+
+TEST_F(SetupAndAuthTest, SetupOutOfOrderIsACommandSequenceError) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  // Encryption needs a protected area, a key needs encryption, authentication a key.
+  EXPECT_EQ(ORSEL_SetEncryptionInfo(h, 0, 1, 0), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+  EXPECT_EQ(ORSEL_SetAuthInfo_L1(h, kKey.data(), 1, 0, 3, 0, 0, 0), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+  EXPECT_EQ(LockState(h), 0);
+}
+
+TEST_F(SetupAndAuthTest, RepeatedSetupAfterAPartialOneSucceeds) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, KeyFor("first try"), 3, 0, /*reconnect=*/false);
+  ConfigureDrive(h, kKey, 4, 0);
+  EXPECT_EQ(LockState(h), 3);
+  EXPECT_NE(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(StoredState().retryLimit, 4);
+}
+
+TEST_F(SetupAndAuthTest, RetryLimitOutsideOneToNinetyNineIsRefused) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 99, 0, /*reconnect=*/false);
+  for (uint32_t limit : {0u, 100u}) {
+    EXPECT_EQ(ORSEL_SetAuthInfo_L1(h, kKey.data(), 1, 0, limit, 0, 0, 0), 0);
+    EXPECT_EQ(LastError(h), SenseRecord(sense::kInvalidFieldInCdb));
+  }
+  EXPECT_EQ(StoredState().retryLimit, 99);
+}
+
+TEST_F(SetupAndAuthTest, PasswordChangeNeedsTheUnlockedDriveAndTheCurrentKey) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  const Key newKey = KeyFor("new password");
+  ConfigureAndUnlock(h, kKey, 5);
+
+  EXPECT_EQ(ORSEL_ChangeAuthInfo_L1(h, newKey.data(), kWrongKey.data(), 1, 0, 7, 0, 0, 0), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kAuthenticationFailed));
+  EXPECT_EQ(StoredState().retryLimit, 5);
+
+  EXPECT_NE(ORSEL_ChangeAuthInfo_L1(h, newKey.data(), kKey.data(), 1, 0, 7, 0, 0, 0), 0);
+  EXPECT_EQ(StoredState().retryLimit, 7);
+  EXPECT_EQ(StoredState().failedAttempts, 0u);
+  ORSEL_ReconnectDevice(h);
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kAuthenticationFailed));
+  EXPECT_NE(ORSEL_Authenticate(h, 0, newKey.data()), 0);
+}
+
+TEST_F(SetupAndAuthTest, LogoutOfAnUnlockedDriveGivesStateTwo) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureAndUnlock(h, kKey);
+  const uint8_t before = Status(h)[33];
+
+  EXPECT_NE(ORSEL_Logout(h), 0);
+  // As the programs assume: bits 0 and 2 cleared, bit 1 set, the rest kept.
+  EXPECT_EQ(Status(h)[33], static_cast<uint8_t>((before & ~0x05) | 0x02));
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kAccessNotAuthorized));
+  ORSEL_ReconnectDevice(h);
+  EXPECT_EQ(LockState(h), 3);
+}
+
+TEST_F(SetupAndAuthTest, LevelTwoPasswordKeepsTheDriveInStateTwo) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 3, 0);
+  ChangeDrive([](VirtualDrive& drive) { drive.SetLevel2Password(true); });
+  EXPECT_EQ(Status(h)[33], 0x43);
+
+  ORSEL_ReconnectDevice(h);
+  EXPECT_EQ(Status(h)[33], 0x42);
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kAccessNotAuthorized));
+}
+
+}  // namespace
+}  // namespace orsel::vdrive::testing
