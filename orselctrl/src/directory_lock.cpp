@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "directory_owner.h"
+
 namespace orsel::vdrive {
 
 DirectoryLock::~DirectoryLock() {
@@ -15,7 +17,9 @@ DirectoryLock::~DirectoryLock() {
 MaybeError DirectoryLock::Acquire(const std::filesystem::path& directory) {
   Release();
   const auto path = directory / kLockFileName;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) GiveToDirectoryOwner(fd, directory);
+  if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   // flock works on a read-only descriptor, so a reader without write access to
   // the lock file still serialises with the writers.
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "directory_lock.h"
+#include "directory_owner.h"
 #include "drive_file.h"
 
 namespace orsel::vdrive {
@@ -25,6 +26,9 @@ std::filesystem::path HomeDirectory() {
 }
 
 std::filesystem::path StateHome() {
+  // Root working for a user (Settings under pkexec) uses that user's drives,
+  // the ones the user's Auth sees.
+  if (auto home = InvokingUserHome()) return *home / ".local" / "state";
   // The base directory rules ignore a relative XDG_STATE_HOME.
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') return state;
   return HomeDirectory() / ".local" / "state";
@@ -40,7 +44,11 @@ MaybeError MakeDirectories(const std::filesystem::path& path) {
   std::filesystem::path partial;
   for (const auto& part : path) {
     partial /= part;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return DriveError::Errno(errno);
+    if (mkdir(partial.c_str(), 0700) == 0) {
+      GiveToParentOwner(partial);
+    } else if (errno != EEXIST) {
+      return DriveError::Errno(errno);
+    }
   }
   return std::nullopt;
 }

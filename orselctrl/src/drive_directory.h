@@ -1,6 +1,7 @@
 // The directory that holds the virtual drives, one NAME.vdrive file each:
 // $ORSEL_VDRIVE_DIR when set, else $XDG_STATE_HOME/orsel/vdrives, else
-// ~/.local/state/orsel/vdrives.
+// ~/.local/state/orsel/vdrives. Root running for a user through pkexec or
+// sudo uses that user's ~/.local/state/orsel/vdrives.
 #pragma once
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "directory_owner.h"
 #include "drive_file_format.h"
 
 namespace orsel::vdrive {
@@ -96,6 +97,7 @@ MaybeError WriteDriveFile(const std::filesystem::path& path, const DriveState& s
   std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
   FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0) return DriveError::Errno(errno);
+  GiveToDirectoryOwner(file.Get(), directory.empty() ? std::filesystem::path(".") : directory);
 
   MaybeError error = WriteAndSync(file.Get(), bytes);
   if (file.Close() != 0 && !error) error = DriveError::Errno(errno);

@@ -2,9 +2,14 @@
 #include "drive_directory.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+
+#include "drive_session.h"
 
 namespace orsel::vdrive {
 namespace {
@@ -57,6 +62,8 @@ TEST(DriveDirectoryTest, LocationFollowsTheEnvironment) {
       {nullptr, "relative", "/home/u", "/home/u/.local/state/orsel/vdrives"},
       {nullptr, nullptr, "/home/u", "/home/u/.local/state/orsel/vdrives"},
   };
+  ScopedEnvironment pkexec("PKEXEC_UID", nullptr);
+  ScopedEnvironment sudo("SUDO_UID", nullptr);
   for (const auto& c : cases) {
     ScopedEnvironment dir(kDriveDirectoryVariable, c.vdriveDir);
     ScopedEnvironment state("XDG_STATE_HOME", c.stateHome);
@@ -82,6 +89,66 @@ TEST(DriveDirectoryTest, CreateRefusesBadNamesAndExistingDrives) {
   EXPECT_EQ(directory.Remove("one"), DriveError::Errno(ENOENT));
   EXPECT_TRUE(directory.DriveNames().empty());
   std::filesystem::remove_all(root);
+}
+
+const passwd* SomeOrdinaryUser() {
+  setpwent();
+  const passwd* user = nullptr;
+  while ((user = getpwent()) != nullptr &&
+         (user->pw_uid == 0 || user->pw_dir == nullptr || user->pw_dir[0] != '/')) {
+  }
+  endpwent();
+  return user;
+}
+
+TEST(DriveDirectoryTest, RootStartedByAUserUsesThatUsersDrives) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root works on a user's behalf";
+  const passwd* user = SomeOrdinaryUser();
+  if (user == nullptr) GTEST_SKIP() << "no ordinary user account";
+  const std::string uid = std::to_string(user->pw_uid);
+  const std::filesystem::path expected = std::filesystem::path(user->pw_dir) / ".local/state/orsel/vdrives";
+  ScopedEnvironment dir(kDriveDirectoryVariable, nullptr);
+  ScopedEnvironment state("XDG_STATE_HOME", "/root/state");
+  ScopedEnvironment noPkexec("PKEXEC_UID", nullptr);
+  ScopedEnvironment noSudo("SUDO_UID", nullptr);
+  {
+    ScopedEnvironment pkexec("PKEXEC_UID", uid.c_str());
+    EXPECT_EQ(DriveDirectory::FromEnvironment().Path(), expected);
+  }
+  {
+    ScopedEnvironment sudo("SUDO_UID", uid.c_str());
+    EXPECT_EQ(DriveDirectory::FromEnvironment().Path(), expected);
+  }
+  ScopedEnvironment rootItself("SUDO_UID", "0");
+  EXPECT_EQ(DriveDirectory::FromEnvironment().Path(), "/root/state/orsel/vdrives");
+}
+
+uid_t OwnerOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_uid;
+}
+
+TEST(DriveDirectoryTest, WhatRootWritesInAUsersDirectoryStaysTheUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can write for another user";
+  char pattern[] = "/tmp/orsel-owner-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path home = pattern;
+  constexpr uid_t kUser = 4321;
+  ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
+  const DriveDirectory directory(home / "state" / "vdrives");
+
+  ASSERT_EQ(directory.Create("drive", DriveState{}), std::nullopt);
+  DriveSession session(directory.DrivePath("drive"));
+  ASSERT_EQ(session.Begin(), std::nullopt);
+  session.State().erasePeriodSeconds = 60;
+  ASSERT_EQ(session.Commit(), std::nullopt);
+
+  for (const auto& path :
+       {home / "state", directory.Path(), directory.Path() / ".lock", directory.DrivePath("drive")}) {
+    EXPECT_EQ(OwnerOf(path), kUser) << path;
+  }
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
