@@ -1,0 +1,227 @@
+#include "settings/change_password_dlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "settings/tests/password_dialog_testing.h"
+#include "ui/limited_edit.h"
+#include "ui/testing/dialog_driver.h"
+#include "ui/testing/modal_recorder.h"
+
+namespace settings::testing {
+namespace {
+
+using ui::testing::ClearByUser;
+using ui::testing::Click;
+using ui::testing::StateOf;
+using ui::testing::Type;
+
+constexpr int kCurrent = CChangePasswordDlg::kCurrentEdit;
+constexpr int kNew = CChangePasswordDlg::kNewEdit;
+constexpr int kConfirm = CChangePasswordDlg::kConfirmEdit;
+constexpr int kLimit = CChangePasswordDlg::kRetryLimitEdit;
+
+class ChangePasswordDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { wxTheApp->SetAppName("Settings"); }
+
+  static DialogPtr<CChangePasswordDlg> OpenedEmpty() {
+    return Opened<CChangePasswordDlg>(wxString(), wxString(), uint8_t{0});
+  }
+};
+
+TEST_F(ChangePasswordDlgTest, LaysOutItsTemplate) {
+  auto dialog = OpenedEmpty();
+  EXPECT_EQ(dialog->GetTitle(), Text("パスワード変更"));
+  EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(281, 132)));
+  EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
+  EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kCurrent, kNew, kConfirm, kLimit, 1, 2}));
+
+  ExpectPlaced(*dialog, dialog->Control(kCurrent), {"current edit", 93, 7, 163, 14});
+  ExpectPlaced(*dialog, dialog->Control(kNew), {"new edit", 93, 23, 163, 14});
+  ExpectPlaced(*dialog, dialog->Control(kConfirm), {"confirmation edit", 93, 39, 163, 14});
+  ExpectPlaced(*dialog, dialog->Control(kLimit), {"limit edit", 113, 77, 34, 14});
+  ExpectPlaced(*dialog, dialog->Control(1), {"OK", 146, 111, 50, 14});
+  ExpectPlaced(*dialog, dialog->Control(2), {"cancel", 206, 111, 50, 14});
+  EXPECT_EQ(dialog->ControlText(1), "OK");
+  EXPECT_EQ(dialog->ControlText(2), Text("キャンセル"));
+  ExpectStaticTexts(*dialog, {
+                                 {"現在のパスワード", 9, 9, 55, 8},
+                                 {"新しいパスワード", 10, 25, 53, 8},
+                                 {"新しいパスワード(確認)", 10, 41, 74, 8},
+                                 {"最大32文字または数値", 133, 56, 76, 8},
+                                 {"パスワード認証失敗制限回数", 12, 80, 96, 8},
+                                 {"パスワード認証の失敗回数が\nこの設定値を超えると暗号化キーは失われます。",
+                                  156, 75, 116, 27},
+                             });
+}
+
+TEST_F(ChangePasswordDlgTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
+  auto dialog = OpenedEmpty();
+  for (int id : {kCurrent, kNew, kConfirm}) {
+    EXPECT_TRUE(dialog->Control(id)->HasFlag(wxTE_PASSWORD)) << id;
+    EXPECT_EQ(StateOf(*dialog, id).typingLimit, 32u) << id;
+  }
+  EXPECT_FALSE(dialog->Control(kLimit)->HasFlag(wxTE_PASSWORD));
+  EXPECT_FALSE(dialog->Edit(kLimit)->DigitsOnly());
+  EXPECT_EQ(StateOf(*dialog, kLimit).typingLimit, 2u);
+}
+
+TEST_F(ChangePasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnTheCurrentPassword) {
+  auto dialog = OpenedEmpty();
+  for (int id : {kCurrent, kNew, kConfirm, kLimit}) EXPECT_EQ(StateOf(*dialog, id).text, "") << id;
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, 2).enabled);
+  EXPECT_EQ(FocusOnceShown(*dialog), dialog->Control(kCurrent));
+}
+
+// The caller's values go in through the edits: a current password the drive
+// refused comes back for correction, and a limit of 0 leaves its edit empty.
+TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
+  struct Case {
+    const char* current;
+    const char* next;
+    uint8_t limit;
+    const char* limitText;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"old", "new", 3, "3", true}, {"", "new", 3, "3", false},     {"old", "", 3, "3", false},
+      {"old", "new", 0, "", false}, {"old", "old", 99, "99", true}, {"old", "new", 100, "100", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + std::to_string(c.limit));
+    auto dialog = Opened<CChangePasswordDlg>(Text(c.current), Text(c.next), c.limit);
+    EXPECT_EQ(StateOf(*dialog, kCurrent).text, Text(c.current));
+    EXPECT_EQ(StateOf(*dialog, kNew).text, Text(c.next));
+    EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.next));
+    EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
+    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(dialog->currentPassword, Text(c.current));
+    EXPECT_EQ(dialog->newPassword, Text(c.next));
+    EXPECT_EQ(dialog->confirmPassword, Text(c.next));
+    EXPECT_EQ(dialog->retryLimit, c.limit);
+  }
+}
+
+TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
+  struct Case {
+    const char* current;
+    const char* next;
+    const char* confirm;
+    const char* limit;
+    bool ok;
+    uint8_t retryLimit;
+  };
+  const Case cases[] = {
+      {"old", "new", "new", "3", true, 3},
+      {"", "new", "new", "3", false, 3},
+      {"old", "", "", "3", false, 3},
+      {"old", "new", "New", "3", false, 3},
+      {"old", "new", "new ", "3", false, 3},
+      {"old", "new", "", "3", false, 3},
+      {"same", "same", "same", "3", true, 3},
+      {"old", "new", "new", "", false, 0},
+      {"old", "new", "new", "0", false, 0},
+      {"old", "new", "new", "-1", false, 255},
+      {"old", "new", "new", "-9", false, 247},
+      {"old", "new", "new", "1", true, 1},
+      {"old", "new", "new", "99", true, 99},
+      {"old", "new", "new", " 5", true, 5},
+      {"old", "new", "new", "5a", true, 5},
+      {"old", "new", "new", "456", true, 45},  // a third character cannot be typed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + c.confirm + " / " + c.limit);
+    auto dialog = OpenedEmpty();
+    Type(*dialog, kCurrent, Text(c.current));
+    Type(*dialog, kNew, Text(c.next));
+    Type(*dialog, kConfirm, Text(c.confirm));
+    Type(*dialog, kLimit, Text(c.limit));
+    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(dialog->currentPassword, Text(c.current));
+    EXPECT_EQ(dialog->newPassword, Text(c.next));
+    EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
+    EXPECT_EQ(dialog->retryLimit, c.retryLimit);
+  }
+}
+
+TEST_F(ChangePasswordDlgTest, OkFollowsEveryChange) {
+  auto dialog = Opened<CChangePasswordDlg>(Text("old"), Text("new"), uint8_t{3});
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  ClearByUser(*dialog, kCurrent);
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled) << "an empty current password is refused";
+  Type(*dialog, kCurrent, "new");
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled) << "the new password may repeat the current one";
+  ClearByUser(*dialog, kLimit);
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  Type(*dialog, kLimit, "10");
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  Type(*dialog, kNew, "!");
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  Type(*dialog, kConfirm, "!");
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_EQ(dialog->currentPassword, "new");
+  EXPECT_EQ(dialog->newPassword, "new!");
+  EXPECT_EQ(dialog->retryLimit, 10);
+}
+
+TEST_F(ChangePasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
+  const wxString smiley = Text("\xF0\x9F\x98\x80");  // two UTF-16 units
+  for (int id : {kCurrent, kNew, kConfirm}) {
+    SCOPED_TRACE(id);
+    auto dialog = OpenedEmpty();
+    Type(*dialog, id, Repeated('a', 31) + smiley + "bc");
+    EXPECT_EQ(dialog->ControlText(id), Repeated('a', 31) + "b") << "a pair that does not fit is left out";
+
+    ClearByUser(*dialog, id);
+    Type(*dialog, id, Repeated('a', 30) + smiley + "c");
+    EXPECT_EQ(dialog->ControlText(id), Repeated('a', 30) + smiley) << "a pair that fits exactly goes in";
+
+    const wxString& member = id == kCurrent ? dialog->currentPassword
+                             : id == kNew   ? dialog->newPassword
+                                            : dialog->confirmPassword;
+    EXPECT_EQ(member, Repeated('a', 30) + smiley);
+  }
+}
+
+TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
+  ui::testing::ModalRecorder recorder;
+  recorder.QueueDialog([](wxDialog& shown) {
+    auto& dialog = dynamic_cast<CChangePasswordDlg&>(shown);
+    Type(dialog, kCurrent, "Old 1");
+    Type(dialog, kNew, "New 2");
+    Type(dialog, kConfirm, "New 2");
+    Type(dialog, kLimit, "12");
+    Click(dialog, 1);
+    return dialog.Result().value_or(-1);
+  });
+  DialogPtr<CChangePasswordDlg> first(new CChangePasswordDlg(nullptr, wxString(), wxString(), 0));
+  ASSERT_EQ(first->RunModal(), ui::IDOK);
+  EXPECT_EQ(first->currentPassword, "Old 1");
+  EXPECT_EQ(first->newPassword, "New 2");
+  EXPECT_EQ(first->retryLimit, 12);
+
+  auto reopened = Opened<CChangePasswordDlg>(first->currentPassword, first->newPassword, first->retryLimit);
+  EXPECT_EQ(StateOf(*reopened, kCurrent).text, "Old 1");
+  EXPECT_EQ(StateOf(*reopened, kNew).text, "New 2");
+  EXPECT_EQ(StateOf(*reopened, kConfirm).text, "New 2");
+  EXPECT_EQ(StateOf(*reopened, kLimit).text, "12");
+  EXPECT_TRUE(StateOf(*reopened, 1).enabled);
+  EXPECT_TRUE(recorder.Boxes().empty());
+}
+
+TEST_F(ChangePasswordDlgTest, CancelEndsWithIdCancel) {
+  ui::testing::ModalRecorder recorder;
+  recorder.QueueDialog([](wxDialog& shown) {
+    auto& dialog = dynamic_cast<CChangePasswordDlg&>(shown);
+    Click(dialog, 2);
+    return dialog.Result().value_or(-1);
+  });
+  DialogPtr<CChangePasswordDlg> dialog(new CChangePasswordDlg(nullptr, "old", "new", 3));
+  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード変更")});
+}
+
+}  // namespace
+}  // namespace settings::testing

@@ -1,0 +1,216 @@
+#include "settings/set_password_dlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include "settings/tests/password_dialog_testing.h"
+#include "ui/limited_edit.h"
+#include "ui/testing/dialog_driver.h"
+#include "ui/testing/modal_recorder.h"
+
+namespace settings::testing {
+namespace {
+
+using ui::testing::ClearByUser;
+using ui::testing::Click;
+using ui::testing::StateOf;
+using ui::testing::Type;
+
+constexpr int kPassword = CSetPasswordDlg::kPasswordEdit;
+constexpr int kConfirm = CSetPasswordDlg::kConfirmEdit;
+constexpr int kLimit = CSetPasswordDlg::kRetryLimitEdit;
+
+class SetPasswordDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { wxTheApp->SetAppName("Settings"); }
+};
+
+TEST_F(SetPasswordDlgTest, LaysOutItsTemplate) {
+  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+  EXPECT_EQ(dialog->GetTitle(), Text("パスワード設定"));
+  EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(284, 120)));
+  EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
+  EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kPassword, kConfirm, kLimit, 1, 2}));
+
+  ExpectPlaced(*dialog, dialog->Control(kPassword), {"password edit", 71, 7, 168, 14});
+  ExpectPlaced(*dialog, dialog->Control(kConfirm), {"confirmation edit", 72, 24, 167, 14});
+  ExpectPlaced(*dialog, dialog->Control(kLimit), {"limit edit", 113, 61, 34, 14});
+  ExpectPlaced(*dialog, dialog->Control(1), {"OK", 148, 99, 50, 14});
+  ExpectPlaced(*dialog, dialog->Control(2), {"cancel", 204, 99, 50, 14});
+  EXPECT_EQ(dialog->ControlText(1), "OK");
+  EXPECT_EQ(dialog->ControlText(2), Text("キャンセル"));
+  ExpectStaticTexts(*dialog, {
+                                 {"パスワード", 8, 11, 32, 8},
+                                 {"パスワード(確認)", 8, 27, 54, 8},
+                                 {"最大32文字または数値", 113, 41, 76, 8},
+                                 {"パスワード認証失敗制限回数", 12, 64, 96, 8},
+                                 {"パスワード認証の失敗回数が\nこの設定値を超えると暗号化キーは失われます。",
+                                  156, 59, 116, 27},
+                             });
+}
+
+TEST_F(SetPasswordDlgTest, MasksBothPasswordsAndTakesAnyCharacterAsLimit) {
+  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+  EXPECT_TRUE(dialog->Control(kPassword)->HasFlag(wxTE_PASSWORD));
+  EXPECT_TRUE(dialog->Control(kConfirm)->HasFlag(wxTE_PASSWORD));
+  EXPECT_FALSE(dialog->Control(kLimit)->HasFlag(wxTE_PASSWORD));
+  EXPECT_FALSE(dialog->Edit(kLimit)->DigitsOnly());
+  EXPECT_EQ(StateOf(*dialog, kPassword).typingLimit, 32u);
+  EXPECT_EQ(StateOf(*dialog, kConfirm).typingLimit, 32u);
+  EXPECT_EQ(StateOf(*dialog, kLimit).typingLimit, 2u);
+}
+
+TEST_F(SetPasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnThePassword) {
+  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+  EXPECT_EQ(StateOf(*dialog, kPassword).text, "");
+  EXPECT_EQ(StateOf(*dialog, kConfirm).text, "");
+  EXPECT_EQ(StateOf(*dialog, kLimit).text, "");
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, 2).enabled);
+  EXPECT_EQ(FocusOnceShown(*dialog), dialog->Control(kPassword));
+}
+
+// The caller's values go in through the edits, whose change notices set the
+// members and OK; a limit of 0 leaves its edit empty.
+TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
+  struct Case {
+    const char* password;
+    uint8_t limit;
+    const char* limitText;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"secret", 3, "3", true},   {"secret", 0, "", false},      {"", 5, "5", false},
+      {"secret", 99, "99", true}, {"secret", 200, "200", false},  // never typed, so never cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.password) + " / " + std::to_string(c.limit));
+    auto dialog = Opened<CSetPasswordDlg>(Text(c.password), c.limit);
+    EXPECT_EQ(StateOf(*dialog, kPassword).text, Text(c.password));
+    EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.password));
+    EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
+    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(dialog->password, Text(c.password));
+    EXPECT_EQ(dialog->confirmPassword, Text(c.password));
+    EXPECT_EQ(dialog->retryLimit, c.limit);
+  }
+}
+
+TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
+  struct Case {
+    const char* password;
+    const char* confirm;
+    const char* limit;
+    bool ok;
+    uint8_t retryLimit;
+    const char* limitShown;
+  };
+  const Case cases[] = {
+      {"", "", "3", false, 3, "3"},
+      {"pass", "pass", "3", true, 3, "3"},
+      {"Pass", "pass", "3", false, 3, "3"},
+      {"pass", "pass ", "3", false, 3, "3"},
+      {"pass", "", "3", false, 3, "3"},
+      {"pass", "pass", "", false, 0, ""},
+      {"pass", "pass", "0", false, 0, "0"},
+      {"pass", "pass", "-1", false, 255, "-1"},
+      {"pass", "pass", "-9", false, 247, "-9"},
+      {"pass", "pass", "x7", false, 0, "x7"},
+      {"pass", "pass", "1", true, 1, "1"},
+      {"pass", "pass", "99", true, 99, "99"},
+      {"pass", "pass", " 5", true, 5, " 5"},
+      {"pass", "pass", "5a", true, 5, "5a"},
+      {"pass", "pass", "123", true, 12, "12"},  // a third character cannot be typed
+      {"パスワード", "パスワード", "3", true, 3, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.password) + " / " + c.confirm + " / " + c.limit);
+    auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+    Type(*dialog, kPassword, Text(c.password));
+    Type(*dialog, kConfirm, Text(c.confirm));
+    Type(*dialog, kLimit, Text(c.limit));
+    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(dialog->password, Text(c.password));
+    EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
+    EXPECT_EQ(dialog->retryLimit, c.retryLimit);
+    EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitShown);
+  }
+}
+
+TEST_F(SetPasswordDlgTest, OkFollowsEveryChange) {
+  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+  Type(*dialog, kPassword, "pass");
+  Type(*dialog, kConfirm, "pass");
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  Type(*dialog, kLimit, "3");
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  ClearByUser(*dialog, kLimit);
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_EQ(dialog->retryLimit, 0);
+  Type(*dialog, kLimit, "3");
+  Type(*dialog, kConfirm, "!");
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  Type(*dialog, kPassword, "!");
+  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  ClearByUser(*dialog, kPassword);
+  ClearByUser(*dialog, kConfirm);
+  EXPECT_FALSE(StateOf(*dialog, 1).enabled) << "an empty password is refused even when both match";
+  EXPECT_EQ(dialog->password, "");
+  EXPECT_EQ(dialog->confirmPassword, "");
+}
+
+TEST_F(SetPasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
+  const wxString smiley = Text("\xF0\x9F\x98\x80");  // two UTF-16 units
+  for (int id : {kPassword, kConfirm}) {
+    SCOPED_TRACE(id);
+    auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+    Type(*dialog, id, Repeated('a', 31) + smiley + "bc");
+    EXPECT_EQ(dialog->ControlText(id), Repeated('a', 31) + "b") << "a pair that does not fit is left out";
+
+    ClearByUser(*dialog, id);
+    Type(*dialog, id, Repeated('a', 30) + smiley + "c");
+    EXPECT_EQ(dialog->ControlText(id), Repeated('a', 30) + smiley) << "a pair that fits exactly goes in";
+
+    const wxString& member = id == kPassword ? dialog->password : dialog->confirmPassword;
+    EXPECT_EQ(member, Repeated('a', 30) + smiley);
+  }
+}
+
+TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
+  ui::testing::ModalRecorder recorder;
+  recorder.QueueDialog([](wxDialog& shown) {
+    auto& dialog = dynamic_cast<CSetPasswordDlg&>(shown);
+    Type(dialog, kPassword, "Pass 1");
+    Type(dialog, kConfirm, "Pass 1");
+    Type(dialog, kLimit, "7");
+    Click(dialog, 1);
+    return dialog.Result().value_or(-1);
+  });
+  DialogPtr<CSetPasswordDlg> first(new CSetPasswordDlg(nullptr, wxString(), 0));
+  ASSERT_EQ(first->RunModal(), ui::IDOK);
+  EXPECT_EQ(first->password, "Pass 1");
+  EXPECT_EQ(first->retryLimit, 7);
+
+  auto reopened = Opened<CSetPasswordDlg>(first->password, first->retryLimit);
+  EXPECT_EQ(StateOf(*reopened, kPassword).text, "Pass 1");
+  EXPECT_EQ(StateOf(*reopened, kConfirm).text, "Pass 1");
+  EXPECT_EQ(StateOf(*reopened, kLimit).text, "7");
+  EXPECT_TRUE(StateOf(*reopened, 1).enabled);
+  EXPECT_TRUE(recorder.Boxes().empty());
+}
+
+TEST_F(SetPasswordDlgTest, CancelEndsWithIdCancelWhateverIsTyped) {
+  ui::testing::ModalRecorder recorder;
+  recorder.QueueDialog([](wxDialog& shown) {
+    auto& dialog = dynamic_cast<CSetPasswordDlg&>(shown);
+    Type(dialog, kConfirm, "x");
+    Click(dialog, 2);
+    return dialog.Result().value_or(-1);
+  });
+  DialogPtr<CSetPasswordDlg> dialog(new CSetPasswordDlg(nullptr, "pass", 3));
+  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード設定")});
+}
+
+}  // namespace
+}  // namespace settings::testing
