@@ -1,0 +1,45 @@
+#include "auth/auth_resources.h"
+
+#include "ui/about_box.h"
+#include "ui/utf16.h"
+
+namespace auth {
+
+namespace {
+#include "auth/resources/auth_icon.xpm"
+}  // namespace
+
+ui::DialogTemplate AuthDialogTemplate() {
+  using ui::ControlKind;
+  // The texts of 1000 and 1001 only show the layout; they are emptied before
+  // the dialog is first shown.
+  return ui::DialogTemplate{
+      "Orselパスワード認証",
+      268,
+      83,
+      8,
+      {
+          {ui::kUnnumbered, ControlKind::StaticText, "デバイスタイム", 109, 11, 48, 8},
+          {kDeviceTimeText, ControlKind::StaticText, "yyyy/mm/dd hh:mm:ss", 165, 10, 92, 8},
+          {kRemainingTimeCaption, ControlKind::StaticText, "残り時間", 109, 22, 45, 8},
+          {kRemainingTimeText, ControlKind::StaticText, "dd日 hh時間 mm分", 165, 21, 92, 8},
+          {ui::kUnnumbered, ControlKind::StaticText, "パスワードの入力", 16, 38, 57, 8},
+          {kPasswordEdit, ControlKind::Edit, "", 81, 36, 180, 14, ui::kBorder | ui::kTabStop | ui::kPassword},
+          {kAuthenticateButton, ControlKind::DefaultButton, "認証", 154, 61, 50, 14, ui::kTabStop},
+          {kCancelButton, ControlKind::PushButton, "キャンセル", 211, 61, 50, 15, ui::kTabStop},
+      }};
+}
+
+ui::DialogTemplate AboutDialogTemplate() {
+  return ui::AboutTemplate("バージョン情報 Auth", "Auth Version 1.0");
+}
+
+wxString AboutItemText() {
+  return ui::FromUtf8("バージョン情報 Auth(&A)...");
+}
+
+wxIcon ApplicationIcon() {
+  return wxIcon(auth_icon_xpm);
+}
+
+}  // namespace auth
