@@ -1,0 +1,10 @@
+// The application object: runs the main dialog and ends with it. Its name,
+// the caption of every box, is the executable's: Auth.
+#include <wx/app.h>
+
+#include "auth/auth_dlg.h"
+#include "ui/dialog_app.h"
+
+class CAuthApp : public ui::DialogApp<CAuthDlg> {};
+
+wxIMPLEMENT_APP(CAuthApp);

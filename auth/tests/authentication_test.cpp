@@ -1,0 +1,240 @@
+// The authenticate button: the key sent, the four outcomes, the pause.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "auth/tests/auth_dialog_fixture.h"
+#include "device/auth_key.h"
+#include "ui/utf16.h"
+
+namespace auth::testing {
+namespace {
+
+using orsel::ErrorInfo;
+using orsel::fake::Op;
+using orsel::fake::Reply;
+using ::testing::ElementsAre;
+using ui::MessageIcon;
+using ui::testing::StateOf;
+using namespace std::chrono_literals;
+
+std::vector<uint8_t> KeyBytes(std::u16string_view password) {
+  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
+  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
+}
+
+ErrorInfo WithErrorCode(ErrorInfo error, uint32_t code) {
+  error.SetErrorCode(code);
+  return error;
+}
+
+// The library answering a second error read with a record of its own.
+Reply ErrorReadGiving(const ErrorInfo& error) {
+  Reply reply;
+  reply.error = error;
+  return reply;
+}
+
+const std::string kAuthenticate = "ORSEL_Authenticate";
+const std::string kErrorInfo = "ORSEL_GetErrorInfo";
+const std::string kStatus = "ORSEL_GetDeviceStatus";
+
+struct OutcomeCase {
+  const char* name;
+  Reply authentication;
+  std::optional<Reply> statusQuery;
+  std::optional<Reply> secondErrorRead;
+  std::string boxText;
+  MessageIcon boxIcon;
+  bool closes;  // with IDOK; else the dialog stays open
+  std::vector<std::string> calls;
+};
+
+const ErrorInfo kWrongIllegalRequest = ErrorInfo::FromSense(0x05, 0x74, 0x40);
+const ErrorInfo kWrongNotReady = ErrorInfo::FromSense(0x02, 0x74, 0x40);
+
+TEST_F(AuthDialogTest, AuthenticationOutcomes) {
+  const std::string kScsi = "SCSIコマンドのエラーが発生しました。\n\n";
+  const OutcomeCase cases[] = {
+      {"accepted",
+       orsel::fake::Succeed(),
+       {},
+       {},
+       "認証に成功しました。",
+       MessageIcon::Information,
+       true,
+       {kAuthenticate}},
+      {"wrong password, illegal request",
+       orsel::fake::Fail(kWrongIllegalRequest),
+       {},
+       {},
+       "認証に失敗しました。",
+       MessageIcon::Error,
+       false,
+       {kAuthenticate, kErrorInfo}},
+      {"wrong password, not ready",
+       orsel::fake::Fail(kWrongNotReady),
+       {},
+       {},
+       "認証に失敗しました。",
+       MessageIcon::Error,
+       false,
+       {kAuthenticate, kErrorInfo}},
+      {"other qualifier, drive lost",
+       orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x74, 0x41)),
+       orsel::fake::Succeed(StatusWithLockState(5)),
+       {},
+       "Orselドライブが失われました。",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus}},
+      {"other sense code, drive still locked",
+       orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x24, 0x40)),
+       orsel::fake::Succeed(StatusWithLockState(3)),
+       {},
+       kScsi + "SENSE: 05-24-40",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {"error number with the wrong-password sense bytes",
+       orsel::fake::Fail(WithErrorCode(kWrongIllegalRequest, 5)),
+       orsel::fake::Succeed(StatusWithLockState(3)),
+       {},
+       kScsi + "ERROR: 5",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {"other sense key",
+       orsel::fake::Fail(ErrorInfo::FromSense(0x03, 0x74, 0x40)),
+       orsel::fake::Succeed(StatusWithLockState(4)),
+       {},
+       kScsi + "SENSE: 03-74-40",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {"status query fails: its own error is shown",
+       orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
+       orsel::fake::Fail(ErrorInfo::FromCode(31)),
+       {},
+       kScsi + "ERROR: 31",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {"the record read after the status query is shown",
+       orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
+       orsel::fake::Succeed(StatusWithLockState(3)),
+       ErrorReadGiving(ErrorInfo::FromSense(0x0B, 0x47, 0x03)),
+       kScsi + "SENSE: 0B-47-03",
+       MessageIcon::Error,
+       true,
+       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AuthDlgPtr dialog = OpenOnLockedDrive();
+    pauses.clear();
+    ui::testing::Type(*dialog, kPasswordEdit, "Pa55");
+    orsel::fake::Queue(Op::kAuthenticate, c.authentication);
+    if (c.statusQuery) orsel::fake::Queue(Op::kGetDeviceStatus, *c.statusQuery);
+    if (c.secondErrorRead) {
+      orsel::fake::Queue(Op::kGetErrorInfo, orsel::fake::Succeed());
+      orsel::fake::Queue(Op::kGetErrorInfo, *c.secondErrorRead);
+    }
+
+    ui::testing::Click(*dialog, kAuthenticateButton);
+
+    EXPECT_EQ(orsel::fake::CallNames(), c.calls);
+    EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(std::string(recorder.Boxes()[0].text.utf8_str()), c.boxText);
+    EXPECT_EQ(recorder.Boxes()[0].icon, c.boxIcon);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
+    EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
+    if (c.closes) {
+      EXPECT_EQ(dialog->Result(), ui::IDOK);
+      EXPECT_FALSE(dialog->IsTimerRunning());
+      EXPECT_TRUE(pauses.empty());
+    } else {
+      EXPECT_FALSE(dialog->Result().has_value());
+      EXPECT_TRUE(dialog->IsTimerRunning());
+      EXPECT_THAT(pauses, ElementsAre(1000ms));
+    }
+  }
+}
+
+TEST_F(AuthDialogTest, SendsTheKeyOfTheEnteredPasswordOnTheHandle) {
+  AuthDlgPtr dialog = OpenOnLockedDrive();
+  // Beyond ASCII, and beyond the BMP: the key is made from UTF-16 units.
+  ui::testing::Paste(*dialog, kPasswordEdit, wxString::FromUTF8("a\xE3\x81\x82\xF0\x9F\x94\x91"));
+  ui::testing::Click(*dialog, kAuthenticateButton);
+
+  const std::vector<orsel::fake::Call> calls = orsel::fake::CallsTo(Op::kAuthenticate);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{kHandle, 0}));
+  ASSERT_EQ(calls[0].inputs.size(), 1u);
+  EXPECT_EQ(calls[0].inputs[0], KeyBytes(u"a\u3042\U0001F511"));
+}
+
+// Typing stops at 32 units, so the key holds one character in every byte and
+// nothing wraps around onto the first ones.
+TEST_F(AuthDialogTest, LongestPasswordFillsTheKeyOnce) {
+  AuthDlgPtr dialog = OpenOnLockedDrive();
+  ui::testing::Type(*dialog, kPasswordEdit, "0123456789abcdefghijklmnopqrstuvWXYZ");
+  ui::testing::Click(*dialog, kAuthenticateButton);
+  ASSERT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 1u);
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate)[0].inputs.at(0),
+            KeyBytes(u"0123456789abcdefghijklmnopqrstuv"));
+}
+
+TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
+  AuthDlgPtr dialog = OpenOnLockedDrive();
+  ui::testing::Type(*dialog, kPasswordEdit, "guess");
+  orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongIllegalRequest));
+  orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
+  std::vector<size_t> pausesWhileBoxOpen;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    recorder.QueueAnswer([&](const ui::testing::RecordedBox&) {
+      pausesWhileBoxOpen.push_back(pauses.size());
+      return ui::MessageAnswer::Ok;
+    });
+  }
+
+  ui::testing::Click(*dialog, kAuthenticateButton);
+  ui::testing::Click(*dialog, kAuthenticateButton);
+
+  EXPECT_THAT(pausesWhileBoxOpen, ElementsAre(0u, 1u)) << "each pause comes once its box is closed";
+  EXPECT_THAT(pauses, ElementsAre(1000ms, 1000ms));
+  EXPECT_EQ(recorder.BoxTexts(), (std::vector<wxString>{ui::FromUtf8("認証に失敗しました。"),
+                                                        ui::FromUtf8("認証に失敗しました。")}));
+  EXPECT_EQ(StateOf(*dialog, kPasswordEdit).text, "guess");
+  EXPECT_TRUE(StateOf(*dialog, kAuthenticateButton).enabled);
+  EXPECT_TRUE(dialog->IsTimerRunning());
+  EXPECT_FALSE(dialog->Result().has_value());
+  const std::vector<orsel::fake::Call> attempts = orsel::fake::CallsTo(Op::kAuthenticate);
+  ASSERT_EQ(attempts.size(), 2u);
+  EXPECT_EQ(attempts[0].inputs, attempts[1].inputs) << "the same text gives the same key";
+  EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetDeviceStatus).empty());
+
+  // The user may then change the text and try again at once.
+  ui::testing::Type(*dialog, kPasswordEdit, "!");
+  ui::testing::Click(*dialog, kAuthenticateButton);
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).at(2).inputs.at(0), KeyBytes(u"guess!"));
+  EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
+// The wrong-password test comes first and alone decides: a drive that would
+// now report itself lost is not asked.
+TEST_F(AuthDialogTest, WrongPasswordIsNeverCheckedForALostDrive) {
+  AuthDlgPtr dialog = OpenOnLockedDrive();
+  ui::testing::Type(*dialog, kPasswordEdit, "x");
+  orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
+  orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockState(5)));
+  ui::testing::Click(*dialog, kAuthenticateButton);
+  EXPECT_EQ(recorder.BoxTexts(), std::vector<wxString>{ui::FromUtf8("認証に失敗しました。")});
+  EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetDeviceStatus).empty());
+}
+
+}  // namespace
+}  // namespace auth::testing
