@@ -139,12 +139,27 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
   if (control.kind != ControlKind::RadioButton && control.kind != ControlKind::StaticText)
     lastRadioGroup.reset();
   if (control.id != kUnnumbered) controls_[control.id] = window;
+  if (control.style & kTabStop) tabStops_.push_back(window);
 }
 
 int TemplateDialog::RunModal() {
   Initialise();
   if (result_) return *result_;
+  FocusFirstTabStop();
   return ShowModal();
+}
+
+// GTK focuses nothing in a new dialog; the keyboard starts at the first
+// enabled tab stop unless the initialisation chose a control itself.
+void TemplateDialog::FocusFirstTabStop() {
+  wxWindow* focused = FindFocus();
+  if (focused && focused != this && IsDescendant(focused)) return;
+  for (wxWindow* window : tabStops_) {
+    if (window->IsThisEnabled()) {
+      window->SetFocus();
+      return;
+    }
+  }
 }
 
 void TemplateDialog::Initialise() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "ui/dialog_template.h"
 #include "ui/message_box.h"
@@ -98,7 +99,10 @@ class TemplateDialog : public wxDialog {
   void OnCommandText(wxCommandEvent& event);
   static void OnRadioClicked(void* widget, void* self);
 
+  void FocusFirstTabStop();
+
   std::map<int, wxWindow*> controls_;
+  std::vector<wxWindow*> tabStops_;  // template order
   std::map<int, Handler> clickHandlers_;
   std::map<int, Handler> textHandlers_;
   std::map<int, wxRadioButton*> radioNoneOfGroup_;  // hidden member ticked when no radio is

@@ -176,3 +176,23 @@ TEST(TemplateDialogTest, AboutItemRunsItsAction) {
 
 }  // namespace
 }  // namespace ui::testing
+
+namespace ui::testing {
+namespace {
+
+TEST(TemplateDialogFocusTest, KeyboardStartsAtTheFirstEnabledTabStop) {
+  for (bool okEnabled : {true, false}) {
+    ModalRecorder recorder;
+    wxWindow* focused = nullptr;
+    recorder.QueueDialog([&](wxDialog&) {
+      focused = wxWindow::FindFocus();
+      return IDCANCEL;
+    });
+    SamplePtr dialog(new SampleDialog([okEnabled](SampleDialog& d) { d.EnableControl(IDOK, okEnabled); }));
+    EXPECT_EQ(dialog->RunModal(), IDCANCEL);
+    EXPECT_EQ(focused, dialog->Control(okEnabled ? IDOK : IDCANCEL));
+  }
+}
+
+}  // namespace
+}  // namespace ui::testing
