@@ -8,6 +8,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "ui/limited_edit.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
@@ -91,6 +93,9 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
     case ControlKind::StaticText: {
       auto* label = new wxStaticText(this, id, wxString(), pos, size, wxST_NO_AUTORESIZE);
       label->SetLabelText(text);
+      // The layout was measured for a narrower Japanese font: a label keeps
+      // its place but is never cut short.
+      label->SetSize(wxSize(std::max(size.x, label->GetBestSize().x), size.y));
       window = label;
       state.lastLabel = label;
       lastRadioGroup.reset();
