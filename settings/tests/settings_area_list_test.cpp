@@ -1,0 +1,108 @@
+// The area list and the free capacity, as start-up fills them from the
+// drive's area table.
+#include "settings/tests/settings_dlg_fixture.h"
+#include "ui/report_list.h"
+
+namespace settings::testing {
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<Row> RowsOf(CSettingsDlg& dialog) {
+  ui::ReportList* list = dialog.List(kAreaList);
+  std::vector<Row> rows;
+  for (int row = 0; row < list->RowCount(); ++row) {
+    Row cells;
+    for (int column = 0; column < 3; ++column) cells.push_back(list->CellText(row, column).utf8_string());
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+orsel::AreaTable TableOf(std::vector<orsel::AreaEntry> entries, uint64_t totalSectors = kDriveSectors) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(totalSectors);
+  table.SetDataLength(static_cast<uint16_t>(10 + 20 * entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i) table.SetEntry(i, entries[i]);
+  return table;
+}
+
+class SettingsAreaListTest : public SettingsDlgTest {};
+
+TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
+  struct Case {
+    std::string name;
+    orsel::AreaTable table;
+    std::vector<Row> rows;
+    std::string free;
+    bool protectedArea;
+  };
+  orsel::AreaTable noEntries = ConfiguredTable();
+  noEntries.SetDataLength(10);
+  orsel::AreaTable belowHeader = ConfiguredTable();
+  belowHeader.SetDataLength(5);
+  orsel::AreaTable overlong = TableOf({});
+  for (std::size_t i = 0; i < orsel::AreaTable::kMaxEntries; ++i) overlong.SetEntry(i, Entry(0x00, 2048));
+  overlong.SetDataLength(0xFFFF);
+  std::vector<Row> twentyFive;
+  for (int i = 1; i <= 25; ++i) twentyFive.push_back({"Disk" + std::to_string(i), "通常領域", "1MB"});
+
+  const Case cases[] = {
+      {"dataLength 10", noEntries, {}, "空き容量 3840MB", false},
+      {"dataLength below the header", belowHeader, {}, "空き容量 3840MB", false},
+      {"planned table",
+       ConfiguredTable(),
+       {{"Disk1", "通常領域", "1920MB"}, {"Disk2", "保護領域", "1920MB"}},
+       "空き容量 0MB",
+       true},
+      {"unknown types",
+       TableOf({Entry(0x12, 204800), Entry(0xAB, 4096)}),
+       {{"Disk1", "12h", "100MB"}, {"Disk2", "ABh", "2MB"}},
+       "空き容量 3738MB",
+       false},
+      {"unallocated protected entry",
+       TableOf({Entry(0x00, 2048000), Entry(0x40, orsel::AreaEntry::kUnallocated)}),
+       {{"Disk1", "通常領域", "1000MB"}, {"Disk2", "空き領域", "全セクタ"}},
+       "空き容量 2840MB",
+       true},
+      {"more than 25 entries announced", overlong, twentyFive, "空き容量 3815MB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open({.table = c.table});
+    EXPECT_EQ(RowsOf(*dialog), c.rows);
+    EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8(c.free));
+    EXPECT_EQ(dialog->hasProtectedArea, c.protectedArea);
+    EXPECT_EQ(dialog->deviceHasProtectedArea, c.protectedArea);
+    EXPECT_EQ(dialog->IsControlEnabled(kPasswordButton), c.protectedArea);
+  }
+}
+
+TEST_F(SettingsAreaListTest, SizesShowTheLow32BitsOfTheirMegabytes) {
+  // 2^43 sectors: 2^32 MB shows as 0; the free capacity wraps below zero.
+  const uint64_t huge = uint64_t{1} << 43;
+  SettingsDlgPtr dialog = Open({.table = TableOf({Entry(0x00, huge + 2048)}, 4096)});
+  EXPECT_EQ(RowsOf(*dialog), (std::vector<Row>{{"Disk1", "通常領域", "1MB"}}));
+  // 4096 - (2^43 + 2048) wraps to 2^64 - 2^43 + 2048 sectors; >> 11 keeps the low 32 bits.
+  EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 1MB"));
+}
+
+TEST_F(SettingsAreaListTest, ProtectedAreaOfALostDriveLeavesEverythingUnavailable) {
+  SettingsDlgPtr dialog = Open({.lockByte = 5, .table = ConfiguredTable(), .time = Time(2592000)});
+  EXPECT_TRUE(dialog->hasProtectedArea);
+  EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
+  EXPECT_FALSE(dialog->IsTicked(kEraseBox)) << "the drive's period is not shown";
+  EXPECT_EQ(orsel::fake::CallsTo(orsel::fake::Op::kGetTimeStatus).size(), 1u) << "start-up's read only";
+}
+
+TEST_F(SettingsAreaListTest, LevelTwoBitIsTakenFromTheStatusWithTheDrivesProtectedArea) {
+  for (uint8_t lockByte : {uint8_t{0x04}, uint8_t{0x44}}) {
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open({.lockByte = lockByte});
+    EXPECT_EQ(dialog->level2PasswordSet, lockByte == 0x44);
+  }
+}
+
+}  // namespace
+}  // namespace settings::testing

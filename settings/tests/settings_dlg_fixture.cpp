@@ -1,0 +1,121 @@
+#include "settings/tests/settings_dlg_fixture.h"
+
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "settings/change_password_dlg.h"
+#include "settings/set_password_dlg.h"
+
+namespace settings::testing {
+
+orsel::AreaEntry Entry(uint8_t areaType, uint64_t sectors) {
+  orsel::AreaEntry entry;
+  entry.SetAreaType(areaType);
+  entry.SetSectorCount(sectors);
+  return entry;
+}
+
+orsel::AreaTable UnconfiguredTable(uint64_t totalSectors) {
+  orsel::AreaTable table;
+  table.SetDataLength(30);
+  table.SetEntryCount(1);
+  table.SetTotalSectors(totalSectors);
+  table.SetEntry(0, Entry(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated));
+  return table;
+}
+
+orsel::AreaTable ConfiguredTable(uint64_t totalSectors) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(totalSectors);
+  table.WritePlannedLayout();
+  return table;
+}
+
+orsel::DeviceStatus Status(uint8_t lockByte) {
+  orsel::DeviceStatus status;
+  status.SetLockByte(lockByte);
+  return status;
+}
+
+orsel::TimeStatus Time(uint32_t erasePeriodSeconds, uint8_t timeFlags) {
+  orsel::TimeStatus time;
+  time.SetTimeFlags(timeFlags);
+  time.SetClock(2013, 1, 1, 0, 0, 0);
+  time.SetErasePeriodSeconds(erasePeriodSeconds);
+  return time;
+}
+
+void DestroyDialog::operator()(CSettingsDlg* dialog) const {
+  // Ending stops the clock timer; the window itself goes at the next idle time.
+  dialog->EndDialog(ui::IDCANCEL);
+  dialog->Destroy();
+}
+
+SettingsDlgTest::SettingsDlgTest() {
+  wxTheApp->SetAppName("Settings");
+}
+
+void SettingsDlgTest::Script(const FakeDrive& drive) {
+  using orsel::fake::Op;
+  orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(drive.lockByte)));
+  orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(drive.table));
+  orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(drive.time));
+}
+
+SettingsDlgPtr SettingsDlgTest::Open(const FakeDrive& drive) {
+  Script(drive);
+  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  dialog->Initialise();
+  return dialog;
+}
+
+SettingsDlgEnvironment SettingsDlgTest::Environment() {
+  SettingsDlgEnvironment environment;
+  // Of this test process alone, so that a copy of the program running on the
+  // same desktop, or another test binary, is left alone.
+  environment.instanceLockName = wxString::Format("orsel-settings-test-%d", static_cast<int>(getpid()));
+  environment.instanceLockDirectory = wxFileName::GetTempDir();
+  environment.now = [this] { return now_; };
+  return environment;
+}
+
+void SettingsDlgTest::QueuePasswordAccepted(const wxString& password, uint8_t retryLimit,
+                                            const wxString& currentPassword) {
+  recorder_.QueueDialog([=](wxDialog& shown) {
+    if (auto* set = dynamic_cast<CSetPasswordDlg*>(&shown)) {
+      set->password = password;
+      set->retryLimit = retryLimit;
+    } else if (auto* change = dynamic_cast<CChangePasswordDlg*>(&shown)) {
+      change->currentPassword = currentPassword;
+      change->newPassword = password;
+      change->retryLimit = retryLimit;
+    } else {
+      ADD_FAILURE() << "not a password dialog: " << shown.GetTitle().utf8_string();
+      return ui::IDCANCEL;
+    }
+    return ui::IDOK;
+  });
+}
+
+void SettingsDlgTest::PlanAreas(CSettingsDlg& dialog) {
+  recorder_.QueueAnswer(ui::MessageAnswer::Yes);
+  ui::testing::Click(dialog, kSetAreasButton);
+}
+
+std::vector<std::string> SettingsDlgTest::CallsSince(std::size_t mark) {
+  const std::vector<std::string> names = orsel::fake::CallNames();
+  return std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(mark), names.end());
+}
+
+std::vector<std::string> SettingsDlgTest::OpsSince(std::size_t mark) {
+  std::vector<std::string> names = CallsSince(mark);
+  for (std::string& name : names) name.erase(0, name.find('_') + 1);
+  return names;
+}
+
+wxString Utf8(const std::string& text) {
+  return wxString::FromUTF8(text.data(), text.size());
+}
+
+}  // namespace settings::testing
