@@ -1,0 +1,337 @@
+// OK: the initial setup of an unconfigured drive and the changes to a
+// configured one.
+#include "device/auth_key.h"
+#include "settings/change_password_dlg.h"
+#include "settings/tests/settings_dlg_fixture.h"
+
+namespace settings::testing {
+namespace {
+
+using orsel::ErrorInfo;
+using orsel::fake::Fail;
+using orsel::fake::Op;
+using orsel::fake::Queue;
+using orsel::fake::Reply;
+using orsel::fake::Succeed;
+using ui::testing::ClearByUser;
+using ui::testing::Click;
+using ui::testing::Type;
+
+const ErrorInfo kError31 = ErrorInfo::FromCode(31);
+const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
+const char* const kWrongCurrentPassword = "現在のパスワードが間違っています。";
+
+std::string ErrorText(const char* detail) {
+  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
+}
+
+std::vector<uint8_t> KeyBytes(std::u16string_view password) {
+  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
+  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
+}
+
+uint32_t WrittenPeriod() {
+  const std::vector<orsel::fake::Call> writes = orsel::fake::CallsTo(Op::kSetErasePeriod);
+  return writes.empty() ? 0xDEADBEEF : writes.back().args.at(1);
+}
+
+const std::vector<std::string> kInitialSequence = {"SetAreaInfos",   "SetEncryptionInfo", "SetAuthInfo_L1",
+                                                   "SetErasePeriod", "SetIdleLockPeriod", "ReconnectDevice"};
+
+class SettingsInitialSetupTest : public SettingsDlgTest {
+ protected:
+  // An unconfigured drive, planned, with the password accepted.
+  SettingsDlgPtr Prepared(const FakeDrive& drive = {.table = UnconfiguredTable()}) {
+    SettingsDlgPtr dialog = Open(drive);
+    PlanAreas(*dialog);
+    QueuePasswordAccepted(Utf8("秘密pass"), 3);
+    Click(*dialog, kPasswordButton);
+    recorder_.Clear();
+    return dialog;
+  }
+};
+
+TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
+  SettingsDlgPtr dialog = Prepared();
+  Click(*dialog, kEraseBox);
+  Type(*dialog, kPeriodEdit, "30");
+  const std::size_t mark = Mark();
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(OpsSince(mark), kInitialSequence);
+  const auto& calls = orsel::fake::Calls();
+  EXPECT_EQ(calls[mark + 1].args, (std::vector<uint32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(calls[mark + 2].args, (std::vector<uint32_t>{1, 1, 0, 3, 0, 0, 0}));
+  EXPECT_EQ(calls[mark + 2].inputs.at(0), KeyBytes(u"秘密pass"));
+  EXPECT_EQ(calls[mark + 3].args, (std::vector<uint32_t>{1, 2592000}));
+  EXPECT_EQ(calls[mark + 4].args, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(calls[mark + 5].args, (std::vector<uint32_t>{1}));
+  EXPECT_TRUE(recorder_.Boxes().empty());
+  EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
+TEST_F(SettingsInitialSetupTest, ErasePeriods) {
+  struct Case {
+    std::string name;
+    std::function<void(CSettingsDlg&)> form;
+    uint32_t seconds;
+  };
+  const Case cases[] = {
+      {"box left unticked", [](CSettingsDlg&) {}, 0},
+      {"30 days",
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Type(d, kPeriodEdit, "30");
+       },
+       2592000},
+      {"5 minutes",
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Click(d, kMinutesRadio);
+         Type(d, kPeriodEdit, "5");
+       },
+       300},
+      {"9999 days",
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Type(d, kPeriodEdit, "9999");
+       },
+       863913600},
+      {"999 minutes",
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Click(d, kMinutesRadio);
+         Type(d, kPeriodEdit, "999");
+       },
+       59940},
+      {"both members set: minutes win",
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Type(d, kPeriodEdit, "3");
+         d.eraseMinutes = 5;
+       },
+       300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Prepared();
+    c.form(*dialog);
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(WrittenPeriod(), c.seconds);
+    EXPECT_EQ(dialog->Result(), ui::IDOK);
+  }
+}
+
+TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
+  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfo_L1, Op::kSetErasePeriod,
+                      Op::kSetIdleLockPeriod};
+  for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
+    SCOPED_TRACE(orsel::fake::OpName(steps[failing]));
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Prepared();
+    Queue(steps[failing], Fail(kError31));
+    std::size_t mark = Mark();
+    Click(*dialog, kOkButton);
+    std::vector<std::string> expected(kInitialSequence.begin(),
+                                      kInitialSequence.begin() + static_cast<std::ptrdiff_t>(failing) + 1);
+    expected.push_back("GetErrorInfo");
+    EXPECT_EQ(OpsSince(mark), expected);
+    EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8(ErrorText("ERROR: 31"))});
+    EXPECT_FALSE(dialog->Result());
+    EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton)) << "the planned table is kept";
+
+    mark = Mark();
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(OpsSince(mark), kInitialSequence);
+    EXPECT_EQ(orsel::fake::Calls()[mark].inputs.at(0).size(), 40u);
+    EXPECT_EQ(dialog->Result(), ui::IDOK);
+  }
+}
+
+TEST_F(SettingsInitialSetupTest, FailingReconnectionStillCloses) {
+  SettingsDlgPtr dialog = Prepared();
+  Queue(Op::kReconnectDevice, Fail(kError31));
+  Click(*dialog, kOkButton);
+  EXPECT_TRUE(recorder_.Boxes().empty());
+  EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
+class SettingsChangeTest : public SettingsDlgTest {
+ protected:
+  void ChangePassword(CSettingsDlg& dialog, const wxString& current, const wxString& next, uint8_t limit) {
+    QueuePasswordAccepted(next, limit, current);
+    Click(dialog, kPasswordButton);
+  }
+};
+
+TEST_F(SettingsChangeTest, ChangeSequences) {
+  struct Case {
+    std::string name;
+    bool passwordChanged;
+    std::vector<std::pair<Op, Reply>> script;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxes;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"status read fails",
+       true,
+       {{Op::kGetDeviceStatus, Fail(kError31)}},
+       {"GetDeviceStatus", "GetErrorInfo"},
+       {ErrorText("ERROR: 31")},
+       true},
+      {"not unlocked",
+       true,
+       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       {"GetDeviceStatus"},
+       {kNotUnlocked},
+       true},
+      {"not unlocked, period only",
+       false,
+       {{Op::kGetDeviceStatus, Succeed(Status(1))}},
+       {"GetDeviceStatus"},
+       {kNotUnlocked},
+       true},
+      {"password and period", true, {}, {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}, {}, true},
+      {"period only", false, {}, {"GetDeviceStatus", "SetErasePeriod"}, {}, true},
+      {"current password refused",
+       true,
+       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
+       {kWrongCurrentPassword},
+       false},
+      {"refusal with sense key 2h is a device error",
+       true,
+       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
+       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       {ErrorText("SENSE: 02-74-40")},
+       false},
+      {"other password-change failure",
+       true,
+       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromCode(5))}},
+       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       {ErrorText("ERROR: 5")},
+       false},
+      {"period write fails after the password change",
+       true,
+       {{Op::kSetErasePeriod, Fail(kError31)}},
+       {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
+       {ErrorText("ERROR: 31")},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    // A valid period from the drive: OK is enabled without a password change.
+    SettingsDlgPtr dialog = Open({.time = Time(2592000)});
+    if (c.passwordChanged) ChangePassword(*dialog, "old", "new", 7);
+    recorder_.Clear();
+    for (const auto& [op, reply] : c.script) Queue(op, reply);
+    const std::size_t mark = Mark();
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(OpsSince(mark), c.calls);
+    std::vector<wxString> boxes;
+    for (const std::string& text : c.boxes) boxes.push_back(Utf8(text));
+    EXPECT_EQ(BoxTexts(), boxes);
+    for (const ui::testing::RecordedBox& box : recorder_.Boxes()) {
+      const bool deviceError = box.text.StartsWith("SCSI");
+      EXPECT_EQ(box.icon, deviceError ? ui::MessageIcon::Error : ui::MessageIcon::Warning);
+    }
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
+  }
+}
+
+TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
+  SettingsDlgPtr dialog = Open();
+  ChangePassword(*dialog, "old", "new", 7);
+  Click(*dialog, kOkButton);
+  const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfo_L1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].args, (std::vector<uint32_t>{1, 1, 0, 7, 0, 0, 0}));
+  EXPECT_EQ(changes[0].inputs.at(0), KeyBytes(u"new"));
+  EXPECT_EQ(changes[0].inputs.at(1), KeyBytes(u"old"));
+}
+
+TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
+  SettingsDlgPtr dialog = Open();
+  ChangePassword(*dialog, "wrong", "new", 7);
+  Queue(Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
+  Click(*dialog, kOkButton);
+  ASSERT_FALSE(dialog->Result());
+  EXPECT_TRUE(dialog->passwordChanged);
+
+  wxString shownCurrent;
+  recorder_.QueueDialog([&](wxDialog& shown) {
+    auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
+    shownCurrent = change.currentPassword;
+    change.currentPassword = "right";
+    return ui::IDOK;
+  });
+  Click(*dialog, kPasswordButton);
+  EXPECT_EQ(shownCurrent, "wrong") << "the refused password is offered for correction";
+  const std::size_t mark = Mark();
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(OpsSince(mark),
+            (std::vector<std::string>{"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}));
+  EXPECT_EQ(orsel::fake::Calls()[mark + 1].inputs.at(1), KeyBytes(u"right"));
+  EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
+// The form shows a drive's period rounded down to whole days or minutes;
+// only a period the user touched is written as the form shows it.
+TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
+  struct Case {
+    std::string name;
+    uint32_t drivePeriod;
+    std::function<void(CSettingsDlg&)> touch;
+    uint32_t written;
+  };
+  auto untouched = [](CSettingsDlg&) {};
+  const Case cases[] = {
+      {"90,000 s untouched", 90000, untouched, 90000},
+      {"100 s untouched", 100, untouched, 100},
+      {"off, untouched", 0, untouched, 0},
+      {"90,000 s, same value typed again", 90000,
+       [](CSettingsDlg& d) {
+         ClearByUser(d, kPeriodEdit);
+         Type(d, kPeriodEdit, "1");
+       },
+       86400},
+      {"100 s, minutes chosen again", 100,
+       [](CSettingsDlg& d) {
+         Click(d, kMinutesRadio);
+         Type(d, kPeriodEdit, "1");
+       },
+       60},
+      {"90,000 s, box unticked", 90000, [](CSettingsDlg& d) { Click(d, kEraseBox); }, 0},
+      {"off, box ticked and 2 days typed", 0,
+       [](CSettingsDlg& d) {
+         Click(d, kEraseBox);
+         Type(d, kPeriodEdit, "2");
+       },
+       172800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open({.time = Time(c.drivePeriod)});
+    ChangePassword(*dialog, "old", "new", 7);
+    c.touch(*dialog);
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(WrittenPeriod(), c.written);
+    EXPECT_EQ(dialog->Result(), ui::IDOK);
+  }
+}
+
+TEST_F(SettingsChangeTest, UntouchedPeriodAloneIsWrittenBackToo) {
+  SettingsDlgPtr dialog = Open({.time = Time(90000)});
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton)) << "start-up's filling counts as a change";
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 90000u);
+}
+
+}  // namespace
+}  // namespace settings::testing

@@ -1,0 +1,357 @@
+// Planning the two-area layout, and the area reset with its fallback.
+#include "settings/tests/settings_dlg_fixture.h"
+#include "ui/report_list.h"
+
+namespace settings::testing {
+namespace {
+
+using orsel::ErrorInfo;
+using orsel::fake::Fail;
+using orsel::fake::Op;
+using orsel::fake::Queue;
+using orsel::fake::Reply;
+using orsel::fake::Succeed;
+using ui::testing::Click;
+
+const ErrorInfo kSecurityRefusal = ErrorInfo::FromSense(0x05, 0x74, 0x00);
+const ErrorInfo kError31 = ErrorInfo::FromCode(31);
+const char* const kResetQuestion = "領域設定を初期化しても良いですか？";
+const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
+
+std::string ErrorText(const char* detail) {
+  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
+}
+
+orsel::AreaTable NormalAreaOnly() {
+  orsel::AreaTable table;
+  table.SetTotalSectors(kDriveSectors);
+  table.SetDataLength(30);
+  table.SetEntry(0, Entry(0x00, kDriveSectors));
+  return table;
+}
+
+class SettingsPlanningTest : public SettingsDlgTest {};
+
+TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
+  struct Case {
+    uint64_t sectors;
+    std::string question;
+    std::vector<uint8_t> entries;  // as ORSEL_SetAreaInfos receives them
+  };
+  // Half of either drive is 3,932,160 sectors (3C0000h); the odd last sector
+  // of the second lies in neither area.
+  const std::vector<uint8_t> planned = {
+      0x00, 0x41, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0x3C, 0, 0,
+      0x40, 0xC1, 0, 0, 0, 0, 0, 0, 0, 0x3C, 0, 0, 0, 0, 0, 0, 0, 0x3C, 0, 0,
+  };
+  const Case cases[] = {
+      {7864320, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", planned},
+      {7864321, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", planned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sectors);
+    orsel::fake::Reset();
+    recorder_.Clear();
+    orsel::AreaTable table = UnconfiguredTable(c.sectors);
+    table.data()[2] = 0x5A;  // not interpreted: kept
+    SettingsDlgPtr dialog = Open({.table = table});
+    const std::size_t mark = Mark();
+    PlanAreas(*dialog);
+    ASSERT_EQ(recorder_.Boxes().size(), 1u);
+    EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.question));
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetTimeStatus"}) << "only the refresh's period read";
+
+    ui::ReportList* list = dialog->List(kAreaList);
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->CellText(0, 1), Utf8("通常領域"));
+    EXPECT_EQ(list->CellText(0, 2), "1920MB");
+    EXPECT_EQ(list->CellText(1, 0), "Disk2");
+    EXPECT_EQ(list->CellText(1, 1), Utf8("保護領域"));
+    EXPECT_EQ(list->CellText(1, 2), "1920MB");
+    EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 0MB"));
+    EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton));
+    EXPECT_TRUE(dialog->IsControlEnabled(kPasswordButton));
+    EXPECT_TRUE(dialog->areasPlanned);
+    EXPECT_TRUE(dialog->deviceHasProtectedArea);
+    EXPECT_EQ(dialog->areaTable.data()[2], 0x5A);
+    EXPECT_EQ(dialog->areaTable.entryCount(), 2);
+    EXPECT_EQ(dialog->areaTable.dataLength(), 50);
+
+    QueuePasswordAccepted("pw", 5);
+    Click(*dialog, kPasswordButton);
+    Click(*dialog, kOkButton);
+    const std::vector<orsel::fake::Call> sent = orsel::fake::CallsTo(Op::kSetAreaInfos);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args, (std::vector<uint32_t>{1, 40, 0}));
+    EXPECT_EQ(sent[0].inputs.at(0), c.entries);
+    EXPECT_EQ(dialog->Result(), ui::IDOK);
+  }
+}
+
+TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
+  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+  const orsel::AreaTable before = dialog->areaTable;
+  const std::size_t mark = Mark();
+  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  Click(*dialog, kSetAreasButton);
+  EXPECT_TRUE(OpsSince(mark).empty());
+  EXPECT_EQ(dialog->areaTable.bytes(), before.bytes());
+  EXPECT_FALSE(dialog->areasPlanned);
+  EXPECT_TRUE(dialog->IsControlEnabled(kSetAreasButton));
+  EXPECT_EQ(dialog->List(kAreaList)->RowCount(), 1);
+}
+
+TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
+  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable(), .time = Time(2592000)});
+  EXPECT_FALSE(dialog->IsControlEnabled(kEraseBox)) << "nothing protected listed yet";
+  PlanAreas(*dialog);
+  EXPECT_TRUE(dialog->IsTicked(kEraseBox));
+  EXPECT_TRUE(dialog->IsTicked(kDaysRadio));
+  EXPECT_EQ(dialog->ControlText(kPeriodEdit), "30");
+  EXPECT_EQ(dialog->eraseDays, 30);
+}
+
+class SettingsResetTest : public SettingsDlgTest {};
+
+TEST_F(SettingsResetTest, ResetSequences) {
+  struct Case {
+    std::string name;
+    FakeDrive drive;
+    std::vector<std::pair<Op, Reply>> script;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxesAfterQuestion;
+    bool closes;
+  };
+  ErrorInfo refusalWithCode = kSecurityRefusal;
+  refusalWithCode.SetErrorCode(7);
+  const std::vector<std::string> periodsOff = {"GetDeviceStatus", "SetErasePeriod", "SetIdleLockPeriod"};
+  auto then = [](std::vector<std::string> first, std::vector<std::string> rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  const FakeDrive unprotected{.table = NormalAreaOnly()};
+  const std::vector<Case> cases = {
+      {"status read fails",
+       {},
+       {{Op::kGetDeviceStatus, Fail(kError31)}},
+       {"GetDeviceStatus", "GetErrorInfo"},
+       {ErrorText("ERROR: 31")},
+       false},
+      {"protected area, lock state 1",
+       {},
+       {{Op::kGetDeviceStatus, Succeed(Status(1))}},
+       {"GetDeviceStatus"},
+       {kNotUnlocked},
+       true},
+      {"protected area, lock state 3",
+       {},
+       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       {"GetDeviceStatus"},
+       {kNotUnlocked},
+       true},
+      {"protected area, lock state 7",
+       {},
+       {{Op::kGetDeviceStatus, Succeed(Status(0x47))}},
+       {"GetDeviceStatus"},
+       {kNotUnlocked},
+       true},
+      {"protected area, lock state 0",
+       {},
+       {{Op::kGetDeviceStatus, Succeed(Status(0))}},
+       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"unlocked", {}, {}, then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}), {}, true},
+      {"no protected area, lock state 3: no lock check",
+       unprotected,
+       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"lost drive: no period calls",
+       {.lockByte = 5},
+       {},
+       {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
+       {},
+       true},
+      {"lost drive without protected area",
+       {.lockByte = 5, .table = NormalAreaOnly()},
+       {},
+       {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
+       {},
+       true},
+      {"erase period fails",
+       {},
+       {{Op::kSetErasePeriod, Fail(kError31)}},
+       {"GetDeviceStatus", "SetErasePeriod", "GetErrorInfo"},
+       {ErrorText("ERROR: 31")},
+       false},
+      {"idle-lock period fails",
+       {},
+       {{Op::kSetIdleLockPeriod, Fail(kError31)}},
+       then(periodsOff, {"GetErrorInfo"}),
+       {ErrorText("ERROR: 31")},
+       false},
+      {"reconnection failing is not looked at",
+       {},
+       {{Op::kReconnectDevice, Fail(kError31)}},
+       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"reset fails otherwise",
+       {},
+       {{Op::kResetAreaInfos, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
+       {ErrorText("SENSE: 05-74-40")},
+       false},
+      {"security sense with an error number is no refusal",
+       {},
+       {{Op::kResetAreaInfos, Fail(refusalWithCode)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
+       {ErrorText("ERROR: 7")},
+       false},
+      {"refusal, second status read fails",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+        {Op::kGetDeviceStatus, Succeed(Status(4))},
+        {Op::kGetDeviceStatus, Fail(kError31)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
+       {ErrorText("ERROR: 31")},
+       false},
+      {"refusal, then lock state 0",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+        {Op::kGetDeviceStatus, Succeed(Status(4))},
+        {Op::kGetDeviceStatus, Succeed(Status(0))}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
+       {ErrorText("SENSE: 05-74-00")},
+       false},
+      {"refusal, unlocked: logout, clearing, second reset",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
+                         "ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"refusal, logout fails",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kLogout, Fail(kError31)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "GetErrorInfo"}),
+       {ErrorText("ERROR: 31")},
+       false},
+      {"refusal, then lock state 3: clearing without logout",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+        {Op::kGetDeviceStatus, Succeed(Status(4))},
+        {Op::kGetDeviceStatus, Succeed(Status(3))}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
+                         "ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"refusal on a lost drive",
+       {.lockByte = 5},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
+       {"GetDeviceStatus", "ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
+        "ResetAreaInfos", "ReconnectDevice"},
+       {},
+       true},
+      {"refusal, then lock state 6: straight to the second reset",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+        {Op::kGetDeviceStatus, Succeed(Status(4))},
+        {Op::kGetDeviceStatus, Succeed(Status(6))}},
+       then(periodsOff,
+            {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"refusal, then lock state 7",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+        {Op::kGetDeviceStatus, Succeed(Status(4))},
+        {Op::kGetDeviceStatus, Succeed(Status(7))}},
+       then(periodsOff,
+            {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"}),
+       {},
+       true},
+      {"refusal, clearing fails",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kClearEncryptionInfo, Fail(kError31)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
+                         "GetErrorInfo"}),
+       {ErrorText("ERROR: 31")},
+       false},
+      {"refusal, second reset fails",
+       {},
+       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kResetAreaInfos, Fail(kError31)}},
+       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
+                         "ResetAreaInfos", "GetErrorInfo"}),
+       {ErrorText("ERROR: 31")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open(c.drive);
+    recorder_.Clear();
+    for (const auto& [op, reply] : c.script) Queue(op, reply);
+    const std::size_t mark = Mark();
+    Click(*dialog, kResetAreasButton);
+    EXPECT_EQ(OpsSince(mark), c.calls);
+    std::vector<wxString> boxes = {Utf8(kResetQuestion)};
+    for (const std::string& text : c.boxesAfterQuestion) boxes.push_back(Utf8(text));
+    EXPECT_EQ(BoxTexts(), boxes);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
+  }
+}
+
+TEST_F(SettingsResetTest, ArgumentsOfTheFallbackSequence) {
+  SettingsDlgPtr dialog = Open();
+  Queue(Op::kResetAreaInfos, Fail(kSecurityRefusal));
+  const std::size_t mark = Mark();
+  Click(*dialog, kResetAreasButton);
+  std::vector<std::vector<uint32_t>> args;
+  for (std::size_t i = mark; i < orsel::fake::Calls().size(); ++i)
+    args.push_back(orsel::fake::Calls()[i].args);
+  EXPECT_EQ(args, (std::vector<std::vector<uint32_t>>{
+                      {1, 36}, {1, 0}, {1, 0}, {1, 1, 0}, {1}, {1, 36}, {1}, {1, 1, 0}, {1, 1, 0}, {1}}));
+}
+
+TEST_F(SettingsResetTest, DecliningMakesNoCall) {
+  SettingsDlgPtr dialog = Open();
+  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  const std::size_t mark = Mark();
+  Click(*dialog, kResetAreasButton);
+  EXPECT_TRUE(OpsSince(mark).empty());
+  EXPECT_FALSE(dialog->Result());
+}
+
+TEST_F(SettingsResetTest, LockCheckAppliesAfterPlanning) {
+  for (bool planned : {false, true}) {
+    SCOPED_TRACE(planned ? "planned" : "not planned");
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+    if (planned) PlanAreas(*dialog);
+    recorder_.Clear();
+    Queue(Op::kGetDeviceStatus, Succeed(Status(1)));
+    const std::size_t mark = Mark();
+    Click(*dialog, kResetAreasButton);
+    if (planned) {
+      EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetDeviceStatus"});
+      EXPECT_EQ(BoxTexts(), (std::vector<wxString>{Utf8(kResetQuestion), Utf8(kNotUnlocked)}));
+      EXPECT_EQ(recorder_.Boxes()[1].icon, ui::MessageIcon::Warning);
+    } else {
+      EXPECT_EQ(OpsSince(mark),
+                (std::vector<std::string>{"GetDeviceStatus", "SetErasePeriod", "SetIdleLockPeriod",
+                                          "ResetAreaInfos", "ReconnectDevice"}));
+    }
+    EXPECT_EQ(dialog->Result(), ui::IDOK);
+  }
+}
+
+}  // namespace
+}  // namespace settings::testing
