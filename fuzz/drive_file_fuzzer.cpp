@@ -1,0 +1,86 @@
+// The drive file as the virtual drive loads it. A checksum guards the file,
+// so random bytes stop there; each input is also tried resealed (its last 32
+// bytes replaced by the right checksum, once with its own payload length and
+// once with the length fixed up) to reach the payload parser. Whatever
+// decodes must encode back to the same bytes and state, and the drive must
+// answer its records from it.
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "device/big_endian.h"
+#include "drive_file_format.h"
+#include "drive_state.h"
+#include "fuzz_check.h"
+#include "virtual_drive.h"
+
+namespace orsel::fuzz {
+namespace {
+
+using vdrive::DriveState;
+
+constexpr std::size_t kHeaderSize = 16;
+constexpr std::size_t kChecksumSize = crypto_generichash_BYTES;
+constexpr std::size_t kPayloadLengthOffset = 12;
+constexpr std::size_t kReservedOffset = 10;
+
+std::vector<uint8_t> Resealed(std::span<const uint8_t> bytes, bool fixLength) {
+  std::vector<uint8_t> file(bytes.begin(), bytes.end());
+  const std::size_t body = file.size() - kChecksumSize;
+  if (fixLength) PutBigEndian32(&file[kPayloadLengthOffset], static_cast<uint32_t>(body - kHeaderSize));
+  crypto_generichash(&file[body], kChecksumSize, file.data(), body, nullptr, 0);
+  return file;
+}
+
+bool HasZeroReserved(std::span<const uint8_t> file) {
+  return file[kReservedOffset] == 0 && file[kReservedOffset + 1] == 0;
+}
+
+void ReadRecords(DriveState state, int64_t now) {
+  vdrive::VirtualDrive drive(state, now);
+  drive.CatchUpWithTime();
+  const auto status = drive.Status();
+  Expect(status.LockState() <= vdrive::lock_state::kMax, "lock state within 0-7");
+  const auto table = drive.AreaTable();
+  Expect(table.EntryCount() >= 1 && table.EntryCount() <= 25, "area table holds the stored entries");
+  Expect(table.DataLength() == 10 + 20 * table.EntryCount(), "dataLength matches the entries");
+  (void)drive.TimeStatus();
+}
+
+void CheckDecoded(std::span<const uint8_t> file) {
+  DriveState state;
+  if (vdrive::DecodeDriveFile(file, state)) return;
+
+  const std::vector<uint8_t> encoded = vdrive::EncodeDriveFile(state);
+  DriveState again;
+  Expect(!vdrive::DecodeDriveFile(encoded, again), "an encoded drive decodes");
+  Expect(again == state, "decode, encode, decode keeps the state");
+  // The reserved header bytes are not checked on reading and written as 0.
+  if (HasZeroReserved(file)) {
+    Expect(std::equal(encoded.begin(), encoded.end(), file.begin(), file.end()), "same bytes encoded back");
+  }
+
+  ReadRecords(state, 1'700'000'000);
+  ReadRecords(state, state.lastAccess + state.erasePeriodSeconds);
+}
+
+}  // namespace
+}  // namespace orsel::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  return sodium_init() < 0 ? 1 : 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace orsel::fuzz;
+  const std::span<const uint8_t> input(data, size);
+  CheckDecoded(input);
+  if (size >= kHeaderSize + kChecksumSize) {
+    CheckDecoded(Resealed(input, /*fixLength=*/false));
+    CheckDecoded(Resealed(input, /*fixLength=*/true));
+  }
+  return 0;
+}
