@@ -33,9 +33,11 @@ TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTem
       timer_(this, 1) {
   SetFont(wxFont(dialogTemplate.pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                  kDialogFace));
+  pixelsPerUnitX_ = std::max(GetCharWidth() / 4.0, GetTextExtent(wxString::FromUTF8("国")).x / 5.5);
+  pixelsPerUnitY_ = GetCharHeight() / 8.0;
   BuildState state;
   for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(control, state);
-  SetClientSize(ConvertDialogToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
+  SetClientSize(DialogUnitsToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
 
@@ -79,13 +81,14 @@ void LabelEdit(wxWindow* label, wxWindow* edit) {
   AtkObject* editObject = gtk_widget_get_accessible(edit->GetHandle());
   atk_object_add_relationship(editObject, ATK_RELATION_LABELLED_BY, labelObject);
   atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, editObject);
+  atk_object_set_name(editObject, gtk_label_get_text(GTK_LABEL(label->GetHandle())));
 }
 }  // namespace
 
 void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& state) {
   std::optional<int>& lastRadioGroup = state.radioGroup;
-  wxPoint pos = ConvertDialogToPixels(wxPoint(control.x, control.y));
-  wxSize size = ConvertDialogToPixels(wxSize(control.width, control.height));
+  wxPoint pos = DialogUnitsToPixels(wxPoint(control.x, control.y));
+  wxSize size = DialogUnitsToPixels(wxSize(control.width, control.height));
   int id = control.id == kUnnumbered ? wxID_ANY : control.id;
   wxString text = FromUtf8(control.text);
   wxWindow* window = nullptr;
@@ -145,6 +148,14 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
     lastRadioGroup.reset();
   if (control.id != kUnnumbered) controls_[control.id] = window;
   if (control.style & kTabStop) tabStops_.push_back(window);
+}
+
+wxPoint TemplateDialog::DialogUnitsToPixels(const wxPoint& units) const {
+  return wxPoint(wxRound(units.x * pixelsPerUnitX_), wxRound(units.y * pixelsPerUnitY_));
+}
+
+wxSize TemplateDialog::DialogUnitsToPixels(const wxSize& units) const {
+  return wxSize(wxRound(units.x * pixelsPerUnitX_), wxRound(units.y * pixelsPerUnitY_));
 }
 
 int TemplateDialog::RunModal() {

@@ -41,6 +41,12 @@ class TemplateDialog : public wxDialog {
   void EndDialog(int result);
   std::optional<int> Result() const { return result_; }
 
+  // Dialog units, measured so the Japanese texts of the layouts fit: a
+  // full-width character spans 5.5 units across (the narrowest the layouts
+  // give one) and a line of text 8 units down.
+  wxPoint DialogUnitsToPixels(const wxPoint& units) const;
+  wxSize DialogUnitsToPixels(const wxSize& units) const;
+
   wxWindow* Control(int id) const;
   wxString ControlText(int id) const;
   // Edits raise exactly one change notice, as typing does; the typing limit
@@ -101,6 +107,8 @@ class TemplateDialog : public wxDialog {
 
   void FocusFirstTabStop();
 
+  double pixelsPerUnitX_ = 1;
+  double pixelsPerUnitY_ = 1;
   std::map<int, wxWindow*> controls_;
   std::vector<wxWindow*> tabStops_;  // template order
   std::map<int, Handler> clickHandlers_;

@@ -33,7 +33,7 @@ class ChangePasswordDlgTest : public ::testing::Test {
 TEST_F(ChangePasswordDlgTest, LaysOutItsTemplate) {
   auto dialog = OpenedEmpty();
   EXPECT_EQ(dialog->GetTitle(), Text("パスワード変更"));
-  EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(281, 132)));
+  EXPECT_EQ(dialog->GetClientSize(), dialog->DialogUnitsToPixels(wxSize(281, 132)));
   EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
   EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kCurrent, kNew, kConfirm, kLimit, 1, 2}));
 

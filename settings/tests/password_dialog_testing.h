@@ -56,10 +56,16 @@ struct Placement {
 };
 
 inline void ExpectPlaced(const ui::TemplateDialog& dialog, wxWindow* control, const Placement& expected) {
-  EXPECT_EQ(control->GetPosition(), dialog.ConvertDialogToPixels(wxPoint(expected.x, expected.y)))
+  EXPECT_EQ(control->GetPosition(), dialog.DialogUnitsToPixels(wxPoint(expected.x, expected.y)))
       << expected.text;
-  EXPECT_EQ(control->GetSize(), dialog.ConvertDialogToPixels(wxSize(expected.width, expected.height)))
-      << expected.text;
+  wxSize size = dialog.DialogUnitsToPixels(wxSize(expected.width, expected.height));
+  EXPECT_EQ(control->GetSize().y, size.y) << expected.text;
+  // A label may grow to show its whole text, never shrink.
+  if (dynamic_cast<wxStaticText*>(control)) {
+    EXPECT_GE(control->GetSize().x, size.x) << expected.text;
+  } else {
+    EXPECT_EQ(control->GetSize().x, size.x) << expected.text;
+  }
 }
 
 // Unnumbered static texts are found by their text.

@@ -28,7 +28,7 @@ class SetPasswordDlgTest : public ::testing::Test {
 TEST_F(SetPasswordDlgTest, LaysOutItsTemplate) {
   auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
   EXPECT_EQ(dialog->GetTitle(), Text("パスワード設定"));
-  EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(284, 120)));
+  EXPECT_EQ(dialog->GetClientSize(), dialog->DialogUnitsToPixels(wxSize(284, 120)));
   EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
   EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kPassword, kConfirm, kLimit, 1, 2}));
 

@@ -29,9 +29,9 @@ TEST(TemplateDialogTest, BuildsControlsByNumberInDialogUnits) {
   SamplePtr dialog = MakeSample();
   wxWindow* edit = dialog->Control(kEdit);
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(40, 50)));
-  EXPECT_EQ(edit->GetSize(), dialog->ConvertDialogToPixels(wxSize(33, 14)));
-  EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(200, 120)));
+  EXPECT_EQ(edit->GetPosition(), dialog->DialogUnitsToPixels(wxPoint(40, 50)));
+  EXPECT_EQ(edit->GetSize(), dialog->DialogUnitsToPixels(wxSize(33, 14)));
+  EXPECT_EQ(dialog->GetClientSize(), dialog->DialogUnitsToPixels(wxSize(200, 120)));
   EXPECT_EQ(dialog->ControlText(kLabel), "placeholder");
   EXPECT_EQ(dialog->Control(kUnnumbered), nullptr);
   EXPECT_EQ(dialog->Control(4242), nullptr);
