@@ -1,0 +1,263 @@
+"""Drives the real Settings and Auth from outside their processes.
+
+Controls are found through the accessibility tree (AT-SPI), the same one a
+screen reader reads; input goes through the X server with xdotool (keys and
+mouse), as a user's would. The drive is a virtual drive, checked with
+`orsel-vdrive show --json`.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import pyatspi
+
+TIMEOUT = 15.0
+
+
+def wait_for(predicate, what, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+def role(accessible):
+    try:
+        return accessible.getRoleName()
+    except Exception:
+        return ""
+
+
+def descendants(root):
+    try:
+        children = list(root)
+    except Exception:
+        return
+    for child in children:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def states(accessible):
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+class Program:
+    """One running program and its accessible application."""
+
+    def __init__(self, session, name, path):
+        self.session = session
+        self.name = name
+        self.process = subprocess.Popen([path], env=session.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def windows(self):
+        app = self.application()
+        if app is None:
+            return []
+        result = []
+        for child in app:
+            try:
+                if child is not None and "showing" in states(child):
+                    result.append(child)
+            except Exception:
+                continue
+        return result
+
+    def window(self, title):
+        def find():
+            return next((w for w in self.windows() if w.name == title), None)
+
+        try:
+            return wait_for(find, f"window {title!r} of {self.name}")
+        except AssertionError:
+            app = self.application()
+            seen = [(role(w), w.name, sorted(states(w))) for w in (app or [])]
+            ended = self.process.poll()
+            detail = f"exit status {ended}, output {self.output()!r}" if ended is not None else "running"
+            raise AssertionError(f"no window {title!r} of {self.name} ({detail}); windows: {seen}") from None
+
+    def message_box(self):
+        """The open message box: (window, its text)."""
+
+        def find():
+            for window in self.windows():
+                if role(window) == "alert":
+                    labels = [a.name for a in descendants(window) if role(a) == "label" and a.name]
+                    if labels:
+                        return window, "\n".join(labels)
+            return None
+
+        return wait_for(find, f"a message box of {self.name}")
+
+    def control(self, window, role_name, name):
+        def find():
+            for accessible in descendants(window):
+                if role(accessible) == role_name and accessible.name == name:
+                    return accessible
+            return None
+
+        return wait_for(find, f"{role_name} {name!r}")
+
+    def ended(self, timeout=TIMEOUT):
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
+    def output(self):
+        return self.process.stdout.read().decode(errors="replace") if self.process.stdout else ""
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class Session:
+    """A temporary drive folder, the programs' paths and the input devices."""
+
+    def __init__(self):
+        self.bin = {name: os.environ[var] for name, var in
+                    (("Settings", "ORSEL_E2E_SETTINGS"), ("Auth", "ORSEL_E2E_AUTH"), ("vdrive", "ORSEL_E2E_VDRIVE"))}
+        self.dir = tempfile.mkdtemp(prefix="orsel-e2e-")
+        self.home = os.path.join(self.dir, "home")
+        os.mkdir(self.home)
+        # A home of its own keeps the single-instance lock of Settings apart
+        # from any other copy on this machine.
+        self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
+                        GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
+        self.programs = []
+
+    def close(self):
+        for program in self.programs:
+            program.stop()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def vdrive(self, *args):
+        return subprocess.run([self.bin["vdrive"], *args], env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def drive(self, name):
+        return json.loads(self.vdrive("show", name, "--json"))
+
+    def start(self, name):
+        program = Program(self, name, self.bin[name])
+        self.programs.append(program)
+        return program
+
+    # Input, as the X server delivers a user's keys and clicks.
+    @staticmethod
+    def xdotool(*args):
+        subprocess.run(["xdotool", *args], check=True, capture_output=True)
+
+    def click(self, accessible):
+        wait_for(lambda: "enabled" in states(accessible), f"{accessible.name!r} enabled")
+        x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        self.xdotool("click", "1")
+        time.sleep(0.3)
+
+    def focus_window(self, program, title):
+        window_id = wait_for(lambda: self._window_id(program, title), f"X window {title!r}")
+        self.xdotool("windowfocus", window_id)
+        time.sleep(0.2)
+
+    @staticmethod
+    def _window_id(program, title):
+        # Searching by name misses UTF-8 titles; the program's own windows are few.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)],
+                               capture_output=True, text=True).stdout.split()
+        for window_id in reversed(found):
+            name = subprocess.run(["xdotool", "getwindowname", window_id], capture_output=True, text=True).stdout
+            if name.strip() == title:
+                return window_id
+        return None
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "40", text)
+        time.sleep(0.2)
+
+    def type_into(self, field, text, attempts=3):
+        """Types into the focused `field` and checks what arrived (a password
+        field shows one mask character per character typed); a key the X
+        server dropped is typed again."""
+
+        def arrived():
+            content = field.queryText()
+            count = content.characterCount
+            if role(field) == "password text":
+                return count == len(text)
+            return content.getText(0, count) == text
+
+        for _ in range(attempts):
+            self.type(text)
+            if self._settles(arrived):
+                return
+            self.key("ctrl+a", "BackSpace")
+        raise AssertionError(f"could not type into {field.name!r}")
+
+    @staticmethod
+    def _settles(check):
+        deadline = time.monotonic() + 2.0
+        while time.monotonic() < deadline:
+            if check():
+                return True
+            time.sleep(0.1)
+        return False
+
+    def key(self, *keys):
+        for key in keys:
+            self.xdotool("key", key)
+            time.sleep(0.15)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-window", "root", path], capture_output=True)
+
+
+class SystemTest(unittest.TestCase):
+    """A scenario with its own session and drive folder."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+        # Runs before the programs are stopped, so the picture shows the failure.
+        self.addCleanup(self._screenshot_if_failed)
+
+    def _screenshot_if_failed(self):
+        outcome = getattr(self, "_outcome", None)
+        result = getattr(outcome, "result", None)
+        if result is None:
+            return
+        failed = {test.id() for test, _ in result.failures + result.errors}
+        if self.id() in failed or not getattr(outcome, "success", True):
+            shots = os.environ.get("ORSEL_E2E_SHOTS", "e2e-failures")
+            self.session.screenshot(os.path.join(shots, self.id().rsplit(".", 1)[-1] + ".png"))
+
+    def answer_box(self, program, expected_text, button="OK"):
+        window, text = program.message_box()
+        self.assertEqual(text, expected_text)
+        self.session.click(program.control(window, "push button", button))
+        wait_for(lambda: window not in program.windows(), "the box to close")

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the system tests on a display and accessibility bus of their own:
+#   run_e2e.sh SETTINGS AUTH ORSEL_VDRIVE SHOTS_DIR [unittest arguments]
+# The X server picks a free display itself (-displayfd), so parallel runs
+# never share one.
+set -euo pipefail
+export ORSEL_E2E_SETTINGS=$1 ORSEL_E2E_AUTH=$2 ORSEL_E2E_VDRIVE=$3 ORSEL_E2E_SHOTS=$4
+shift 4
+here=$(cd "$(dirname "$0")" && pwd)
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do
+  [ -s "$displayfile" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$displayfile")"
+unset XAUTHORITY
+cd "$here"
+# The system's Python carries the accessibility bindings.
+set +e
+dbus-run-session -- /usr/bin/python3 -m unittest -v "$@" 2>&1 |
+  grep -v -E 'Gtk-|dbus-daemon|SpiRegistry|DeprecationWarning|ret = func'
+exit "${PIPESTATUS[0]}"

@@ -1,0 +1,39 @@
+"""What the programs say when no drive, or more than one, is attached, and
+the single copy of Settings."""
+
+import time
+import unittest
+
+from orsel_e2e import SystemTest, wait_for
+
+NO_DRIVE = "Orselドライブが見つかりません。"
+MORE_THAN_ONE = "Orselドライブを１台のみ接続して下さい。"
+
+
+class DiscoveryMessagesTest(SystemTest):
+    def test_no_drive_and_two_drives_close_each_program_after_the_message(self):
+        for drives, text in ((0, NO_DRIVE), (2, MORE_THAN_ONE)):
+            for name in range(drives):
+                self.session.vdrive("create", f"drive{name}")
+            for program_name in ("Auth", "Settings"):
+                with self.subTest(drives=drives, program=program_name):
+                    program = self.session.start(program_name)
+                    self.answer_box(program, text)
+                    self.assertTrue(program.ended(), f"{program_name} still runs")
+            for name in range(drives):
+                self.session.vdrive("remove", f"drive{name}")
+
+    def test_a_second_settings_ends_silently_while_one_runs(self):
+        self.session.vdrive("create", "--clock-valid", "only")
+        first = self.session.start("Settings")
+        first.window("Orsel設定")
+        second = self.session.start("Settings")
+        self.assertTrue(second.ended(), "the second copy did not end")
+        self.assertEqual(second.output().strip(), "")
+        time.sleep(0.5)
+        self.assertIsNone(first.process.poll(), "the first copy must go on")
+        self.assertTrue(wait_for(lambda: first.window("Orsel設定"), "the first window"))
+
+
+if __name__ == "__main__":
+    unittest.main()
