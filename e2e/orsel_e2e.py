@@ -119,6 +119,16 @@ class Program:
 
         return wait_for(find, f"{role_name} {name!r}")
 
+    def focused(self):
+        for window in self.windows():
+            for accessible in descendants(window):
+                try:
+                    if "focused" in states(accessible):
+                        return accessible
+                except Exception:
+                    continue
+        return None
+
     def ended(self, timeout=TIMEOUT):
         try:
             self.process.wait(timeout)
@@ -231,6 +241,15 @@ class Session:
         for key in keys:
             self.xdotool("key", key)
             time.sleep(0.15)
+
+    def tab_to(self, program, role_name, name, limit=25):
+        """Moves the keyboard focus with Tab alone until it is on the control."""
+        for _ in range(limit):
+            current = program.focused()
+            if current is not None and role(current) == role_name and current.name == name:
+                return current
+            self.key("Tab")
+        raise AssertionError(f"Tab never reached {role_name} {name!r}")
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -20,6 +20,11 @@ unset XAUTHORITY
 cd "$here"
 # The system's Python carries the accessibility bindings.
 set +e
-dbus-run-session -- /usr/bin/python3 -m unittest -v "$@" 2>&1 |
+# The accessibility bus must be up before the first program starts, or that
+# program never joins it.
+dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  /usr/bin/python3 -c "import pyatspi; pyatspi.Registry.getDesktop(0).childCount"
+  exec /usr/bin/python3 -m unittest -v "$@"' _ "$@" 2>&1 |
   grep -v -E 'Gtk-|dbus-daemon|SpiRegistry|DeprecationWarning|ret = func'
 exit "${PIPESTATUS[0]}"
