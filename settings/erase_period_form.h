@@ -1,4 +1,4 @@
-// The rules of the automatic-erasure part of the main form, free of any
+// The rules of the main form's automatic-erasure settings, free of any
 // window: when a period is acceptable, when OK may be pressed, how the drive's
 // period in seconds is shown in days or minutes, and which period is written.
 #pragma once
