@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Measures Auth and Settings against a floor (bench/floor_dialog: one bare
+# dialog on the same toolkit, built with the same flags), on this machine in
+# one run under Xvfb, and times the library's operations on a virtual drive.
+# Prints a results table and keeps it in build-bench/bench-results.md.
+#
+#   BENCH_RUNS          start-ups per program (default 7; the median counts)
+#   BENCH_IDLE_SECONDS  how long each dialog sits open for the CPU figure (60)
+#   BENCH_LATENCY_RUNS  calls per library operation (1000)
+#   BENCH_KEY_RUNS      calls per key operation, which hash with Argon2 (10)
+#
+# A program that does not build yet is left out of the table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-bench
+
+if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target floor_dialog library_latency orsel-vdrive >/dev/null
+  for program in Auth Settings; do
+    cmake --build "$build" -j"$(nproc)" --target "$program" >/dev/null 2>&1 ||
+      echo "$program does not build yet: left out" >&2
+  done
+  exec env ORSEL_BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+runs=${BENCH_RUNS:-7}
+idle_seconds=${BENCH_IDLE_SECONDS:-60}
+latency_runs=${BENCH_LATENCY_RUNS:-1000}
+key_runs=${BENCH_KEY_RUNS:-10}
+vdrive=$build/orselctrl/orsel-vdrive
+work=$(mktemp -d)
+declare -A running  # programs started here and not yet stopped
+cleanup() {
+  for pid in "${!running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# name | executable | caption of its main dialog | lock state of its drive
+programs=("floor|$build/bench/floor_dialog|Orsel floor|")
+[ -x "$build/auth/Auth" ] && programs+=("Auth|$build/auth/Auth|Orselパスワード認証|3")
+[ -x "$build/settings/Settings" ] && programs+=("Settings|$build/settings/Settings|Orsel設定|0")
+
+# Each program gets a drive directory of its own, with one drive in the
+# state its dialog opens on (Auth: locked; Settings: new).
+prepare_drive() {
+  local name=$1 lock_state=$2
+  [ -n "$lock_state" ] || return 0
+  mkdir -p "$work/$name"
+  ORSEL_VDRIVE_DIR=$work/$name "$vdrive" create --clock-valid drive >/dev/null
+  ORSEL_VDRIVE_DIR=$work/$name "$vdrive" set drive --lock-state "$lock_state"
+}
+
+# Shown: a visible window of the process carries the caption. (xdotool
+# --name cannot match captions that are not Latin-1, and --sync polls only
+# every half second, so the names are compared here.)
+is_shown() {
+  local pid=$1 caption=$2 window
+  for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$caption" ] && return 0
+  done
+  return 1
+}
+
+# Starts a program and waits until its dialog is shown: sets $pid and
+# $startup_ms.
+start_shown() {
+  local name=$1 executable=$2 caption=$3 start deadline
+  start=$(date +%s%N)
+  deadline=$((start + 30000000000))
+  ORSEL_VDRIVE_DIR=$work/$name "$executable" >/dev/null 2>&1 &
+  pid=$!
+  running[$pid]=1
+  until is_shown "$pid" "$caption"; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s%N)" -gt "$deadline" ]; then
+      echo "$name did not show \"$caption\"" >&2
+      return 1
+    fi
+    sleep 0.005
+  done
+  startup_ms=$((($(date +%s%N) - start) / 1000000))
+}
+
+stop() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  unset "running[$1]"
+}
+
+peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A startups peaks idle_cpu
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name executable caption lock_state <<<"$entry"
+  prepare_drive "$name" "$lock_state"
+done
+
+# Rounds take the programs in turn, so a change in the machine's load falls
+# on all of them; the first round warms the caches and is not counted.
+for round in $(seq 0 "$runs"); do
+  for entry in "${programs[@]}"; do
+    IFS='|' read -r name executable caption lock_state <<<"$entry"
+    start_shown "$name" "$executable" "$caption"
+    sleep 1
+    if [ "$round" -gt 0 ]; then
+      startups[$name]+="$startup_ms "
+      peaks[$name]+="$(peak_kib "$pid") "
+    fi
+    stop "$pid"
+  done
+done
+
+# All dialogs open at once, each left alone for the same interval.
+declare -A idle_pids idle_start
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name executable caption lock_state <<<"$entry"
+  start_shown "$name" "$executable" "$caption"
+  idle_pids[$name]=$pid
+done
+sleep 2
+for name in "${!idle_pids[@]}"; do idle_start[$name]=$(cpu_ticks "${idle_pids[$name]}"); done
+sleep "$idle_seconds"
+ticks_per_second=$(getconf CLK_TCK)
+for name in "${!idle_pids[@]}"; do
+  used=$(($(cpu_ticks "${idle_pids[$name]}") - ${idle_start[$name]}))
+  idle_cpu[$name]=$(awk -v t="$used" -v hz="$ticks_per_second" -v s="$idle_seconds" \
+    'BEGIN { printf "%.3f", 100 * t / hz / s }')
+  stop "${idle_pids[$name]}"
+done
+
+mkdir -p "$work/latency"
+ORSEL_VDRIVE_DIR=$work/latency "$vdrive" create --clock-valid drive >/dev/null
+latency_table=$(ORSEL_VDRIVE_DIR=$work/latency "$build/bench/library_latency" "$latency_runs" "$key_runs")
+
+floor_startup=$(echo ${startups[floor]} | tr ' ' '\n' | median)
+floor_peak=$(echo ${peaks[floor]} | tr ' ' '\n' | median)
+verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "met" : "MISSED" }'; }
+{
+  echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+    "$(uname -r), $(date -u +%Y-%m-%d); Xvfb 1280x1024x24."
+  echo
+  echo "| Program | Start-up to shown dialog, median of $runs (ms) | ratio to floor | Peak resident, VmHWM (MiB) | ratio to floor | CPU while open ${idle_seconds} s (% of one core) |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  for entry in "${programs[@]}"; do
+    IFS='|' read -r name executable caption lock_state <<<"$entry"
+    startup=$(echo ${startups[$name]} | tr ' ' '\n' | median)
+    peak=$(echo ${peaks[$name]} | tr ' ' '\n' | median)
+    startup_ratio=$(awk -v a="$startup" -v b="$floor_startup" 'BEGIN { printf "%.2f", a / b }')
+    peak_ratio=$(awk -v a="$peak" -v b="$floor_peak" 'BEGIN { printf "%.2f", a / b }')
+    if [ "$name" = floor ]; then
+      startup_ratio=1; peak_ratio=1; cpu_verdict=""
+    else
+      startup_ratio+=" ($(verdict "$startup_ratio" 1.2))"
+      peak_ratio+=" ($(verdict "$peak_ratio" 1.2))"
+      cpu_verdict=" ($(awk -v c="${idle_cpu[$name]}" 'BEGIN { print (c < 0.5) ? "met" : "MISSED" }'))"
+    fi
+    echo "| $name | $startup | $startup_ratio | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |" \
+      "$peak_ratio | ${idle_cpu[$name]}$cpu_verdict |"
+  done
+  echo
+  echo "Start-ups (ms): $(for e in "${programs[@]}"; do n=${e%%|*}; printf '%s: %s; ' "$n" "${startups[$n]% }"; done)"
+  echo
+  echo "Library operations on a virtual drive ($latency_runs calls each, key operations $key_runs):"
+  echo
+  echo "$latency_table"
+} | tee "$build/bench-results.md"
