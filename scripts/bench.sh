@@ -100,7 +100,8 @@ for entry in "${programs[@]}"; do
 done
 
 # Rounds take the programs in turn, so a change in the machine's load falls
-# on all of them; the first round warms the caches and is not counted.
+# on all of them; the first round warms the caches (and the first client of
+# a fresh Xvfb also loads Mesa) and is not counted.
 for round in $(seq 0 "$runs"); do
   for entry in "${programs[@]}"; do
     IFS='|' read -r name executable caption lock_state <<<"$entry"
