@@ -171,6 +171,21 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
   }
 }
 
+TEST_F(SettingsFormTest, FailedPeriodReadOfTheRefreshReportsAndReadsAsOff) {
+  using orsel::fake::Op;
+  Script({.time = Time(2592000)});
+  orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Succeed(Time(2592000)));  // start-up's own read
+  orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Fail(orsel::ErrorInfo::FromCode(9)));
+  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  dialog->Initialise();
+  EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("SCSIコマンドのエラーが発生しました。\n\nERROR: 9")});
+  EXPECT_EQ(EraseControlsOf(*dialog),
+            (EraseControls{false, true, false, false, false, false, "", false, 4, 0, 0}));
+  EXPECT_FALSE(dialog->Result());
+  EXPECT_TRUE(dialog->IsTimerRunning());
+  EXPECT_FALSE(dialog->IsControlEnabled(kOkButton));
+}
+
 TEST_F(SettingsFormTest, TypingIsLimitedByUnitAndToDigits) {
   SettingsDlgPtr dialog = Open();
   Click(*dialog, kEraseBox);
