@@ -12,6 +12,7 @@
 #include "settings/erase_period_form.h"
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
+#include "settings/settings_resources.h"
 #include "ui/device_error_report.h"
 #include "ui/utf16.h"
 
@@ -50,8 +51,10 @@ bool CSettingsDlg::ApplyInitialSetup() {
       return false;
     }
   }
-  if (ORSEL_SetErasePeriod(deviceHandle, ErasePeriodSeconds(eraseDays, eraseMinutes)) == 0 ||
-      ORSEL_SetIdleLockPeriod(deviceHandle, 0) == 0) {
+  // The box decides: planning can untick it while a period typed before
+  // planning is still in the form.
+  const uint32_t period = IsTicked(kEraseBox) ? ErasePeriodSeconds(eraseDays, eraseMinutes) : 0;
+  if (ORSEL_SetErasePeriod(deviceHandle, period) == 0 || ORSEL_SetIdleLockPeriod(deviceHandle, 0) == 0) {
     ReportDeviceError();
     return false;
   }

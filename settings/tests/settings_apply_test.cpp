@@ -123,6 +123,28 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
   }
 }
 
+// A drive whose unallocated first entry is typed as a protected area offers
+// the period before planning, and planning unticks the box again: OK must
+// then switch the erasure off, as the box shows, not write a value left
+// behind in the form.
+TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
+  orsel::AreaTable table = UnconfiguredTable();
+  orsel::AreaEntry first = table.entry(0);
+  first.SetAreaType(0x40);
+  table.SetEntry(0, first);
+  SettingsDlgPtr dialog = Open({.table = table});
+  Click(*dialog, kEraseBox);
+  Type(*dialog, kPeriodEdit, "3");
+  PlanAreas(*dialog);
+  ASSERT_FALSE(dialog->IsTicked(kEraseBox));
+  QueuePasswordAccepted(Utf8("pass"), 3);
+  Click(*dialog, kPasswordButton);
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 0u);
+  EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
   const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfo_L1, Op::kSetErasePeriod,
                       Op::kSetIdleLockPeriod};
