@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root and checks that a desktop system gets
+# what it needs: programs behind their launchers, the library with its
+# SONAME and pkg-config file, desktop entries, icons and the polkit action.
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+cd "$root/usr"
+for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/orsel-settings-admin bin/orsel-auth \
+  bin/orsel-vdrive include/orselctrl.h share/applications/orsel-settings.desktop \
+  share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
+  share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png; do
+  [ -e "$file" ] || { echo "missing: $file"; exit 1; }
+done
+library=$(find . -name 'liborselctrl.so.1' | head -n 1)
+[ -n "$library" ] || { echo "missing: liborselctrl.so.1"; exit 1; }
+readelf -d "$library" | grep -q 'SONAME.*liborselctrl.so.1' || { echo "wrong SONAME"; exit 1; }
+find . -name orselctrl.pc | grep -q . || { echo "missing: orselctrl.pc"; exit 1; }
+grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
+grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
+/usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
+import sys, xml.etree.ElementTree as tree
+action = tree.parse(sys.argv[1]).getroot().find("action")
+annotations = {a.get("key"): a.text for a in action.findall("annotate")}
+assert annotations["org.freedesktop.policykit.exec.path"] == "/usr/libexec/orsel/Settings", annotations
+assert annotations["org.freedesktop.policykit.exec.allow_gui"] == "true", annotations
+PY
+if readelf -d libexec/orsel/Settings | grep -q -E 'RPATH|RUNPATH'; then
+  echo "installed program keeps a build-tree run path"
+  exit 1
+fi
+echo "install layout ok"
