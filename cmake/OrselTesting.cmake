@@ -15,8 +15,13 @@ function(orsel_add_test name)
   if(T_GUI)
     set_tests_properties(${name} PROPERTIES LABELS gui)
   endif()
+  orsel_sanitizer_environment(${name})
+endfunction()
+
+# Under the sanitizers, the toolkit's lifetime caches are not leaks.
+function(orsel_sanitizer_environment test)
   if(ORSEL_SANITIZE)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
 endfunction()
