@@ -14,6 +14,7 @@
 #include "device/time_status.h"
 #include "ui/blocking_sleep.h"
 #include "ui/device_error_report.h"
+#include "ui/drive_discovery_step.h"
 #include "ui/utf16.h"
 
 namespace {
@@ -76,24 +77,11 @@ void CAuthDlg::OnInitDialog() {
 }
 
 bool CAuthDlg::FindDrive() {
-  const orsel::DiscoveryResult found = orsel::DiscoverDrive();
+  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
   deviceCount = found.deviceCount;
   deviceHandle = found.handle;
   deviceStatus = found.status;
-  switch (found.outcome) {
-    case orsel::DiscoveryOutcome::kFound:
-      return true;
-    case orsel::DiscoveryOutcome::kStatusReadFailed:
-      ui::ReportLastDeviceError(this, deviceHandle);
-      EndDialog(ui::IDCANCEL);
-      return false;
-    case orsel::DiscoveryOutcome::kNoDrive:
-    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-    case orsel::DiscoveryOutcome::kNoHandle:
-      break;
-  }
-  CloseWithMessage(ui::FromUtf8(orsel::DiscoveryMessage(found.outcome)));
-  return false;
+  return found.outcome == orsel::DiscoveryOutcome::kFound;
 }
 
 bool CAuthDlg::PassLockStateGate() {

@@ -11,6 +11,7 @@
 #include "settings/set_password_dlg.h"
 #include "settings/settings_resources.h"
 #include "ui/device_error_report.h"
+#include "ui/drive_discovery_step.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -79,24 +80,11 @@ bool CSettingsDlg::AnotherCopyRuns() {
 }
 
 bool CSettingsDlg::DiscoverDrive() {
-  const orsel::DiscoveryResult found = orsel::DiscoverDrive();
+  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
   deviceCount = found.deviceCount;
   deviceHandle = found.handle;
   deviceStatus = found.status;
-  switch (found.outcome) {
-    case orsel::DiscoveryOutcome::kFound:
-      return true;
-    case orsel::DiscoveryOutcome::kStatusReadFailed:
-      ReportDeviceError();
-      EndDialog(ui::IDCANCEL);
-      return false;
-    case orsel::DiscoveryOutcome::kNoDrive:
-    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-    case orsel::DiscoveryOutcome::kNoHandle:
-      break;
-  }
-  CloseWithMessage(FromUtf8(orsel::DiscoveryMessage(found.outcome)));
-  return false;
+  return found.outcome == orsel::DiscoveryOutcome::kFound;
 }
 
 bool CSettingsDlg::PassesLockStateGate() {
