@@ -4,7 +4,7 @@
 # one run under Xvfb, and times the library's operations on a virtual drive.
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
-#   BENCH_RUNS          start-ups per program (default 7; the median counts)
+#   BENCH_RUNS          start-ups per program (default 11; the median counts)
 #   BENCH_IDLE_SECONDS  how long each dialog sits open for the CPU figure (60)
 #   BENCH_LATENCY_RUNS  calls per library operation (1000)
 #   BENCH_KEY_RUNS      calls per key operation, which hash with Argon2 (10)
@@ -25,11 +25,12 @@ if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
   exec env ORSEL_BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
-runs=${BENCH_RUNS:-7}
+runs=${BENCH_RUNS:-11}
 idle_seconds=${BENCH_IDLE_SECONDS:-60}
 latency_runs=${BENCH_LATENCY_RUNS:-1000}
 key_runs=${BENCH_KEY_RUNS:-10}
 vdrive=$build/orselctrl/orsel-vdrive
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 declare -A running  # programs started here and not yet stopped
 cleanup() {
@@ -142,7 +143,7 @@ floor_peak=$(echo ${peaks[floor]} | tr ' ' '\n' | median)
 verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "met" : "MISSED" }'; }
 {
   echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
-    "$(uname -r), $(date -u +%Y-%m-%d); Xvfb 1280x1024x24."
+    "$(uname -r), $(date -u +%Y-%m-%d); Xvfb 1280x1024x24; load average at the start $load_at_start."
   echo
   echo "| Program | Start-up to shown dialog, median of $runs (ms) | ratio to floor | Peak resident, VmHWM (MiB) | ratio to floor | CPU while open ${idle_seconds} s (% of one core) |"
   echo "|---|---:|---:|---:|---:|---:|"
