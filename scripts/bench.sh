@@ -18,11 +18,16 @@ if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target floor_dialog library_latency orsel-vdrive >/dev/null
+  built=""
   for program in Auth Settings; do
-    cmake --build "$build" -j"$(nproc)" --target "$program" >/dev/null 2>&1 ||
+    if cmake --build "$build" -j"$(nproc)" --target "$program" >/dev/null 2>&1; then
+      built+=" $program"
+    else
       echo "$program does not build yet: left out" >&2
+    fi
   done
-  exec env ORSEL_BENCH_UNDER_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec env ORSEL_BENCH_UNDER_XVFB=1 ORSEL_BENCH_BUILT="$built" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
 runs=${BENCH_RUNS:-11}
@@ -41,8 +46,8 @@ trap cleanup EXIT
 
 # name | executable | caption of its main dialog | lock state of its drive
 programs=("floor|$build/bench/floor_dialog|Orsel floor|")
-[ -x "$build/auth/Auth" ] && programs+=("Auth|$build/auth/Auth|Orselパスワード認証|3")
-[ -x "$build/settings/Settings" ] && programs+=("Settings|$build/settings/Settings|Orsel設定|0")
+[[ " ${ORSEL_BENCH_BUILT:-} " == *" Auth "* ]] && programs+=("Auth|$build/auth/Auth|Orselパスワード認証|3")
+[[ " ${ORSEL_BENCH_BUILT:-} " == *" Settings "* ]] && programs+=("Settings|$build/settings/Settings|Orsel設定|0")
 
 # Each program gets a drive directory of its own, with one drive in the
 # state its dialog opens on (Auth: locked; Settings: new).
