@@ -121,6 +121,8 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
         auto* none = new wxRadioButton(this, wxID_ANY, wxString(), pos, wxSize(0, 0), wxRB_GROUP);
         none->Hide();
         none->SetValue(true);
+        // Only there for GTK's sake: screen readers are told to pass it over.
+        atk_object_set_role(gtk_widget_get_accessible(none->GetHandle()), ATK_ROLE_REDUNDANT_OBJECT);
         lastRadioGroup = control.id;
         radioNoneOfGroup_[control.id] = none;
       }
