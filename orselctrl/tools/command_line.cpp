@@ -14,7 +14,7 @@ std::optional<uint8_t> ParseHexByte(std::string_view text) {
 
 }  // namespace
 
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& spec,
+std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& known,
                                               std::string& error) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -27,13 +27,13 @@ std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args,
     const std::string name = arg.substr(0, equals);
     std::optional<std::string> value;
     if (equals != std::string::npos) value = arg.substr(equals + 1);
-    if (spec.withValue.contains(name)) {
+    if (known.withValue.contains(name)) {
       if (!value && i + 1 < args.size()) value = args[++i];
       if (!value) {
         error = "option " + name + " needs a value";
         return std::nullopt;
       }
-    } else if (spec.flags.contains(name)) {
+    } else if (known.flags.contains(name)) {
       if (value) {
         error = "option " + name + " takes no value";
         return std::nullopt;

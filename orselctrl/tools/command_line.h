@@ -27,7 +27,7 @@ struct OptionSpec {
 };
 
 // Empty, with `error` set, for an unknown, repeated or incomplete option.
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& spec,
+std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& known,
                                               std::string& error);
 
 // Decimal, no sign, at most `max`.
