@@ -21,10 +21,6 @@ const ErrorInfo kError31 = ErrorInfo::FromCode(31);
 const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
 const char* const kWrongCurrentPassword = "現在のパスワードが間違っています。";
 
-std::string ErrorText(const char* detail) {
-  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
-}
-
 std::vector<uint8_t> KeyBytes(std::u16string_view password) {
   const orsel::AuthKey key = orsel::DeriveAuthKey(password);
   return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());

@@ -32,6 +32,18 @@ orsel::AreaTable ConfiguredTable(uint64_t totalSectors) {
   return table;
 }
 
+orsel::AreaTable NormalAreaOnly() {
+  orsel::AreaTable table;
+  table.SetTotalSectors(kDriveSectors);
+  table.SetDataLength(30);
+  table.SetEntry(0, Entry(0x00, kDriveSectors));
+  return table;
+}
+
+std::string ErrorText(const char* detail) {
+  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
+}
+
 orsel::DeviceStatus Status(uint8_t lockByte) {
   orsel::DeviceStatus status;
   status.SetLockByte(lockByte);

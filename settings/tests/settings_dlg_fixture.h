@@ -30,8 +30,13 @@ inline constexpr std::time_t kNow = 1367366587;
 orsel::AreaTable UnconfiguredTable(uint64_t totalSectors = kDriveSectors);
 // A configured drive: a normal and a protected area of half the drive each.
 orsel::AreaTable ConfiguredTable(uint64_t totalSectors = kDriveSectors);
+// A configured drive without a protected area: one normal area.
+orsel::AreaTable NormalAreaOnly();
 // An allocated entry of `sectors` with the given type.
 orsel::AreaEntry Entry(uint8_t areaType, uint64_t sectors);
+
+// The device error box's text (UTF-8) ending in `detail`, e.g. "ERROR: 31".
+std::string ErrorText(const char* detail);
 
 orsel::DeviceStatus Status(uint8_t lockByte);
 orsel::TimeStatus Time(uint32_t erasePeriodSeconds, uint8_t timeFlags = 0);

@@ -48,14 +48,6 @@ void PrintTo(const EraseControls& c, std::ostream* out) {
        << c.editEnabled << " limit " << c.typingLimit << " members " << c.days << "d " << c.minutes << "min";
 }
 
-orsel::AreaTable NormalAreaOnly() {
-  orsel::AreaTable table;
-  table.SetTotalSectors(kDriveSectors);
-  table.SetDataLength(30);
-  table.SetEntry(0, Entry(0x00, kDriveSectors));
-  return table;
-}
-
 class SettingsFormTest : public SettingsDlgTest {};
 
 TEST_F(SettingsFormTest, DrivePeriodShownAtStartUp) {

@@ -18,18 +18,6 @@ const ErrorInfo kError31 = ErrorInfo::FromCode(31);
 const char* const kResetQuestion = "領域設定を初期化しても良いですか？";
 const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
 
-std::string ErrorText(const char* detail) {
-  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
-}
-
-orsel::AreaTable NormalAreaOnly() {
-  orsel::AreaTable table;
-  table.SetTotalSectors(kDriveSectors);
-  table.SetDataLength(30);
-  table.SetEntry(0, Entry(0x00, kDriveSectors));
-  return table;
-}
-
 class SettingsPlanningTest : public SettingsDlgTest {};
 
 TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
