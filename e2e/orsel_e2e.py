@@ -242,6 +242,18 @@ class Session:
             self.xdotool("key", key)
             time.sleep(0.15)
 
+    def fill_set_password_dialog(self, program, password, retry_limit):
+        """Types the password twice and the limit into the open "パスワード設定"
+        dialog with the keyboard alone (Tab between the edits, Enter for OK)."""
+        dialog = program.window("パスワード設定")
+        self.focus_window(program, "パスワード設定")
+        for label in ("パスワード", "パスワード(確認)"):
+            self.type_into(program.control(dialog, "password text", label), password)
+            self.key("Tab")
+        self.type_into(program.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
+        self.key("Return")
+        wait_for(lambda: dialog not in program.windows(), "the password dialog to close")
+
     def tab_to(self, program, role_name, name, limit=25):
         """Moves the keyboard focus with Tab alone until it is on the control."""
         for _ in range(limit):

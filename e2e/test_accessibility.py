@@ -108,14 +108,7 @@ class KeyboardOnlyTest(SystemTest):
 
         s.tab_to(settings, "push button", "パスワード設定")
         s.key("space")
-        dialog = settings.window("パスワード設定")
-        s.focus_window(settings, "パスワード設定")
-        for label in ("パスワード", "パスワード(確認)"):
-            s.type_into(settings.control(dialog, "password text", label), PASSWORD)
-            s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), "2")
-        s.key("Return")
-        wait_for(lambda: dialog not in settings.windows(), "the password dialog to close")
+        s.fill_set_password_dialog(settings, PASSWORD, "2")
 
         s.focus_window(settings, "Orsel設定")
         s.tab_to(settings, "check box", "有効")

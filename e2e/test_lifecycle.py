@@ -25,14 +25,7 @@ class DriveLifecycleTest(SystemTest):
         self.answer_box(settings, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", button="Yes")
 
         s.click(settings.control(main, "push button", "パスワード設定"))
-        dialog = settings.window("パスワード設定")
-        s.focus_window(settings, "パスワード設定")
-        for label in ("パスワード", "パスワード(確認)"):
-            s.type_into(settings.control(dialog, "password text", label), PASSWORD)
-            s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), "3")
-        s.key("Return")
-        wait_for(lambda: dialog not in settings.windows(), "the password dialog to close")
+        s.fill_set_password_dialog(settings, PASSWORD, "3")
 
         s.click(settings.control(main, "check box", "有効"))
         s.click(settings.control(main, "radio button", "分(テスト用)"))
