@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "device/big_endian.h"
+#include "byte_order.h"
 #include "drive_file_format.h"
 #include "drive_state.h"
 #include "fuzz_check.h"
@@ -25,25 +25,22 @@ using vdrive::DriveState;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kChecksumSize = crypto_generichash_BYTES;
 constexpr std::size_t kPayloadLengthOffset = 12;
-constexpr std::size_t kReservedOffset = 10;
+constexpr std::size_t kVersionOffset = 8;
 
 std::vector<uint8_t> Resealed(std::span<const uint8_t> bytes, bool fixLength) {
   std::vector<uint8_t> file(bytes.begin(), bytes.end());
   const std::size_t body = file.size() - kChecksumSize;
-  if (fixLength) PutBigEndian32(&file[kPayloadLengthOffset], static_cast<uint32_t>(body - kHeaderSize));
+  if (fixLength) vdrive::PutBigEndian(std::span(file).subspan(kPayloadLengthOffset, 4), body - kHeaderSize);
   crypto_generichash(&file[body], kChecksumSize, file.data(), body, nullptr, 0);
   return file;
-}
-
-bool HasZeroReserved(std::span<const uint8_t> file) {
-  return file[kReservedOffset] == 0 && file[kReservedOffset + 1] == 0;
 }
 
 void ReadRecords(DriveState state, int64_t now) {
   vdrive::VirtualDrive drive(state, now);
   drive.CatchUpWithTime();
   const auto status = drive.Status();
-  Expect(status.LockState() <= vdrive::lock_state::kMax, "lock state within 0-7");
+  Expect(vdrive::WireValue(status.LockState()) == vdrive::WireValue(state.lockState),
+         "status shows the lock state");
   const auto table = drive.AreaTable();
   Expect(table.EntryCount() >= 1 && table.EntryCount() <= 25, "area table holds the stored entries");
   Expect(table.DataLength() == 10 + 20 * table.EntryCount(), "dataLength matches the entries");
@@ -58,8 +55,8 @@ void CheckDecoded(std::span<const uint8_t> file) {
   DriveState again;
   Expect(!vdrive::DecodeDriveFile(encoded, again), "an encoded drive decodes");
   Expect(again == state, "decode, encode, decode keeps the state");
-  // The reserved header bytes are not checked on reading and written as 0.
-  if (HasZeroReserved(file)) {
+  // Version 1 lacks a field that the writer adds; any newer file is written back as it was.
+  if (file[kVersionOffset + 1] != 1) {
     Expect(std::equal(encoded.begin(), encoded.end(), file.begin(), file.end()), "same bytes encoded back");
   }
 

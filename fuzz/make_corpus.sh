@@ -2,12 +2,12 @@
 # Writes the seed corpus of each fuzzer into fuzz/corpus/<fuzzer>/: records as
 # the drive fills them, and drive files made by orsel-vdrive and the library
 # of a default build (BUILD_DIR, default build/):
-#   cmake --preset default && cmake --build build -j2 --target orsel-vdrive orselctrl
+#   cmake --preset default && cmake --build build -j2 --target orsel-vdrive-test-build orselctrl_test_build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-vdrive=$build/orselctrl/orsel-vdrive
-library=$build/orselctrl/liborselctrl.so.1
+vdrive=$build/orselctrl/test-build/orsel-vdrive
+library=$build/orselctrl/test-build/liborselctrl.so.1
 corpus=fuzz/corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"/{area_table_fuzzer,time_status_fuzzer,error_info_fuzzer,drive_file_fuzzer}

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "device/big_endian.h"
+#include "byte_order.h"
 
 namespace orsel::vdrive {
 
@@ -34,10 +34,10 @@ class AreaEntryRecord {
   void SetAreaType(uint8_t value) { bytes_[0] = value; }
   uint8_t AreaFlags() const { return bytes_[1]; }
   void SetAreaFlags(uint8_t value) { bytes_[1] = value; }
-  uint64_t StartLba() const { return GetBigEndian64(&bytes_[4]); }
-  void SetStartLba(uint64_t value) { PutBigEndian64(&bytes_[4], value); }
-  uint64_t SectorCount() const { return GetBigEndian64(&bytes_[12]); }
-  void SetSectorCount(uint64_t value) { PutBigEndian64(&bytes_[12], value); }
+  uint64_t StartLba() const { return GetField<4, 8>(bytes_); }
+  void SetStartLba(uint64_t value) { SetField<4, 8>(bytes_, value); }
+  uint64_t SectorCount() const { return GetField<12, 8>(bytes_); }
+  void SetSectorCount(uint64_t value) { SetField<12, 8>(bytes_, value); }
 
   bool IsUnallocated() const { return SectorCount() == kUnallocated; }
   bool IsProtectedArea() const { return !IsUnallocated() && AreaType() == kProtectedArea; }

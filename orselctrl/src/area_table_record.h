@@ -8,7 +8,7 @@
 #include <span>
 
 #include "area_entry_record.h"
-#include "device/big_endian.h"
+#include "byte_order.h"
 
 namespace orsel::vdrive {
 
@@ -21,9 +21,9 @@ class AreaTableRecord {
   AreaTableRecord(uint64_t totalSectors, std::span<const AreaEntryRecord> entries) {
     const std::size_t count = std::min(entries.size(), kMaxEntries);
     // dataLength counts the bytes after itself: the rest of the header and the entries.
-    PutBigEndian16(&bytes_[0], static_cast<uint16_t>(kHeaderSize - 2 + AreaEntryRecord::kSize * count));
+    SetField<0, 2>(bytes_, kHeaderSize - 2 + AreaEntryRecord::kSize * count);
     bytes_[3] = static_cast<uint8_t>(count);
-    PutBigEndian64(&bytes_[4], totalSectors);
+    SetField<4, 8>(bytes_, totalSectors);
     for (std::size_t i = 0; i < count; ++i) {
       const auto& entry = entries[i].Bytes();
       std::copy(entry.begin(), entry.end(), bytes_.begin() + kHeaderSize + i * AreaEntryRecord::kSize);
@@ -32,9 +32,9 @@ class AreaTableRecord {
 
   const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
-  uint16_t DataLength() const { return GetBigEndian16(&bytes_[0]); }
+  uint16_t DataLength() const { return static_cast<uint16_t>(GetField<0, 2>(bytes_)); }
   uint8_t EntryCount() const { return bytes_[3]; }
-  uint64_t TotalSectors() const { return GetBigEndian64(&bytes_[4]); }
+  uint64_t TotalSectors() const { return GetField<4, 8>(bytes_); }
 
  private:
   std::array<uint8_t, kSize> bytes_{};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "sense.h"
 
@@ -14,12 +15,24 @@ namespace orsel::vdrive {
 inline constexpr std::size_t kAuthKeySize = 32;
 using AuthKeyBytes = std::span<const uint8_t, kAuthKeySize>;
 
+// What one hash costs. The drive uses the interactive cost; a cheaper one
+// serves only where many hashes are made for checking the code (fuzzing).
+struct KeyHashCost {
+  unsigned long long passes;
+  std::size_t memoryBytes;
+};
+KeyHashCost InteractiveKeyHashCost();
+
 // The hash string carries its salt and cost, so a check needs nothing else.
 // ENOMEM when the hash cannot be computed.
-MaybeError HashAuthKey(AuthKeyBytes key, std::string& hash);
+MaybeError HashAuthKey(AuthKeyBytes key, std::string& hash, KeyHashCost cost = InteractiveKeyHashCost());
 
 // Constant-time check. `matches` is false also for an empty or malformed hash;
 // an error (ENOMEM) means the check could not be made, which is no answer.
 MaybeError CheckAuthKey(const std::string& hash, AuthKeyBytes key, bool& matches);
+
+// A hash string as HashAuthKey writes it, costing no more than the drive's
+// own: a planted file must not make a check take minutes or gigabytes.
+bool IsAcceptableKeyHash(std::string_view hash);
 
 }  // namespace orsel::vdrive

@@ -1,6 +1,5 @@
-// The device-control interface over virtual drives. Every operation is one
-// locked read-modify-write of the drive file, so separate processes (Settings
-// and Auth, or two Auth windows) see one consistent drive.
+// The device-control interface: argument checks, handles and error records
+// here; the drive is reached through the backend this build links.
 #include <cerrno>
 #include <initializer_list>
 #include <new>
@@ -9,13 +8,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "drive_directory.h"
-#include "drive_session.h"
+#include "drive_backend.h"
 #include "error_info_record.h"
 #include "handle_table.h"
 #include "orselctrl.h"
-#include "system_clock.h"
-#include "virtual_drive.h"
 
 namespace {
 
@@ -39,32 +35,21 @@ int32_t Guarded(ORSEL_HANDLE h, Body&& body) {
   }
 }
 
-template <class Action>
-MaybeError RunOnDrive(ORSEL_HANDLE h, Operation operation, Action&& action) {
-  const auto path = HandleTable::Instance().DrivePath(h);
-  if (!path) return DriveError::Errno(EBADF);
-  DriveSession session(*path);
-  if (auto error = session.Begin()) return error;
-  VirtualDrive drive(session.State(), SystemNow());
-  drive.CatchUpWithTime();
-  MaybeError error = drive.TakeScriptedFailure(operation);
-  if (!error) error = action(drive);
-  if (auto commitError = session.Commit()) return commitError;
-  return error;
-}
-
-template <class Action>
-int32_t Perform(ORSEL_HANDLE h, Operation operation, Action&& action) {
-  return Guarded(h, [&] { return Finish(h, RunOnDrive(h, operation, action)); });
+int32_t Perform(ORSEL_HANDLE h, Operation operation, const DriveAction& action) {
+  return Guarded(h, [&] {
+    const auto drive = HandleTable::Instance().Drive(h);
+    if (!drive) return Finish(h, DriveError::Errno(EBADF));
+    return Finish(h, TheBackend().Run(*drive, operation, action));
+  });
 }
 
 // Fills the caller's buffer only when the read succeeded, and never past the record.
 template <class Read>
 int32_t ReadRecord(ORSEL_HANDLE h, Operation operation, uint8_t* out, uint32_t size, Read&& read) {
-  using Record = std::invoke_result_t<Read, const VirtualDrive&>;
+  using Record = std::invoke_result_t<Read, const DriveOperations&>;
   if (out == nullptr || size < Record::kSize) return Finish(h, DriveError::Errno(EINVAL));
   std::optional<Record> record;
-  const int32_t done = Perform(h, operation, [&](VirtualDrive& drive) -> MaybeError {
+  const int32_t done = Perform(h, operation, [&](DriveOperations& drive) -> MaybeError {
     record.emplace(read(drive));
     return std::nullopt;
   });
@@ -84,25 +69,13 @@ AuthKeyBytes KeyBytes(const uint8_t* key) {
   return AuthKeyBytes(key, kAuthKeySize);
 }
 
-bool HandleRequestScriptedToFail(const std::filesystem::path& drivePath) {
-  DriveSession session(drivePath);
-  // A drive that cannot be read still gets a handle: its operations then
-  // report why, which tells the user more than a missing handle.
-  if (auto error = session.Begin()) return error->errorCode == ENOENT;
-  VirtualDrive drive(session.State(), SystemNow());
-  drive.CatchUpWithTime();
-  const bool failed = drive.TakeScriptedFailure(Operation::kGetDeviceHandle).has_value();
-  session.Commit();
-  return failed;
-}
-
 }  // namespace
 
 extern "C" {
 
 uint32_t ORSEL_SearchDevices(void) {
   try {
-    return static_cast<uint32_t>(DriveDirectory::FromEnvironment().DriveNames().size());
+    return static_cast<uint32_t>(TheBackend().Enumerate().size());
   } catch (...) {
     return 0;
   }
@@ -110,12 +83,10 @@ uint32_t ORSEL_SearchDevices(void) {
 
 ORSEL_HANDLE ORSEL_GetDeviceHandle(uint32_t index) {
   try {
-    const auto directory = DriveDirectory::FromEnvironment();
-    const auto names = directory.DriveNames();
-    if (index >= names.size()) return 0;
-    const auto path = directory.DrivePath(names[index]);
-    if (HandleRequestScriptedToFail(path)) return 0;
-    return HandleTable::Instance().Add(path);
+    auto& backend = TheBackend();
+    const auto drives = backend.Enumerate();
+    if (index >= drives.size() || !backend.Open(drives[index])) return 0;
+    return HandleTable::Instance().HandleFor(drives[index]);
   } catch (...) {
     return 0;
   }
@@ -123,18 +94,18 @@ ORSEL_HANDLE ORSEL_GetDeviceHandle(uint32_t index) {
 
 int32_t ORSEL_GetDeviceStatus(ORSEL_HANDLE h, uint8_t* status, uint32_t size) {
   return ReadRecord(h, Operation::kGetDeviceStatus, status, size,
-                    [](const VirtualDrive& drive) { return drive.Status(); });
+                    [](const DriveOperations& drive) { return drive.Status(); });
 }
 
 int32_t ORSEL_GetAreaInfos(ORSEL_HANDLE h, uint8_t* table, uint32_t size) {
   return ReadRecord(h, Operation::kGetAreaInfos, table, size,
-                    [](const VirtualDrive& drive) { return drive.AreaTable(); });
+                    [](const DriveOperations& drive) { return drive.AreaTable(); });
 }
 
 int32_t ORSEL_GetTimeStatus(ORSEL_HANDLE h, uint8_t* record, uint32_t size, uint32_t reserved) {
   if (reserved != 0) return Finish(h, sense::kInvalidFieldInCdb);
   return ReadRecord(h, Operation::kGetTimeStatus, record, size,
-                    [](const VirtualDrive& drive) { return drive.TimeStatus(); });
+                    [](const DriveOperations& drive) { return drive.TimeStatus(); });
 }
 
 int32_t ORSEL_GetErrorInfo(ORSEL_HANDLE h, uint8_t* error) {
@@ -154,33 +125,33 @@ int32_t ORSEL_SetCurrentTime(ORSEL_HANDLE h, const uint8_t* clock, uint32_t size
   const auto record =
       ClockRecord::FromBytes(std::span<const uint8_t, ClockRecord::kSize>(clock, ClockRecord::kSize));
   return Perform(h, Operation::kSetCurrentTime,
-                 [&](VirtualDrive& drive) { return drive.SetCurrentTime(record); });
+                 [&](DriveOperations& drive) { return drive.SetCurrentTime(record); });
 }
 
 int32_t ORSEL_SetAreaInfos(ORSEL_HANDLE h, const uint8_t* entries, uint32_t size, uint32_t reserved) {
   if (entries == nullptr && size != 0) return Finish(h, DriveError::Errno(EINVAL));
-  return Perform(h, Operation::kSetAreaInfos, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kSetAreaInfos, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{reserved, 0}})) return error;
     return drive.SetAreas(std::span<const uint8_t>(entries, size));
   });
 }
 
 int32_t ORSEL_ResetAreaInfos(ORSEL_HANDLE h, uint32_t a, uint32_t b) {
-  return Perform(h, Operation::kResetAreaInfos, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kResetAreaInfos, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 1}, {b, 0}})) return error;
     return drive.ResetAreas();
   });
 }
 
 int32_t ORSEL_SetEncryptionInfo(ORSEL_HANDLE h, uint32_t a, uint32_t b, uint32_t c) {
-  return Perform(h, Operation::kSetEncryptionInfo, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kSetEncryptionInfo, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 0}, {b, 1}, {c, 0}})) return error;
     return drive.SetEncryption();
   });
 }
 
 int32_t ORSEL_ClearEncryptionInfo(ORSEL_HANDLE h, uint32_t a, uint32_t b) {
-  return Perform(h, Operation::kClearEncryptionInfo, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kClearEncryptionInfo, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 1}, {b, 0}})) return error;
     return drive.ClearEncryption();
   });
@@ -189,7 +160,7 @@ int32_t ORSEL_ClearEncryptionInfo(ORSEL_HANDLE h, uint32_t a, uint32_t b) {
 int32_t ORSEL_SetAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* key, uint32_t a, uint32_t b, uint32_t retryLimit,
                              uint32_t c, uint32_t d, uint32_t e) {
   if (key == nullptr) return Finish(h, DriveError::Errno(EINVAL));
-  return Perform(h, Operation::kSetAuthInfoL1, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kSetAuthInfoL1, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 1}, {b, 0}, {c, 0}, {d, 0}, {e, 0}})) return error;
     return drive.SetAuthKey(KeyBytes(key), retryLimit);
   });
@@ -198,7 +169,7 @@ int32_t ORSEL_SetAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* key, uint32_t a, uin
 int32_t ORSEL_ChangeAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* newKey, const uint8_t* currentKey, uint32_t a,
                                 uint32_t b, uint32_t retryLimit, uint32_t c, uint32_t d, uint32_t e) {
   if (newKey == nullptr || currentKey == nullptr) return Finish(h, DriveError::Errno(EINVAL));
-  return Perform(h, Operation::kChangeAuthInfoL1, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kChangeAuthInfoL1, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 1}, {b, 0}, {c, 0}, {d, 0}, {e, 0}})) return error;
     return drive.ChangeAuthKey(KeyBytes(newKey), KeyBytes(currentKey), retryLimit);
   });
@@ -206,28 +177,28 @@ int32_t ORSEL_ChangeAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* newKey, const uin
 
 int32_t ORSEL_Authenticate(ORSEL_HANDLE h, uint32_t a, const uint8_t* key) {
   if (key == nullptr) return Finish(h, DriveError::Errno(EINVAL));
-  return Perform(h, Operation::kAuthenticate, [&](VirtualDrive& drive) -> MaybeError {
+  return Perform(h, Operation::kAuthenticate, [&](DriveOperations& drive) -> MaybeError {
     if (auto error = RequireSelectors({{a, 0}})) return error;
     return drive.Authenticate(KeyBytes(key));
   });
 }
 
 int32_t ORSEL_Logout(ORSEL_HANDLE h) {
-  return Perform(h, Operation::kLogout, [](VirtualDrive& drive) { return drive.Logout(); });
+  return Perform(h, Operation::kLogout, [](DriveOperations& drive) { return drive.Logout(); });
 }
 
 int32_t ORSEL_SetErasePeriod(ORSEL_HANDLE h, uint32_t seconds) {
   return Perform(h, Operation::kSetErasePeriod,
-                 [&](VirtualDrive& drive) { return drive.SetErasePeriod(seconds); });
+                 [&](DriveOperations& drive) { return drive.SetErasePeriod(seconds); });
 }
 
 int32_t ORSEL_SetIdleLockPeriod(ORSEL_HANDLE h, uint32_t seconds) {
   return Perform(h, Operation::kSetIdleLockPeriod,
-                 [&](VirtualDrive& drive) { return drive.SetIdleLockPeriod(seconds); });
+                 [&](DriveOperations& drive) { return drive.SetIdleLockPeriod(seconds); });
 }
 
 int32_t ORSEL_ReconnectDevice(ORSEL_HANDLE h) {
-  return Perform(h, Operation::kReconnectDevice, [](VirtualDrive& drive) { return drive.Reconnect(); });
+  return Perform(h, Operation::kReconnectDevice, [](DriveOperations& drive) { return drive.Reconnect(); });
 }
 
 }  // extern "C"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "byte_order.h"
 #include "civil_time.h"
-#include "device/big_endian.h"
 
 namespace orsel::vdrive {
 
@@ -22,7 +22,8 @@ class ClockRecord {
   }
 
   CivilTime Time() const {
-    return CivilTime{GetBigEndian16(&bytes_[0]), bytes_[2], bytes_[3], bytes_[4], bytes_[5], bytes_[6]};
+    return CivilTime{
+        static_cast<int>(GetField<0, 2>(bytes_)), bytes_[2], bytes_[3], bytes_[4], bytes_[5], bytes_[6]};
   }
 
  private:

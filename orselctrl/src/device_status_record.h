@@ -4,23 +4,26 @@
 #include <array>
 #include <cstdint>
 
+#include "lock_state.h"
+
 namespace orsel::vdrive {
 
 class DeviceStatusRecord {
  public:
   static constexpr std::size_t kSize = 36;
   static constexpr std::size_t kLockByte = 33;
-  static constexpr uint8_t kLockStateMask = 0x07;
   static constexpr uint8_t kLevel2PasswordBit = 0x40;
 
-  DeviceStatusRecord(uint8_t lockState, bool level2PasswordSet) {
+  DeviceStatusRecord(vdrive::LockState lockState, bool level2PasswordSet) {
     bytes_[kLockByte] =
-        static_cast<uint8_t>((lockState & kLockStateMask) | (level2PasswordSet ? kLevel2PasswordBit : 0));
+        static_cast<uint8_t>(WireValue(lockState) | (level2PasswordSet ? kLevel2PasswordBit : 0));
   }
 
   const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
-  uint8_t LockState() const { return bytes_[kLockByte] & kLockStateMask; }
+  vdrive::LockState LockState() const {
+    return static_cast<vdrive::LockState>(bytes_[kLockByte] & kLockStateMask);
+  }
   bool Level2PasswordSet() const { return (bytes_[kLockByte] & kLevel2PasswordBit) != 0; }
 
  private:

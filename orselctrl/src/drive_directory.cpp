@@ -1,22 +1,18 @@
 #include "drive_directory.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 
-#include "directory_lock.h"
-#include "directory_owner.h"
 #include "drive_file.h"
+#include "safe_folder.h"
 
 namespace orsel::vdrive {
 namespace {
-
-constexpr std::size_t kMaxNameLength = 64;
 
 std::filesystem::path HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
@@ -25,87 +21,88 @@ std::filesystem::path HomeDirectory() {
   return "/";
 }
 
-std::filesystem::path StateHome() {
+std::filesystem::path StateHome(const FolderIdentity& identity) {
   // Root working for a user (Settings under pkexec) uses that user's drives,
   // the ones the user's Auth sees.
-  if (auto home = InvokingUserHome()) return *home / ".local" / "state";
+  if (identity.User()) return identity.User()->home / ".local" / "state";
   // The base directory rules ignore a relative XDG_STATE_HOME.
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') return state;
   return HomeDirectory() / ".local" / "state";
 }
 
-bool IsDriveFileName(const std::string& fileName) {
-  const std::string_view suffix = kDriveFileSuffix;
-  return fileName.size() > suffix.size() && fileName.ends_with(suffix) &&
-         IsValidDriveName(std::string_view(fileName).substr(0, fileName.size() - suffix.size()));
-}
-
-MaybeError MakeDirectories(const std::filesystem::path& path) {
-  std::filesystem::path partial;
-  for (const auto& part : path) {
-    partial /= part;
-    if (mkdir(partial.c_str(), 0700) == 0) {
-      GiveToParentOwner(partial);
-    } else if (errno != EEXIST) {
-      return DriveError::Errno(errno);
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-bool IsValidDriveName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
-  });
-}
-
 DriveDirectory DriveDirectory::FromEnvironment() {
+  FolderIdentity identity = FolderIdentity::FromEnvironment();
   if (const char* dir = std::getenv(kDriveDirectoryVariable); dir != nullptr && *dir != '\0') {
-    return DriveDirectory(dir);
+    return DriveDirectory(dir, std::move(identity));
   }
-  return DriveDirectory(StateHome() / "orsel" / "vdrives");
+  auto path = StateHome(identity) / "orsel" / "vdrives";
+  return DriveDirectory(std::move(path), std::move(identity));
 }
 
 std::filesystem::path DriveDirectory::DrivePath(std::string_view name) const {
-  return path_ / (std::string(name) + kDriveFileSuffix);
+  return path_ / DriveFileName(name);
 }
 
-std::vector<std::string> DriveDirectory::DriveNames() const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string fileName = it->path().filename().string();
-    std::error_code typeError;
-    if (IsDriveFileName(fileName) && it->is_regular_file(typeError)) {
-      names.push_back(fileName.substr(0, fileName.size() - std::string_view(kDriveFileSuffix).size()));
+MaybeError DriveDirectory::InFolder(bool create, bool lock,
+                                    const std::function<MaybeError(int folder)>& work) const {
+  return identity_.Run([&]() -> MaybeError {
+    UniqueFd folder;
+    if (auto error = OpenFolder(path_, create, identity_.TrustedOwner(), folder)) return error;
+    if (lock) {
+      if (auto error = LockFolder(folder)) return error;
     }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+    return work(folder.Get());
+  });
+}
+
+MaybeError DriveDirectory::ListDrives(std::vector<std::string>& names) const {
+  return InFolder(false, false, [&](int folder) { return ListDriveNames(folder, names); });
 }
 
 MaybeError DriveDirectory::Create(std::string_view name, const DriveState& state) const {
   if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
-  if (auto error = MakeDirectories(path_)) return error;
-  DirectoryLock lock;
-  if (auto error = lock.Acquire(path_)) return error;
-  const auto path = DrivePath(name);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0) return DriveError::Errno(EEXIST);
-  if (errno != ENOENT) return DriveError::Errno(errno);
-  return WriteDriveFile(path, state);
+  const std::string file = DriveFileName(name);
+  return InFolder(true, true, [&](int folder) -> MaybeError {
+    struct stat info {};
+    if (fstatat(folder, file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return DriveError::Errno(EEXIST);
+    if (errno != ENOENT) return DriveError::Errno(errno);
+    RemoveTemporaryFiles(folder);
+    return WriteDriveFile(folder, file, state);
+  });
 }
 
 MaybeError DriveDirectory::Remove(std::string_view name) const {
   if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
-  DirectoryLock lock;
-  if (auto error = lock.Acquire(path_)) return error;
-  if (unlink(DrivePath(name).c_str()) != 0) return DriveError::Errno(errno);
-  return std::nullopt;
+  const std::string file = DriveFileName(name);
+  return InFolder(false, true, [&](int folder) -> MaybeError {
+    if (unlinkat(folder, file.c_str(), 0) != 0) return DriveError::Errno(errno);
+    return std::nullopt;
+  });
+}
+
+MaybeError DriveDirectory::Read(std::string_view name, DriveState& state) const {
+  if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
+  const std::string file = DriveFileName(name);
+  return InFolder(false, true, [&](int folder) { return ReadDriveFile(folder, file, state); });
+}
+
+MaybeError DriveDirectory::Update(std::string_view name,
+                                  const std::function<MaybeError(DriveState&)>& change) const {
+  if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
+  const std::string file = DriveFileName(name);
+  return InFolder(false, true, [&](int folder) -> MaybeError {
+    DriveState original;
+    if (auto error = ReadDriveFile(folder, file, original)) return error;
+    DriveState state = original;
+    const MaybeError result = change(state);
+    if (state != original) {
+      RemoveTemporaryFiles(folder);
+      if (auto error = WriteDriveFile(folder, file, state)) return error;
+    }
+    return result;
+  });
 }
 
 }  // namespace orsel::vdrive

@@ -1,43 +1,55 @@
-// The directory that holds the virtual drives, one NAME.vdrive file each:
-// $ORSEL_VDRIVE_DIR when set, else $XDG_STATE_HOME/orsel/vdrives, else
-// ~/.local/state/orsel/vdrives. Root running for a user through pkexec or
-// sudo uses that user's ~/.local/state/orsel/vdrives.
+// The folder that holds the virtual drives, one NAME.vdrive file each:
+// $ORSEL_VDRIVE_DIR when set, else (root started on a user's behalf) that
+// user's ~/.local/state/orsel/vdrives, else $XDG_STATE_HOME/orsel/vdrives,
+// else ~/.local/state/orsel/vdrives. Everything here is done with the folder
+// identity's rights, through a descriptor of the folder reached without
+// following an untrusted symlink.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "drive_name.h"
 #include "drive_state.h"
+#include "folder_identity.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
 
 inline constexpr char kDriveDirectoryVariable[] = "ORSEL_VDRIVE_DIR";
-inline constexpr char kDriveFileSuffix[] = ".vdrive";
-
-// A plain file name: 1-64 of A-Z a-z 0-9 . _ -, not starting with a dot.
-bool IsValidDriveName(std::string_view name);
 
 class DriveDirectory {
  public:
-  explicit DriveDirectory(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit DriveDirectory(std::filesystem::path path, FolderIdentity identity = {})
+      : path_(std::move(path)), identity_(std::move(identity)) {}
   // Resolved from the environment at the moment of the call.
   static DriveDirectory FromEnvironment();
 
   const std::filesystem::path& Path() const { return path_; }
+  const FolderIdentity& Identity() const { return identity_; }
+  // For messages; the drive itself is reached through the folder.
   std::filesystem::path DrivePath(std::string_view name) const;
 
-  // Sorted; empty when the directory does not exist.
-  std::vector<std::string> DriveNames() const;
+  // Sorted; ENOENT when the folder does not exist.
+  MaybeError ListDrives(std::vector<std::string>& names) const;
 
-  // EEXIST when the drive is there already; creates the directory (0700) as needed.
+  // EEXIST when the drive is there already; creates the folder (0700) as needed.
   MaybeError Create(std::string_view name, const DriveState& state) const;
   MaybeError Remove(std::string_view name) const;
+  MaybeError Read(std::string_view name, DriveState& state) const;
+  // One read-modify-write under the folder's lock, so no update of another
+  // process is lost: the state is written back when `change` changed it,
+  // also when it answers an error.
+  MaybeError Update(std::string_view name, const std::function<MaybeError(DriveState&)>& change) const;
 
  private:
+  MaybeError InFolder(bool create, bool lock, const std::function<MaybeError(int folder)>& work) const;
+
   std::filesystem::path path_;
+  FolderIdentity identity_;
 };
 
 }  // namespace orsel::vdrive

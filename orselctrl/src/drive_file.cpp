@@ -1,41 +1,35 @@
 #include "drive_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "directory_owner.h"
 #include "drive_file_format.h"
+#include "drive_name.h"
+#include "sodium_ready.h"
+#include "unique_fd.h"
 
 namespace orsel::vdrive {
 namespace {
 
-// A version-1 drive file is well under 2 KiB; anything this large is not one.
+// A version-2 drive file is well under 2 KiB; anything this large is not one.
 constexpr off_t kMaxDriveFileSize = 64 * 1024;
+constexpr int kTemporaryNameTries = 8;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int Get() const { return fd_; }
-  // close() can report a delayed write error, so the writer checks it.
-  int Close() {
-    const int result = close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
+MaybeError KindError(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISLNK(mode)) return DriveError::Errno(ELOOP);
+  if (S_ISDIR(mode)) return DriveError::Errno(EISDIR);
+  if (S_ISFIFO(mode)) return DriveError::Errno(ESPIPE);
+  if (S_ISSOCK(mode)) return DriveError::Errno(ENXIO);
+  return DriveError::Errno(ENODEV);
+}
 
 MaybeError ReadAll(int fd, std::vector<uint8_t>& bytes) {
   std::size_t done = 0;
@@ -61,27 +55,45 @@ MaybeError WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-MaybeError SyncDirectory(const std::filesystem::path& directory) {
-  FileDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) return DriveError::Errno(errno);
-  if (fsync(dir.Get()) != 0) return DriveError::Errno(errno);
+MaybeError CreateTemporary(int folder, const std::string& fileName, std::string& name, UniqueFd& file) {
+  if (!SodiumReady()) return DriveError::Errno(ENOSYS);
+  for (int i = 0; i < kTemporaryNameTries; ++i) {
+    name = TemporaryFileName(fileName, randombytes_uniform);
+    file.Reset(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.IsOpen() || errno != EEXIST) break;
+  }
+  if (!file.IsOpen()) return DriveError::Errno(errno);
   return std::nullopt;
 }
 
-MaybeError WriteAndSync(int fd, const std::vector<uint8_t>& bytes) {
-  if (auto error = WriteAll(fd, bytes)) return error;
-  if (fsync(fd) != 0) return DriveError::Errno(errno);
-  return std::nullopt;
+using DirectoryStream = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// A stream of its own over the folder, leaving the caller's descriptor alone.
+DirectoryStream OpenStream(int folder) {
+  const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* stream = own >= 0 ? fdopendir(own) : nullptr;
+  if (stream == nullptr && own >= 0) close(own);
+  return DirectoryStream(stream, closedir);
+}
+
+bool IsFolder(int folder, const dirent& entry) {
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+  struct stat info {};
+  return fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
 
-MaybeError ReadDriveFile(const std::filesystem::path& path, DriveState& state) {
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return DriveError::Errno(errno);
+MaybeError ReadDriveFile(int folder, const std::string& fileName, DriveState& state) {
+  // The kind is known before anything is opened, so no device is ever opened.
   struct stat info {};
+  if (fstatat(folder, fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return DriveError::Errno(errno);
+  if (auto error = KindError(info.st_mode)) return error;
+  // Should it change kind meanwhile: no blocking on a FIFO, no following a link, no terminal taken over.
+  UniqueFd file(openat(folder, fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen()) return DriveError::Errno(errno);
   if (fstat(file.Get(), &info) != 0) return DriveError::Errno(errno);
-  if (!S_ISREG(info.st_mode)) return DriveError::Errno(EISDIR);
+  if (auto error = KindError(info.st_mode)) return error;
   if (info.st_size > kMaxDriveFileSize) return DriveError::Errno(EBADMSG);
 
   // One byte more than announced, so a file that grew is noticed as corrupt.
@@ -90,23 +102,51 @@ MaybeError ReadDriveFile(const std::filesystem::path& path, DriveState& state) {
   return DecodeDriveFile(bytes, state);
 }
 
-MaybeError WriteDriveFile(const std::filesystem::path& path, const DriveState& state) {
+MaybeError WriteDriveFile(int folder, const std::string& fileName, const DriveState& state) {
   const std::vector<uint8_t> bytes = EncodeDriveFile(state);
-  const auto directory = path.parent_path();
-  // Hidden and without the drive suffix, so a leftover never counts as a drive.
-  std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-  if (file.Get() < 0) return DriveError::Errno(errno);
-  GiveToDirectoryOwner(file.Get(), directory.empty() ? std::filesystem::path(".") : directory);
+  std::string temporary;
+  UniqueFd file;
+  if (auto error = CreateTemporary(folder, fileName, temporary, file)) return error;
 
-  MaybeError error = WriteAndSync(file.Get(), bytes);
+  MaybeError error = WriteAll(file.Get(), bytes);
+  if (!error && fsync(file.Get()) != 0) error = DriveError::Errno(errno);
   if (file.Close() != 0 && !error) error = DriveError::Errno(errno);
-  if (!error && rename(temporary.c_str(), path.c_str()) != 0) error = DriveError::Errno(errno);
+  if (!error && renameat(folder, temporary.c_str(), folder, fileName.c_str()) != 0) {
+    error = DriveError::Errno(errno);
+  }
   if (error) {
-    unlink(temporary.c_str());
+    unlinkat(folder, temporary.c_str(), 0);
     return error;
   }
-  return SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+  if (fsync(folder) != 0) return DriveError::Errno(errno);
+  return std::nullopt;
+}
+
+void RemoveTemporaryFiles(int folder) {
+  const auto stream = OpenStream(folder);
+  if (!stream) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(stream.get())) {
+    if (IsTemporaryFileName(entry->d_name) && !IsFolder(folder, *entry))
+      leftovers.emplace_back(entry->d_name);
+  }
+  for (const auto& name : leftovers) unlinkat(folder, name.c_str(), 0);
+}
+
+MaybeError ListDriveNames(int folder, std::vector<std::string>& names) {
+  const auto stream = OpenStream(folder);
+  if (!stream) return DriveError::Errno(errno);
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = readdir(stream.get())) {
+    if (auto name = DriveNameOfFile(entry->d_name); name && !IsFolder(folder, *entry)) {
+      names.push_back(std::move(*name));
+    }
+    errno = 0;
+  }
+  if (errno != 0) return DriveError::Errno(errno);
+  std::sort(names.begin(), names.end());
+  return std::nullopt;
 }
 
 }  // namespace orsel::vdrive

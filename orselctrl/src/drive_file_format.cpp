@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "area_table_record.h"
+#include "auth_key_hash.h"
 #include "byte_stream.h"
 #include "sodium_ready.h"
 
@@ -14,6 +15,7 @@ namespace orsel::vdrive {
 namespace {
 
 constexpr std::array<uint8_t, 8> kMagic = {'O', 'R', 'S', 'E', 'L', 'V', 'D', 'R'};
+constexpr uint16_t kFirstVersion = 1;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kChecksumSize = crypto_generichash_BYTES;  // 32
 constexpr std::size_t kMaxPayload = 64 * 1024;
@@ -52,7 +54,7 @@ void EncodePayload(const DriveState& s, ByteWriter& out) {
   out.U64(s.totalSectors);
   out.U8(static_cast<uint8_t>(s.areas.size()));
   for (const auto& area : s.areas) out.Bytes(area.Bytes());
-  out.U8(s.lockState);
+  out.U8(WireValue(s.lockState));
   out.U8(PackFlags(s));
   out.U8(s.retryLimit);
   out.U32(s.failedAttempts);
@@ -70,6 +72,7 @@ void EncodePayload(const DriveState& s, ByteWriter& out) {
     out.U8(failure.error.senseKey);
     out.U8(failure.error.asc);
     out.U8(failure.error.ascq);
+    out.U32(failure.after);
   }
 }
 
@@ -88,10 +91,10 @@ bool DecodeAreas(ByteReader& in, DriveState& s) {
 bool DecodeKeyHash(ByteReader& in, DriveState& s) {
   uint8_t length = 0;
   if (!in.U8(length) || length >= crypto_pwhash_STRBYTES || !in.Text(length, s.keyHash)) return false;
-  return std::none_of(s.keyHash.begin(), s.keyHash.end(), [](char c) { return c == '\0'; });
+  return s.keyHash.empty() || IsAcceptableKeyHash(s.keyHash);
 }
 
-bool DecodeScriptedFailures(ByteReader& in, DriveState& s) {
+bool DecodeScriptedFailures(ByteReader& in, uint16_t version, DriveState& s) {
   uint8_t count = 0;
   if (!in.U8(count)) return false;
   s.scriptedFailures.clear();
@@ -99,7 +102,8 @@ bool DecodeScriptedFailures(ByteReader& in, DriveState& s) {
     uint8_t code = 0;
     ScriptedFailure failure;
     if (!in.U8(code) || !in.U32(failure.remaining) || !in.U32(failure.error.errorCode) ||
-        !in.U8(failure.error.senseKey) || !in.U8(failure.error.asc) || !in.U8(failure.error.ascq)) {
+        !in.U8(failure.error.senseKey) || !in.U8(failure.error.asc) || !in.U8(failure.error.ascq) ||
+        (version > kFirstVersion && !in.U32(failure.after))) {
       return false;
     }
     auto operation = OperationFromCode(code);
@@ -110,18 +114,21 @@ bool DecodeScriptedFailures(ByteReader& in, DriveState& s) {
   return true;
 }
 
-bool DecodePayload(ByteReader& in, DriveState& s) {
-  uint8_t flags = 0;
-  if (!in.U64(s.totalSectors) || !DecodeAreas(in, s) || !in.U8(s.lockState) || !in.U8(flags) ||
+bool DecodePayload(ByteReader& in, uint16_t version, DriveState& s) {
+  uint8_t lockState = 0, flags = 0;
+  if (!in.U64(s.totalSectors) || !DecodeAreas(in, s) || !in.U8(lockState) || !in.U8(flags) ||
       !in.U8(s.retryLimit) || !in.U32(s.failedAttempts) || !in.U32(s.erasePeriodSeconds) ||
       !in.U32(s.idleLockPeriodSeconds) || !in.I64(s.lastAccess) || !in.I64(s.clockOffset) ||
-      !DecodeKeyHash(in, s) || !DecodeScriptedFailures(in, s) || !in.AtEnd()) {
+      !DecodeKeyHash(in, s) || !DecodeScriptedFailures(in, version, s) || !in.AtEnd()) {
     return false;
   }
+  const auto state = LockStateFromWire(lockState);
+  if (!state) return false;
+  s.lockState = *state;
   UnpackFlags(flags, s);
-  return s.lockState <= lock_state::kMax && (flags & ~0x0F) == 0 && s.retryLimit <= 99 &&
-         s.lastAccess >= -kMaxAbsSeconds && s.lastAccess <= kMaxAbsSeconds &&
-         s.clockOffset >= -kMaxAbsSeconds && s.clockOffset <= kMaxAbsSeconds;
+  return (flags & ~0x0F) == 0 && s.retryLimit <= 99 && s.lastAccess >= -kMaxAbsSeconds &&
+         s.lastAccess <= kMaxAbsSeconds && s.clockOffset >= -kMaxAbsSeconds &&
+         s.clockOffset <= kMaxAbsSeconds;
 }
 
 }  // namespace
@@ -161,15 +168,16 @@ MaybeError DecodeDriveFile(std::span<const uint8_t> bytes, DriveState& state) {
   header.U8(reserved1);
   header.U8(reserved2);
   header.U32(payloadLength);
-  if (!std::equal(magic.begin(), magic.end(), kMagic.begin(), kMagic.end()) ||
-      ((versionHigh << 8) | versionLow) != kDriveFileVersion || payloadLength > kMaxPayload ||
+  const auto version = static_cast<uint16_t>((versionHigh << 8) | versionLow);
+  if (!std::equal(magic.begin(), magic.end(), kMagic.begin(), kMagic.end()) || version < kFirstVersion ||
+      version > kDriveFileVersion || reserved1 != 0 || reserved2 != 0 || payloadLength > kMaxPayload ||
       payloadLength != body.size() - kHeaderSize) {
     return kCorrupt;
   }
 
   DriveState decoded;
   ByteReader payload(body.subspan(kHeaderSize));
-  if (!DecodePayload(payload, decoded)) return kCorrupt;
+  if (!DecodePayload(payload, version, decoded)) return kCorrupt;
   state = std::move(decoded);
   return std::nullopt;
 }

@@ -6,35 +6,28 @@
 #include <vector>
 
 #include "area_entry_record.h"
+#include "lock_state.h"
 #include "operation.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
 
-// The next `remaining` calls of `operation` fail with `error`.
+// After `after` more calls of `operation` have passed, the next `remaining`
+// fail with `error`. Only test builds act on them.
 struct ScriptedFailure {
   Operation operation = Operation::kGetDeviceStatus;
   uint32_t remaining = 0;
   DriveError error;
+  uint32_t after = 0;
   bool operator==(const ScriptedFailure&) const = default;
 };
-
-namespace lock_state {
-inline constexpr uint8_t kUnsecured = 0;     // no key
-inline constexpr uint8_t kKeyPending = 1;    // key set, not yet in force until the drive reconnects
-inline constexpr uint8_t kLevel2Locked = 2;  // locked, only the level-2 password opens it
-inline constexpr uint8_t kLocked = 3;        // locked, the level-1 password opens it
-inline constexpr uint8_t kUnlocked = 4;
-inline constexpr uint8_t kLost = 5;  // the key is gone
-inline constexpr uint8_t kMax = 7;
-}  // namespace lock_state
 
 inline constexpr uint64_t kDefaultTotalSectors = 7'864'320;
 
 struct DriveState {
   uint64_t totalSectors = kDefaultTotalSectors;
   std::vector<AreaEntryRecord> areas{AreaEntryRecord::Unallocated()};
-  uint8_t lockState = lock_state::kUnsecured;
+  LockState lockState = LockState::kUnsecured;
   bool level2PasswordSet = false;
   bool encryption = false;
   std::string keyHash;  // Argon2id string of the level-1 key; empty when there is no key

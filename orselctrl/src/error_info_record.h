@@ -2,9 +2,10 @@
 // sense key, ASC and ASCQ.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "sense.h"
 
@@ -15,7 +16,8 @@ class ErrorInfoRecord {
   static constexpr std::size_t kSize = 8;
 
   explicit ErrorInfoRecord(const DriveError& error) {
-    std::memcpy(bytes_.data(), &error.errorCode, sizeof error.errorCode);
+    const auto code = std::bit_cast<std::array<uint8_t, 4>>(error.errorCode);
+    std::copy(code.begin(), code.end(), bytes_.begin());
     bytes_[4] = error.senseKey;
     bytes_[5] = error.asc;
     bytes_[6] = error.ascq;

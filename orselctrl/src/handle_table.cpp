@@ -1,5 +1,7 @@
 #include "handle_table.h"
 
+#include <algorithm>
+
 namespace orsel::vdrive {
 
 HandleTable& HandleTable::Instance() {
@@ -7,31 +9,38 @@ HandleTable& HandleTable::Instance() {
   return table;
 }
 
-uint32_t HandleTable::Add(std::filesystem::path drivePath) {
+uint32_t HandleTable::HandleFor(const DriveId& drive) {
   const std::lock_guard lock(mutex_);
-  while (next_ == 0 || entries_.contains(next_)) ++next_;
-  const uint32_t handle = next_++;
-  entries_.emplace(handle, Entry{std::move(drivePath), DriveError{}});
-  return handle;
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.drive == drive; });
+  if (it != entries_.end()) return static_cast<uint32_t>(it - entries_.begin()) + 1;
+  if (entries_.size() >= capacity_) return 0;
+  entries_.push_back(Entry{drive, DriveError{}});
+  return static_cast<uint32_t>(entries_.size());
 }
 
-std::optional<std::filesystem::path> HandleTable::DrivePath(uint32_t handle) const {
+const HandleTable::Entry* HandleTable::Find(uint32_t handle) const {
+  if (handle == 0 || handle > entries_.size()) return nullptr;
+  return &entries_[handle - 1];
+}
+
+std::optional<DriveId> HandleTable::Drive(uint32_t handle) const {
   const std::lock_guard lock(mutex_);
-  const auto it = entries_.find(handle);
-  if (it == entries_.end()) return std::nullopt;
-  return it->second.drivePath;
+  const Entry* entry = Find(handle);
+  if (entry == nullptr) return std::nullopt;
+  return entry->drive;
 }
 
 void HandleTable::RecordFailure(uint32_t handle, const DriveError& error) {
   const std::lock_guard lock(mutex_);
-  if (auto it = entries_.find(handle); it != entries_.end()) it->second.lastFailure = error;
+  if (handle != 0 && handle <= entries_.size()) entries_[handle - 1].lastFailure = error;
 }
 
 std::optional<DriveError> HandleTable::LastFailure(uint32_t handle) const {
   const std::lock_guard lock(mutex_);
-  const auto it = entries_.find(handle);
-  if (it == entries_.end()) return std::nullopt;
-  return it->second.lastFailure;
+  const Entry* entry = Find(handle);
+  if (entry == nullptr) return std::nullopt;
+  return entry->lastFailure;
 }
 
 }  // namespace orsel::vdrive

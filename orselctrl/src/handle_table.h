@@ -1,24 +1,29 @@
 // The handles this process has handed out: the drive each one opens and the
 // most recent failure on it, which GetErrorInfo reports until the next one.
+// The C interface cannot release a handle, so a drive keeps the one handle it
+// got first, and the table holds at most kMaxHandles drives.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
+#include "drive_backend.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
 
 class HandleTable {
  public:
+  static constexpr std::size_t kMaxHandles = 1024;
+
+  explicit HandleTable(std::size_t capacity = kMaxHandles) : capacity_(capacity) {}
   static HandleTable& Instance();
 
-  // Never 0.
-  uint32_t Add(std::filesystem::path drivePath);
-  std::optional<std::filesystem::path> DrivePath(uint32_t handle) const;
+  // Never 0 for a drive; 0 when the table is full.
+  uint32_t HandleFor(const DriveId& drive);
+  std::optional<DriveId> Drive(uint32_t handle) const;
 
   // Unknown handles are ignored.
   void RecordFailure(uint32_t handle, const DriveError& error);
@@ -27,13 +32,14 @@ class HandleTable {
 
  private:
   struct Entry {
-    std::filesystem::path drivePath;
+    DriveId drive;
     DriveError lastFailure;
   };
+  const Entry* Find(uint32_t handle) const;
 
+  const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::unordered_map<uint32_t, Entry> entries_;
-  uint32_t next_ = 1;
+  std::vector<Entry> entries_;  // handle n is entries_[n - 1]
 };
 
 }  // namespace orsel::vdrive

@@ -6,8 +6,8 @@ namespace orsel::vdrive {
 
 bool SodiumReady() {
   // sodium_init is thread-safe and answers 1 once it has already run.
-  static const bool ready = sodium_init() >= 0;
-  return ready;
+  static const bool kReady = sodium_init() >= 0;
+  return kReady;
 }
 
 }  // namespace orsel::vdrive

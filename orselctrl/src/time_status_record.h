@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "byte_order.h"
 #include "civil_time.h"
-#include "device/big_endian.h"
 
 namespace orsel::vdrive {
 
@@ -24,10 +24,11 @@ class TimeStatusRecord {
   void SetExpired(bool expired) { SetFlag(kExpiredBit, expired); }
 
   CivilTime Clock() const {
-    return CivilTime{GetBigEndian16(&bytes_[2]), bytes_[4], bytes_[5], bytes_[6], bytes_[7], bytes_[8]};
+    return CivilTime{
+        static_cast<int>(GetField<2, 2>(bytes_)), bytes_[4], bytes_[5], bytes_[6], bytes_[7], bytes_[8]};
   }
   void SetClock(const CivilTime& time) {
-    PutBigEndian16(&bytes_[2], static_cast<uint16_t>(time.year));
+    SetField<2, 2>(bytes_, static_cast<uint16_t>(time.year));
     bytes_[4] = static_cast<uint8_t>(time.month);
     bytes_[5] = static_cast<uint8_t>(time.day);
     bytes_[6] = static_cast<uint8_t>(time.hour);
@@ -35,10 +36,10 @@ class TimeStatusRecord {
     bytes_[8] = static_cast<uint8_t>(time.second);
   }
 
-  uint32_t ElapsedSeconds() const { return GetBigEndian32(&bytes_[18]); }
-  void SetElapsedSeconds(uint32_t value) { PutBigEndian32(&bytes_[18], value); }
-  uint32_t ErasePeriodSeconds() const { return GetBigEndian32(&bytes_[22]); }
-  void SetErasePeriodSeconds(uint32_t value) { PutBigEndian32(&bytes_[22], value); }
+  uint32_t ElapsedSeconds() const { return static_cast<uint32_t>(GetField<18, 4>(bytes_)); }
+  void SetElapsedSeconds(uint32_t value) { SetField<18, 4>(bytes_, value); }
+  uint32_t ErasePeriodSeconds() const { return static_cast<uint32_t>(GetField<22, 4>(bytes_)); }
+  void SetErasePeriodSeconds(uint32_t value) { SetField<22, 4>(bytes_, value); }
 
  private:
   void SetFlag(uint8_t bit, bool on) {

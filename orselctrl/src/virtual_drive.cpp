@@ -22,7 +22,7 @@ void VirtualDrive::CatchUpWithTime() {
     state_.expired = true;
     LoseKey();
   }
-  if (state_.lockState == lock_state::kUnlocked && state_.idleLockPeriodSeconds != 0 &&
+  if (state_.lockState == LockState::kUnlocked && state_.idleLockPeriodSeconds != 0 &&
       idle >= state_.idleLockPeriodSeconds) {
     state_.lockState = LockedState();
   }
@@ -33,6 +33,10 @@ MaybeError VirtualDrive::TakeScriptedFailure(Operation operation) {
   auto it = std::find_if(scripts.begin(), scripts.end(),
                          [operation](const ScriptedFailure& s) { return s.operation == operation; });
   if (it == scripts.end()) return std::nullopt;
+  if (it->after > 0) {
+    --it->after;
+    return std::nullopt;
+  }
   const DriveError error = it->error;
   if (--it->remaining == 0) scripts.erase(it);
   return error;
@@ -109,7 +113,7 @@ MaybeError VirtualDrive::ValidateAreas(std::span<const AreaEntryRecord> areas) c
 // Refused while the drive holds (or has lost) a key over an encrypted area:
 // the encryption information has to be cleared first.
 MaybeError VirtualDrive::ResetAreas() {
-  if (state_.encryption && (state_.lockState != lock_state::kUnsecured || state_.HasKey())) {
+  if (state_.encryption && (state_.lockState != LockState::kUnsecured || state_.HasKey())) {
     return sense::kSecurityError;
   }
   DriveState fresh = NewDriveState(state_.totalSectors, state_.clockValid, now_);
@@ -133,14 +137,14 @@ MaybeError VirtualDrive::SetEncryption() {
 // Clearing discards every key and with it the protected data, so it needs no
 // password; an unlocked drive has to be logged out first.
 MaybeError VirtualDrive::ClearEncryption() {
-  if (state_.lockState == lock_state::kUnlocked) return sense::kCommandSequenceError;
+  if (state_.lockState == LockState::kUnlocked) return sense::kCommandSequenceError;
   state_.encryption = false;
   state_.keyHash.clear();
   state_.level2PasswordSet = false;
   state_.retryLimit = 0;
   state_.failedAttempts = 0;
   state_.expired = false;
-  state_.lockState = lock_state::kUnsecured;
+  state_.lockState = LockState::kUnsecured;
   MarkAccessed();
   return std::nullopt;
 }
@@ -150,24 +154,24 @@ MaybeError VirtualDrive::SetAuthKey(AuthKeyBytes key, uint32_t retryLimit) {
   if (auto error = RequireSetUpAllowed()) return error;
   if (!state_.encryption) return sense::kCommandSequenceError;
   std::string hash;
-  if (auto error = HashAuthKey(key, hash)) return error;
+  if (auto error = HashAuthKey(key, hash, hashCost_)) return error;
   state_.keyHash = std::move(hash);
   state_.retryLimit = static_cast<uint8_t>(retryLimit);
   state_.failedAttempts = 0;
   state_.expired = false;
-  state_.lockState = lock_state::kKeyPending;
+  state_.lockState = LockState::kKeyPending;
   MarkAccessed();
   return std::nullopt;
 }
 
 MaybeError VirtualDrive::ChangeAuthKey(AuthKeyBytes newKey, AuthKeyBytes currentKey, uint32_t retryLimit) {
   if (!IsValidRetryLimit(retryLimit)) return sense::kInvalidFieldInCdb;
-  if (state_.lockState == lock_state::kLost) return sense::kSecurityError;
+  if (state_.lockState == LockState::kLost) return sense::kSecurityError;
   if (!state_.HasKey()) return sense::kCommandSequenceError;
-  if (state_.lockState != lock_state::kUnlocked) return sense::kAuthenticationFailed;
+  if (state_.lockState != LockState::kUnlocked) return sense::kAuthenticationFailed;
   if (auto error = CheckKeyCountingFailures(currentKey)) return error;
   std::string hash;
-  if (auto error = HashAuthKey(newKey, hash)) return error;
+  if (auto error = HashAuthKey(newKey, hash, hashCost_)) return error;
   state_.keyHash = std::move(hash);
   state_.retryLimit = static_cast<uint8_t>(retryLimit);
   MarkAccessed();
@@ -175,17 +179,17 @@ MaybeError VirtualDrive::ChangeAuthKey(AuthKeyBytes newKey, AuthKeyBytes current
 }
 
 MaybeError VirtualDrive::Authenticate(AuthKeyBytes key) {
-  if (state_.lockState == lock_state::kLost) return sense::kSecurityError;
+  if (state_.lockState == LockState::kLost) return sense::kSecurityError;
   if (!state_.HasKey()) return sense::kCommandSequenceError;
-  if (state_.lockState == lock_state::kLevel2Locked) return sense::kAccessNotAuthorized;
+  if (state_.lockState == LockState::kLevel2Locked) return sense::kAccessNotAuthorized;
   if (auto error = CheckKeyCountingFailures(key)) return error;
-  state_.lockState = lock_state::kUnlocked;
+  state_.lockState = LockState::kUnlocked;
   MarkAccessed();
   return std::nullopt;
 }
 
 MaybeError VirtualDrive::Logout() {
-  if (state_.lockState == lock_state::kUnlocked) state_.lockState = lock_state::kLevel2Locked;
+  if (state_.lockState == LockState::kUnlocked) state_.lockState = LockState::kLevel2Locked;
   return std::nullopt;
 }
 
@@ -204,35 +208,43 @@ MaybeError VirtualDrive::SetIdleLockPeriod(uint32_t seconds) {
 }
 
 MaybeError VirtualDrive::Reconnect() {
-  if (state_.lockState == lock_state::kLost) return std::nullopt;
-  state_.lockState = state_.HasKey() ? LockedState() : lock_state::kUnsecured;
+  if (state_.lockState == LockState::kLost) return std::nullopt;
+  state_.lockState = state_.HasKey() ? LockedState() : LockState::kUnsecured;
   return std::nullopt;
 }
 
-void VirtualDrive::ForceLockState(uint8_t lockState) {
-  state_.lockState = static_cast<uint8_t>(lockState & lock_state::kMax);
-  if (state_.lockState == lock_state::kLost) state_.keyHash.clear();
+void VirtualDrive::ForceLockState(LockState lockState) {
+  state_.lockState = lockState;
+  if (state_.lockState == LockState::kLost) state_.keyHash.clear();
 }
 
-void VirtualDrive::ScriptFailure(Operation operation, uint32_t times, const DriveError& error) {
+void VirtualDrive::ScriptFailure(Operation operation, uint32_t times, const DriveError& error,
+                                 uint32_t after) {
   auto& scripts = state_.scriptedFailures;
   std::erase_if(scripts, [operation](const ScriptedFailure& s) { return s.operation == operation; });
-  if (times != 0) scripts.push_back(ScriptedFailure{operation, times, error});
+  if (times != 0) scripts.push_back(ScriptedFailure{operation, times, error, after});
 }
 
 bool VirtualDrive::IsLocked() const {
-  const uint8_t s = state_.lockState;
-  return s == lock_state::kLevel2Locked || s == lock_state::kLocked || s == 6 || s == 7;
+  switch (state_.lockState) {
+    case LockState::kLevel2Locked:
+    case LockState::kLocked:
+    case LockState::kOtherLocked6:
+    case LockState::kOtherLocked7:
+      return true;
+    default:
+      return false;
+  }
 }
 
-uint8_t VirtualDrive::LockedState() const {
-  return state_.level2PasswordSet ? lock_state::kLevel2Locked : lock_state::kLocked;
+LockState VirtualDrive::LockedState() const {
+  return state_.level2PasswordSet ? LockState::kLevel2Locked : LockState::kLocked;
 }
 
 // Layout, encryption and key set-up: only while no key is in force.
 MaybeError VirtualDrive::RequireSetUpAllowed() const {
   if (IsLocked()) return sense::kAccessNotAuthorized;
-  if (state_.lockState == lock_state::kUnlocked || state_.lockState == lock_state::kLost) {
+  if (state_.lockState == LockState::kUnlocked || state_.lockState == LockState::kLost) {
     return sense::kSecurityError;
   }
   return std::nullopt;
@@ -240,7 +252,7 @@ MaybeError VirtualDrive::RequireSetUpAllowed() const {
 
 MaybeError VirtualDrive::RequirePeriodsWritable() const {
   if (IsLocked()) return sense::kAccessNotAuthorized;
-  if (state_.lockState == lock_state::kLost) return sense::kSecurityError;
+  if (state_.lockState == LockState::kLost) return sense::kSecurityError;
   return std::nullopt;
 }
 
@@ -252,7 +264,7 @@ MaybeError VirtualDrive::CheckKeyCountingFailures(AuthKeyBytes key) {
     state_.failedAttempts = 0;
     return std::nullopt;
   }
-  ++state_.failedAttempts;
+  if (state_.failedAttempts < std::numeric_limits<uint32_t>::max()) ++state_.failedAttempts;
   if (state_.failedAttempts > state_.retryLimit) {
     LoseKey();
     return sense::kSecurityError;
@@ -262,7 +274,7 @@ MaybeError VirtualDrive::CheckKeyCountingFailures(AuthKeyBytes key) {
 
 void VirtualDrive::LoseKey() {
   state_.keyHash.clear();
-  state_.lockState = lock_state::kLost;
+  state_.lockState = LockState::kLost;
 }
 
 }  // namespace orsel::vdrive

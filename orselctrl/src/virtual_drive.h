@@ -7,57 +7,53 @@
 #include <cstdint>
 #include <span>
 
-#include "area_table_record.h"
-#include "auth_key_hash.h"
-#include "clock_record.h"
-#include "device_status_record.h"
+#include "drive_backend.h"
 #include "drive_state.h"
-#include "operation.h"
-#include "sense.h"
-#include "time_status_record.h"
 
 namespace orsel::vdrive {
 
-class VirtualDrive {
+class VirtualDrive final : public DriveOperations {
  public:
-  VirtualDrive(DriveState& state, int64_t now) : state_(state), now_(now) {}
+  VirtualDrive(DriveState& state, int64_t now, KeyHashCost hashCost = InteractiveKeyHashCost())
+      : state_(state), now_(now), hashCost_(hashCost) {}
 
   // Automatic erasure and idle lock for the time since the last access.
   void CatchUpWithTime();
-  // Fails the call when `orsel-vdrive fail` scripted a failure for it.
+  // Fails the call when `orsel-vdrive fail` scripted a failure for it; test
+  // builds only call it.
   MaybeError TakeScriptedFailure(Operation operation);
 
-  DeviceStatusRecord Status() const;
-  AreaTableRecord AreaTable() const;
-  TimeStatusRecord TimeStatus() const;
+  DeviceStatusRecord Status() const override;
+  AreaTableRecord AreaTable() const override;
+  TimeStatusRecord TimeStatus() const override;
   // Seconds since the last access, as the time status counts them.
   uint32_t ElapsedSeconds() const;
 
-  MaybeError SetCurrentTime(const ClockRecord& clock);
-  MaybeError SetAreas(std::span<const uint8_t> entries);
-  MaybeError ResetAreas();
-  MaybeError SetEncryption();
-  MaybeError ClearEncryption();
-  MaybeError SetAuthKey(AuthKeyBytes key, uint32_t retryLimit);
-  MaybeError ChangeAuthKey(AuthKeyBytes newKey, AuthKeyBytes currentKey, uint32_t retryLimit);
-  MaybeError Authenticate(AuthKeyBytes key);
-  MaybeError Logout();
-  MaybeError SetErasePeriod(uint32_t seconds);
-  MaybeError SetIdleLockPeriod(uint32_t seconds);
-  MaybeError Reconnect();
+  MaybeError SetCurrentTime(const ClockRecord& clock) override;
+  MaybeError SetAreas(std::span<const uint8_t> entries) override;
+  MaybeError ResetAreas() override;
+  MaybeError SetEncryption() override;
+  MaybeError ClearEncryption() override;
+  MaybeError SetAuthKey(AuthKeyBytes key, uint32_t retryLimit) override;
+  MaybeError ChangeAuthKey(AuthKeyBytes newKey, AuthKeyBytes currentKey, uint32_t retryLimit) override;
+  MaybeError Authenticate(AuthKeyBytes key) override;
+  MaybeError Logout() override;
+  MaybeError SetErasePeriod(uint32_t seconds) override;
+  MaybeError SetIdleLockPeriod(uint32_t seconds) override;
+  MaybeError Reconnect() override;
 
   // Service settings of orsel-vdrive, for trying the programs' rarer paths.
-  // State 5 also discards the key, as a lost drive has none.
-  void ForceLockState(uint8_t lockState);
+  // The lost state also discards the key, as a lost drive has none.
+  void ForceLockState(LockState lockState);
   void SetLevel2Password(bool set) { state_.level2PasswordSet = set; }
   void SetClockInvalid(bool invalid) { state_.clockValid = !invalid; }
   void SetElapsedSeconds(uint32_t seconds) { state_.lastAccess = now_ - seconds; }
-  // times 0 removes the script for the operation.
-  void ScriptFailure(Operation operation, uint32_t times, const DriveError& error);
+  // `times` 0 removes the script for the operation; `after` calls pass first.
+  void ScriptFailure(Operation operation, uint32_t times, const DriveError& error, uint32_t after = 0);
 
  private:
   bool IsLocked() const;
-  uint8_t LockedState() const;
+  LockState LockedState() const;
   MaybeError RequireSetUpAllowed() const;
   MaybeError RequirePeriodsWritable() const;
   MaybeError CheckKeyCountingFailures(AuthKeyBytes key);
@@ -67,6 +63,7 @@ class VirtualDrive {
 
   DriveState& state_;
   int64_t now_;
+  KeyHashCost hashCost_;
 };
 
 }  // namespace orsel::vdrive

@@ -1,7 +1,6 @@
 // Validation of the area entries sent by SetAreaInfos.
 #include <vector>
 
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -21,8 +20,8 @@ std::vector<uint8_t> Entries(const std::vector<Area>& areas) {
   std::vector<uint8_t> bytes(areas.size() * 20);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     bytes[i * 20] = areas[i].type;
-    PutBigEndian64(&bytes[i * 20 + 4], areas[i].start);
-    PutBigEndian64(&bytes[i * 20 + 12], areas[i].count);
+    PutBigEndian(std::span(bytes).subspan(i * 20 + 4, 8), areas[i].start);
+    PutBigEndian(std::span(bytes).subspan(i * 20 + 12, 8), areas[i].count);
   }
   return bytes;
 }
@@ -46,7 +45,7 @@ TEST_F(AreaLayoutTest, ValidLayoutsAreStoredAsSent) {
     const auto entries = Entries(layout);
     ASSERT_NE(ORSEL_SetAreaInfos(h, entries.data(), static_cast<uint32_t>(entries.size()), 0), 0);
     const auto table = AreaTable(h);
-    EXPECT_EQ(GetBigEndian16(&table[0]), 10 + entries.size());
+    EXPECT_EQ((GetField<0, 2>(table)), 10 + entries.size());
     EXPECT_EQ(table[3], layout.size());
     EXPECT_TRUE(std::equal(entries.begin(), entries.end(), table.begin() + 12));
   }

@@ -1,7 +1,6 @@
 // The drive clock: set in UTC, running with the system clock, invalid until set.
 #include <vector>
 
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -11,7 +10,7 @@ using ClockTest = VirtualDriveTest;
 
 std::array<uint8_t, 7> Clock(int year, int month, int day, int hour, int minute, int second) {
   std::array<uint8_t, 7> record{};
-  PutBigEndian16(&record[0], static_cast<uint16_t>(year));
+  SetField<0, 2>(record, static_cast<uint16_t>(year));
   record[2] = static_cast<uint8_t>(month);
   record[3] = static_cast<uint8_t>(day);
   record[4] = static_cast<uint8_t>(hour);

@@ -1,4 +1,6 @@
 // Two processes working on one drive at once lose no update.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,32 @@ TEST_F(ConcurrencyTest, WrongPasswordsFromTwoWindowsAllCount) {
   EXPECT_EQ(refused, 6);
   EXPECT_EQ(StoredState().failedAttempts, 6u);
   EXPECT_EQ(LockState(h), 3);
+}
+
+// What is locked is the folder itself: a lock file deleted and made anew
+// meanwhile (as older versions used) lets no two updates overlap.
+TEST_F(ConcurrencyTest, NoWrongPasswordIsLostWhileALockFileIsSwapped) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, KeyFor("secret"), 99, 0);
+  const std::string lockFile = (dir_ / ".lock").string();
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) {
+      unlink(lockFile.c_str());
+      close(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    }
+  }
+
+  const int refused = RunInChildren(3, [h] {
+    int wrong = 0;
+    for (int i = 0; i < 5; ++i) wrong += ORSEL_Authenticate(h, 0, KeyFor("guess").data()) == 0;
+    return wrong;
+  });
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+
+  EXPECT_EQ(refused, 15);
+  EXPECT_EQ(StoredState().failedAttempts, 15u);
 }
 
 }  // namespace

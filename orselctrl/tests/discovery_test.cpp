@@ -29,18 +29,24 @@ TEST_F(DiscoveryTest, MissingDirectoryHoldsNoDrive) {
   EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
 }
 
-TEST_F(DiscoveryTest, HandleOpensTheOneDrive) {
+// A handle is never released, so asking again for a drive answers the handle
+// it has: the table cannot grow without bound.
+TEST_F(DiscoveryTest, EachDriveKeepsOneHandle) {
   EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
 
-  CreateDrive();
+  CreateDrive("a");
+  CreateDrive("b");
   const ORSEL_HANDLE first = ORSEL_GetDeviceHandle(0);
-  const ORSEL_HANDLE second = ORSEL_GetDeviceHandle(0);
+  const ORSEL_HANDLE other = ORSEL_GetDeviceHandle(1);
   EXPECT_NE(first, 0u);
-  EXPECT_NE(second, 0u);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(ORSEL_GetDeviceHandle(1), 0u);
+  EXPECT_NE(other, 0u);
+  EXPECT_NE(first, other);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ORSEL_GetDeviceHandle(0), first);
+    EXPECT_EQ(ORSEL_GetDeviceHandle(1), other);
+  }
+  EXPECT_EQ(ORSEL_GetDeviceHandle(2), 0u);
   EXPECT_EQ(LockState(first), 0);
-  EXPECT_EQ(LockState(second), 0);
 }
 
 TEST_F(DiscoveryTest, ScriptedHandleFailureAnswersZeroOnce) {

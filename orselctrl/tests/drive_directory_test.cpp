@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
-
-#include "drive_session.h"
 
 namespace orsel::vdrive {
 namespace {
@@ -79,15 +76,22 @@ TEST(DriveDirectoryTest, CreateRefusesBadNamesAndExistingDrives) {
   const DriveDirectory directory(root / "nested" / "vdrives");
   const DriveState state;
 
+  std::vector<std::string> names;
+  EXPECT_EQ(directory.ListDrives(names), DriveError::Errno(ENOENT));
   EXPECT_EQ(directory.Create("../escape", state), DriveError::Errno(EINVAL));
   EXPECT_EQ(directory.Create("one", state), std::nullopt);
   EXPECT_EQ(directory.Create("one", state), DriveError::Errno(EEXIST));
-  EXPECT_EQ(directory.DriveNames(), std::vector<std::string>{"one"});
-  EXPECT_EQ(std::filesystem::status(directory.Path()).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_all);
+  EXPECT_EQ(directory.ListDrives(names), std::nullopt);
+  EXPECT_EQ(names, std::vector<std::string>{"one"});
+  for (const auto& folder : {root / "nested", directory.Path()}) {
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << folder;
+  }
   EXPECT_EQ(directory.Remove("one"), std::nullopt);
   EXPECT_EQ(directory.Remove("one"), DriveError::Errno(ENOENT));
-  EXPECT_TRUE(directory.DriveNames().empty());
+  EXPECT_EQ(directory.ListDrives(names), std::nullopt);
+  EXPECT_TRUE(names.empty());
   std::filesystem::remove_all(root);
 }
 
@@ -121,34 +125,6 @@ TEST(DriveDirectoryTest, RootStartedByAUserUsesThatUsersDrives) {
   }
   ScopedEnvironment rootItself("SUDO_UID", "0");
   EXPECT_EQ(DriveDirectory::FromEnvironment().Path(), "/root/state/orsel/vdrives");
-}
-
-uid_t OwnerOf(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-  return info.st_uid;
-}
-
-TEST(DriveDirectoryTest, WhatRootWritesInAUsersDirectoryStaysTheUsers) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can write for another user";
-  char pattern[] = "/tmp/orsel-owner-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path home = pattern;
-  constexpr uid_t kUser = 4321;
-  ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
-  const DriveDirectory directory(home / "state" / "vdrives");
-
-  ASSERT_EQ(directory.Create("drive", DriveState{}), std::nullopt);
-  DriveSession session(directory.DrivePath("drive"));
-  ASSERT_EQ(session.Begin(), std::nullopt);
-  session.State().erasePeriodSeconds = 60;
-  ASSERT_EQ(session.Commit(), std::nullopt);
-
-  for (const auto& path :
-       {home / "state", directory.Path(), directory.Path() / ".lock", directory.DrivePath("drive")}) {
-    EXPECT_EQ(OwnerOf(path), kUser) << path;
-  }
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "device/big_endian.h"
+#include "byte_order.h"
 
 namespace orsel::vdrive {
 namespace {
@@ -21,7 +21,7 @@ DriveState EveryFieldSet() {
   protectedArea.SetStartLba(1000);
   protectedArea.SetSectorCount(2000);
   state.areas = {normal, protectedArea};
-  state.lockState = 6;
+  state.lockState = LockState::kOtherLocked6;
   state.level2PasswordSet = true;
   state.encryption = true;
   state.keyHash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
@@ -81,9 +81,12 @@ TEST(DriveFileFormatTest, IntactFileWithUnknownContentIsRefused) {
     uint8_t value;
   };
   const std::vector<Case> cases = {
-      {"other magic", 0, 'X'},      {"newer version", 9, 2},      {"no areas", 24, 0},
-      {"26 areas", 24, 26},         {"lock state 8", 45, 8},      {"unknown flag", 46, 0x80},
-      {"retry limit 100", 47, 100}, {"payload length", 15, 0xFF},
+      {"other magic", 0, 'X'},        {"version 0", 9, 0},
+      {"newer version", 9, 3},        {"reserved byte 10", 10, 1},
+      {"reserved byte 11", 11, 0x80}, {"no areas", 24, 0},
+      {"26 areas", 24, 26},           {"lock state 8", 45, 8},
+      {"unknown flag", 46, 0x80},     {"retry limit 100", 47, 100},
+      {"payload length", 15, 0xFF},
   };
   DriveState decoded;
   for (const auto& c : cases) {
@@ -92,6 +95,53 @@ TEST(DriveFileFormatTest, IntactFileWithUnknownContentIsRefused) {
     EXPECT_EQ(DecodeDriveFile(Resealed(changed), decoded), DriveError::Errno(EBADMSG)) << c.what;
   }
   EXPECT_EQ(DecodeDriveFile(Resealed(bytes), decoded), std::nullopt);
+}
+
+// Drives written before the scripted failures had `after` still load.
+TEST(DriveFileFormatTest, VersionOneFileLoadsWithNothingLetThrough) {
+  DriveState state = NewDriveState(1000, true, 1'700'000'000);
+  state.scriptedFailures = {{Operation::kGetTimeStatus, 2, DriveError::Errno(EIO), 0}};
+  auto bytes = EncodeDriveFile(state);
+  // Without the last payload field (`after` of the one failure), as version 1 wrote it.
+  bytes.erase(bytes.end() - crypto_generichash_BYTES - 4, bytes.end() - crypto_generichash_BYTES);
+  std::array<uint8_t, 16> header{};
+  std::copy(bytes.begin(), bytes.begin() + 16, header.begin());
+  SetField<8, 2>(header, 1);
+  SetField<12, 4>(header, GetField<12, 4>(header) - 4);
+  std::copy(header.begin(), header.end(), bytes.begin());
+
+  DriveState decoded;
+  ASSERT_EQ(DecodeDriveFile(Resealed(bytes), decoded), std::nullopt);
+  EXPECT_EQ(decoded, state);
+}
+
+// A key hash is checked at every authentication: a planted one must not make
+// that check cost more than the drive's own, nor be anything but Argon2id.
+TEST(DriveFileFormatTest, CostlyOrForeignKeyHashIsRefused) {
+  const char* const kSalt = "c2FsdHNhbHRzYWx0c2FsdA";
+  const char* const kHash = "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+  struct Case {
+    std::string parameters;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"$argon2id$v=19$m=65536,t=2,p=1$", true},  {"$argon2id$v=19$m=8,t=1,p=1$", true},
+      {"$argon2id$v=19$m=65537,t=2,p=1$", false}, {"$argon2id$v=19$m=4194304,t=2,p=1$", false},
+      {"$argon2id$v=19$m=65536,t=3,p=1$", false}, {"$argon2id$v=19$m=65536,t=4000000000,p=1$", false},
+      {"$argon2id$v=19$m=65536,t=2,p=4$", false}, {"$argon2i$v=19$m=65536,t=2,p=1$", false},
+      {"$argon2id$v=16$m=65536,t=2,p=1$", false}, {"$argon2id$v=19$m=,t=2,p=1$", false},
+      {"$argon2id$v=19$m=-1,t=2,p=1$", false},
+  };
+  for (const auto& c : cases) {
+    DriveState state;
+    state.keyHash = c.parameters + kSalt + "$" + kHash;
+    DriveState decoded;
+    EXPECT_EQ(DecodeDriveFile(EncodeDriveFile(state), decoded).has_value(), !c.accepted) << state.keyHash;
+  }
+  DriveState noHashPart;
+  noHashPart.keyHash = std::string("$argon2id$v=19$m=65536,t=2,p=1$") + kSalt;
+  DriveState decoded;
+  EXPECT_EQ(DecodeDriveFile(EncodeDriveFile(noHashPart), decoded), DriveError::Errno(EBADMSG));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(DriveFileTest, WritesLeaveNoTemporaryFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".lock", "drive.vdrive"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"drive.vdrive"}));
   EXPECT_EQ(StoredState().erasePeriodSeconds, 5u);
 }
 

@@ -1,5 +1,4 @@
 // Automatic erasure after a period without access, and the idle lock.
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -10,10 +9,10 @@ using ErasePeriodTest = VirtualDriveTest;
 const Key kKey = KeyFor("password");
 
 uint32_t Elapsed(const TimeStatusBytes& record) {
-  return GetBigEndian32(&record[18]);
+  return GetField<18, 4>(record);
 }
 uint32_t ErasePeriod(const TimeStatusBytes& record) {
-  return GetBigEndian32(&record[22]);
+  return GetField<22, 4>(record);
 }
 bool Expired(const TimeStatusBytes& record) {
   return (record[0] & 0x80) != 0;

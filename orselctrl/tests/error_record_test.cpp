@@ -41,12 +41,16 @@ TEST_F(ErrorRecordTest, DescribesTheMostRecentFailureUntilTheNextOne) {
   EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
 }
 
-TEST_F(ErrorRecordTest, KeptPerHandle) {
-  const ORSEL_HANDLE a = CreateAndOpenDrive();
-  const ORSEL_HANDLE b = ORSEL_GetDeviceHandle(0);
+TEST_F(ErrorRecordTest, KeptPerDrive) {
+  CreateDrive("a");
+  CreateDrive("b");
+  const ORSEL_HANDLE a = ORSEL_GetDeviceHandle(0);
+  const ORSEL_HANDLE b = ORSEL_GetDeviceHandle(1);
   EXPECT_EQ(ORSEL_Authenticate(a, 0, KeyFor("x").data()), 0);
   EXPECT_EQ(LastError(a), SenseRecord(sense::kCommandSequenceError));
   EXPECT_EQ(LastError(b), ErrorRecord{});
+  // The drive's handle, asked for again, is the same one with the same record.
+  EXPECT_EQ(LastError(ORSEL_GetDeviceHandle(0)), SenseRecord(sense::kCommandSequenceError));
 }
 
 TEST_F(ErrorRecordTest, ScriptedFailuresGiveTheirErrorThenStop) {

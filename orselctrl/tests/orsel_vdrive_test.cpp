@@ -1,12 +1,12 @@
 // orsel-vdrive from the command line, with its effects checked through the
 // device-control interface.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -62,7 +62,7 @@ TEST_F(OrselVdriveTest, CreateListShowRemove) {
   EXPECT_TRUE(Contains(shown.out, "total sectors:     1000\n")) << shown.out;
 
   const ORSEL_HANDLE h = Open();
-  EXPECT_EQ(GetBigEndian64(&AreaTable(h)[4]), 1000u);
+  EXPECT_EQ((GetField<4, 8>(AreaTable(h))), 1000u);
   EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
 }
 
@@ -105,7 +105,7 @@ TEST_F(OrselVdriveTest, SetChangesWhatTheLibraryReports) {
   EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0x40);
 
   EXPECT_EQ(Tool("set d --elapsed 3599").exitCode, 0);
-  EXPECT_EQ(GetBigEndian32(&TimeStatus(h)[18]), 3599u);
+  EXPECT_EQ((GetField<18, 4>(TimeStatus(h))), 3599u);
   AdvanceNow(1);
   EXPECT_EQ(LockState(h), 5);
   EXPECT_TRUE(Contains(Tool("show d --json").out, "\"expired\": true"));
@@ -145,6 +145,24 @@ TEST_F(OrselVdriveTest, FailScriptsTheNextCallsOfOneOperation) {
   EXPECT_NE(ORSEL_Logout(h), 0);
 }
 
+// A failing second read, as after a first one that worked.
+TEST_F(OrselVdriveTest, FailAfterLetsCallsThroughFirst) {
+  ASSERT_EQ(Tool("create d").exitCode, 0);
+  const ORSEL_HANDLE h = Open();
+  EXPECT_EQ(Tool("fail d GetTimeStatus --after 2 --times 2 --error 5").exitCode, 0);
+  EXPECT_TRUE(
+      Contains(Tool("show d").out, "scripted failure:  GetTimeStatus, after 2 calls, 2 more, error 5\n"));
+  EXPECT_TRUE(
+      Contains(Tool("show d --json").out, "\"errorCode\": 5, \"sense\": \"00-00-00\", \"after\": 2}"));
+
+  TimeStatusBytes time{};
+  std::vector<int32_t> results;
+  for (int i = 0; i < 5; ++i) results.push_back(ORSEL_GetTimeStatus(h, time.data(), time.size(), 0) != 0);
+  EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 0, 0, 1}));
+  EXPECT_EQ(LastError(h), ErrnoRecord(5));
+  EXPECT_TRUE(StoredState("d").scriptedFailures.empty());
+}
+
 TEST_F(OrselVdriveTest, UsageErrorsExitWithTwoAndChangeNothing) {
   ASSERT_EQ(Tool("create d").exitCode, 0);
   const std::vector<std::string> misuses = {
@@ -173,6 +191,9 @@ TEST_F(OrselVdriveTest, UsageErrorsExitWithTwoAndChangeNothing) {
       "fail d Authenticate --sense 05-74-4G",
       "fail d Authenticate --error 5 --sense 05-74-40",
       "fail d Authenticate --times -1 --error 5",
+      "fail d Authenticate --after -1 --error 5",
+      "fail d Authenticate --after 4294967296 --error 5",
+      "fail d Authenticate --after",
       "remove",
   };
   const auto before = StoredState("d");
@@ -203,6 +224,22 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   const auto corrupt = Tool("set d --level2 on");
   EXPECT_EQ(corrupt.exitCode, 1);
   EXPECT_TRUE(Contains(corrupt.err, "Bad message")) << corrupt.err;
+
+  ASSERT_EQ(mkfifo(DrivePath("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Tool("list").out, "d\npipe\n");
+  const auto fifo = Tool("show pipe");
+  EXPECT_EQ(fifo.exitCode, 1);
+  EXPECT_TRUE(Contains(fifo.err, "Illegal seek")) << fifo.err;
+
+  setenv("ORSEL_VDRIVE_DIR", (dir_ / "not-made-yet").c_str(), 1);
+  const auto none = Tool("list");
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "");
+  std::ofstream(dir_ / "a-file");
+  setenv("ORSEL_VDRIVE_DIR", (dir_ / "a-file").c_str(), 1);
+  const auto notAFolder = Tool("list");
+  EXPECT_EQ(notAFolder.exitCode, 1);
+  EXPECT_TRUE(Contains(notAFolder.err, "Not a directory")) << notAFolder.err;
 }
 
 }  // namespace

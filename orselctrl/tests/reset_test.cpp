@@ -1,6 +1,5 @@
 // Resetting the area layout, directly and through the fallback sequence the
 // Settings program runs after a security refusal.
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -11,11 +10,11 @@ using ResetTest = VirtualDriveTest;
 const Key kKey = KeyFor("password");
 
 void ExpectUnconfigured(const AreaTableBytes& table, const StatusBytes& status, const TimeStatusBytes& time) {
-  EXPECT_EQ(GetBigEndian16(&table[0]), 30);
-  EXPECT_EQ(GetBigEndian64(&table[24]), ~uint64_t{0});
+  EXPECT_EQ((GetField<0, 2>(table)), 30);
+  EXPECT_EQ((GetField<24, 8>(table)), ~uint64_t{0});
   EXPECT_EQ(status[33], 0x00);
   EXPECT_EQ(time[0] & 0x80, 0);
-  EXPECT_EQ(GetBigEndian32(&time[22]), 0u);
+  EXPECT_EQ((GetField<22, 4>(time)), 0u);
 }
 
 // Step 4 of the area reset of Settings, run in lock states 0 and 4.
@@ -51,7 +50,7 @@ TEST_F(ResetTest, UnconfiguredOrUnencryptedDriveResetsAtOnce) {
   EXPECT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
 
   std::array<uint8_t, 20> entry{};
-  PutBigEndian64(&entry[12], 1000);
+  SetField<12, 8>(entry, 1000);
   ASSERT_NE(ORSEL_SetAreaInfos(h, entry.data(), entry.size(), 0), 0);
   ASSERT_NE(ORSEL_SetErasePeriod(h, 60), 0);
   EXPECT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
@@ -109,13 +108,37 @@ TEST_F(ResetTest, ClearingNeedsLogoutOfAnUnlockedDrive) {
   EXPECT_TRUE(StoredState().HasKey());
 }
 
+// Clearing is a crypto erase: both passwords go, the level-2 one with its
+// flag, while the layout and the periods stay.
+TEST_F(ResetTest, ClearingDiscardsBothPasswordsAndKeepsLayoutAndPeriods) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 3, 3600);
+  ChangeDrive([](VirtualDrive& drive) { drive.SetLevel2Password(true); });
+  ORSEL_ReconnectDevice(h);
+  ASSERT_EQ(Status(h)[33], 0x42);
+  const AreaTableBytes layout = AreaTable(h);
+
+  ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
+  EXPECT_EQ(Status(h)[33], 0x00);
+  EXPECT_EQ(AreaTable(h), layout);
+  EXPECT_EQ((GetField<22, 4>(TimeStatus(h))), 3600u);
+  EXPECT_EQ(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  EXPECT_EQ(LastError(h), SenseRecord(sense::kCommandSequenceError));
+
+  // With no level-2 password left, a new key locks the drive for level 1.
+  ASSERT_NE(ORSEL_SetEncryptionInfo(h, 0, 1, 0), 0);
+  ASSERT_NE(ORSEL_SetAuthInfo_L1(h, kKey.data(), 1, 0, 3, 0, 0, 0), 0);
+  ORSEL_ReconnectDevice(h);
+  EXPECT_EQ(Status(h)[33], 0x03);
+}
+
 TEST_F(ResetTest, ResetKeepsCapacityAndClock) {
   CreateDrive("drive", 1'000'001, /*clockValid=*/true);
   const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
   ConfigureDrive(h, kKey, 3, 0, false);
   ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
   ASSERT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
-  EXPECT_EQ(GetBigEndian64(&AreaTable(h)[4]), 1'000'001u);
+  EXPECT_EQ((GetField<4, 8>(AreaTable(h))), 1'000'001u);
   EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
 }
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "device/auth_key.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -47,8 +46,8 @@ Bytes Utf16(std::u16string_view text, bool bigEndian) {
   return out;
 }
 
-Bytes KeyBytes(const AuthKey& key) {
-  return Bytes(key.bytes().begin(), key.bytes().end());
+Bytes KeyBytes(const Key& key) {
+  return Bytes(key.begin(), key.end());
 }
 
 struct Secret {
@@ -58,7 +57,7 @@ struct Secret {
 
 std::vector<Secret> SecretsOf(const std::string& name, std::u16string_view password) {
   return {
-      {name + " key", KeyBytes(DeriveAuthKey(password))},
+      {name + " key", KeyBytes(KeyFor(password))},
       {name + " password UTF-8", Utf8(password)},
       {name + " password UTF-16LE", Utf16(password, false)},
       {name + " password UTF-16BE", Utf16(password, true)},
@@ -105,12 +104,12 @@ class SecretAtRestTest : public VirtualDriveTest {
 };
 
 TEST_F(SecretAtRestTest, NeitherKeysNorPasswordsAreStoredFromSetupToPasswordChange) {
-  const AuthKey oldKey = DeriveAuthKey(kOldPassword);
-  const AuthKey newKey = DeriveAuthKey(kNewPassword);
-  ASSERT_EQ(std::count(oldKey.bytes().begin(), oldKey.bytes().end(), 0), 0);
+  const Key oldKey = KeyFor(kOldPassword);
+  const Key newKey = KeyFor(kNewPassword);
+  ASSERT_EQ(std::count(oldKey.begin(), oldKey.end(), 0), 0);
   const ORSEL_HANDLE h = CreateAndOpenDrive();
 
-  ConfigureDrive(h, Key(oldKey.bytes()), 3, 3600);
+  ConfigureDrive(h, oldKey, 3, 3600);
   ASSERT_EQ(LockState(h), 3);
   ExpectNoSecretInDirectory("after the set-up");
 

@@ -2,7 +2,6 @@
 #include <functional>
 #include <vector>
 
-#include "device/big_endian.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -18,14 +17,14 @@ TEST_F(SetupAndAuthTest, NewDriveIsUnconfiguredWithInvalidClock) {
 
   EXPECT_EQ(Status(h)[33], 0x00);
   const auto table = AreaTable(h);
-  EXPECT_EQ(GetBigEndian16(&table[0]), 30);
+  EXPECT_EQ((GetField<0, 2>(table)), 30);
   EXPECT_EQ(table[3], 1);
-  EXPECT_EQ(GetBigEndian64(&table[4]), kDefaultTotalSectors);
-  EXPECT_EQ(GetBigEndian64(&table[24]), ~uint64_t{0});
+  EXPECT_EQ((GetField<4, 8>(table)), kDefaultTotalSectors);
+  EXPECT_EQ((GetField<24, 8>(table)), ~uint64_t{0});
   const auto time = TimeStatus(h);
   EXPECT_EQ(time[0], 0x40);
-  EXPECT_EQ(GetBigEndian32(&time[18]), 0u);
-  EXPECT_EQ(GetBigEndian32(&time[22]), 0u);
+  EXPECT_EQ((GetField<18, 4>(time)), 0u);
+  EXPECT_EQ((GetField<22, 4>(time)), 0u);
 }
 
 TEST_F(SetupAndAuthTest, InitialSetupLocksTheDriveOnReconnect) {
@@ -34,16 +33,16 @@ TEST_F(SetupAndAuthTest, InitialSetupLocksTheDriveOnReconnect) {
   EXPECT_EQ(LockState(h), 1);
 
   const auto table = AreaTable(h);
-  EXPECT_EQ(GetBigEndian16(&table[0]), 50);
+  EXPECT_EQ((GetField<0, 2>(table)), 50);
   EXPECT_EQ(table[3], 2);
   EXPECT_EQ(table[12], 0x00);
   EXPECT_EQ(table[13], 0x41);
-  EXPECT_EQ(GetBigEndian64(&table[24]), 3'932'160u);
+  EXPECT_EQ((GetField<24, 8>(table)), 3'932'160u);
   EXPECT_EQ(table[32], 0x40);
   EXPECT_EQ(table[33], 0xC1);
-  EXPECT_EQ(GetBigEndian64(&table[36]), 3'932'160u);
-  EXPECT_EQ(GetBigEndian64(&table[44]), 3'932'160u);
-  EXPECT_EQ(GetBigEndian32(&TimeStatus(h)[22]), 3600u);
+  EXPECT_EQ((GetField<36, 8>(table)), 3'932'160u);
+  EXPECT_EQ((GetField<44, 8>(table)), 3'932'160u);
+  EXPECT_EQ((GetField<22, 4>(TimeStatus(h))), 3600u);
 
   EXPECT_NE(ORSEL_ReconnectDevice(h), 0);
   EXPECT_EQ(Status(h)[33], 0x03);
@@ -95,7 +94,7 @@ TEST_F(SetupAndAuthTest, LockedDriveRefusesConfiguration) {
   const ORSEL_HANDLE h = CreateAndOpenDrive();
   ConfigureDrive(h, kKey, 3, 0);
   std::array<uint8_t, 20> entry{};
-  PutBigEndian64(&entry[12], 100);
+  SetField<12, 8>(entry, 100);
 
   struct Case {
     const char* operation;

@@ -4,17 +4,27 @@
 #include <cstring>
 #include <ostream>
 
-#include "device/big_endian.h"
 #include "drive_directory.h"
-#include "drive_file.h"
-#include "drive_session.h"
 
 namespace orsel::vdrive::testing {
 
-Key KeyFor(std::string_view password) {
+namespace {
+
+template <class Text>
+Key KeyOf(Text password) {
   Key key{};
   for (std::size_t i = 0; i < password.size(); ++i) key[i % key.size()] += static_cast<uint8_t>(password[i]);
   return key;
+}
+
+}  // namespace
+
+Key KeyFor(std::string_view password) {
+  return KeyOf(password);
+}
+
+Key KeyFor(std::u16string_view password) {
+  return KeyOf(password);
 }
 
 ErrorRecord SenseRecord(const DriveError& error) {
@@ -35,6 +45,9 @@ void VirtualDriveTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir_ = pattern;
   setenv("ORSEL_VDRIVE_DIR", dir_.c_str(), 1);
+  // Even under sudo, the tests work for themselves in their own folder.
+  unsetenv("PKEXEC_UID");
+  unsetenv("SUDO_UID");
   SetNow(kStartTime);
 }
 
@@ -67,17 +80,19 @@ void VirtualDriveTest::SetNow(int64_t now) {
 
 DriveState VirtualDriveTest::StoredState(const std::string& name) const {
   DriveState state;
-  EXPECT_EQ(ReadDriveFile(DrivePath(name), state), std::nullopt);
+  EXPECT_EQ(DriveDirectory(dir_).Read(name, state), std::nullopt);
   return state;
 }
 
 void VirtualDriveTest::ChangeDrive(const std::function<void(VirtualDrive&)>& change,
                                    const std::string& name) {
-  DriveSession session(DrivePath(name));
-  ASSERT_EQ(session.Begin(), std::nullopt);
-  VirtualDrive drive(session.State(), now_);
-  change(drive);
-  ASSERT_EQ(session.Commit(), std::nullopt);
+  ASSERT_EQ(DriveDirectory(dir_).Update(name,
+                                        [&](DriveState& state) -> MaybeError {
+                                          VirtualDrive drive(state, now_);
+                                          change(drive);
+                                          return std::nullopt;
+                                        }),
+            std::nullopt);
 }
 
 ErrorRecord VirtualDriveTest::LastError(ORSEL_HANDLE h) {
@@ -111,14 +126,14 @@ TimeStatusBytes VirtualDriveTest::TimeStatus(ORSEL_HANDLE h) {
 
 void VirtualDriveTest::ConfigureDrive(ORSEL_HANDLE h, const Key& key, uint32_t retryLimit,
                                       uint32_t erasePeriod, bool reconnect) {
-  const uint64_t half = GetBigEndian64(&AreaTable(h)[4]) / 2;
+  const uint64_t half = GetField<4, 8>(AreaTable(h)) / 2;
   std::array<uint8_t, 40> entries{};
   entries[1] = 0x41;
-  PutBigEndian64(&entries[12], half);
+  SetField<12, 8>(entries, half);
   entries[20] = 0x40;
   entries[21] = 0xC1;
-  PutBigEndian64(&entries[24], half);
-  PutBigEndian64(&entries[32], half);
+  SetField<24, 8>(entries, half);
+  SetField<32, 8>(entries, half);
   ASSERT_NE(ORSEL_SetAreaInfos(h, entries.data(), entries.size(), 0), 0);
   ASSERT_NE(ORSEL_SetEncryptionInfo(h, 0, 1, 0), 0);
   ASSERT_NE(ORSEL_SetAuthInfo_L1(h, key.data(), 1, 0, retryLimit, 0, 0, 0), 0);

@@ -1,5 +1,6 @@
-// Each test gets its own drive directory (ORSEL_VDRIVE_DIR) and a fixed
-// notion of now (ORSEL_VDRIVE_NOW) that it can move.
+// Each test gets its own drive folder (ORSEL_VDRIVE_DIR) and a fixed notion
+// of now (ORSEL_VDRIVE_NOW) that it can move: these tests link the test build
+// of the library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_order.h"
 #include "drive_state.h"
 #include "orselctrl.h"
 #include "virtual_drive.h"
@@ -22,9 +24,10 @@ using StatusBytes = std::array<uint8_t, 36>;
 using AreaTableBytes = std::array<uint8_t, 512>;
 using TimeStatusBytes = std::array<uint8_t, 28>;
 
-// A password turned into a key the way the programs do it: each character
-// added to byte i mod 32.
+// A password turned into a key the way the programs do it: the low byte of
+// each character added to byte i mod 32.
 Key KeyFor(std::string_view password);
+Key KeyFor(std::u16string_view password);
 
 // The error record of GetErrorInfo, decoded.
 struct ErrorRecord {

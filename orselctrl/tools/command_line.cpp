@@ -14,7 +14,7 @@ std::optional<uint8_t> ParseHexByte(std::string_view text) {
 
 }  // namespace
 
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& known,
+std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const KnownOptions& known,
                                               std::string& error) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {

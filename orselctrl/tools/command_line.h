@@ -21,13 +21,14 @@ struct ParsedArguments {
   bool Has(const std::string& option) const { return options.contains(option); }
 };
 
-struct OptionSpec {
+// The options one command accepts: with a value, or flags without one.
+struct KnownOptions {
   std::set<std::string> withValue;
   std::set<std::string> flags;
 };
 
 // Empty, with `error` set, for an unknown, repeated or incomplete option.
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const OptionSpec& known,
+std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const KnownOptions& known,
                                               std::string& error);
 
 // Decimal, no sign, at most `max`.

@@ -40,23 +40,25 @@ const char* Bool(bool value) {
   return value ? "true" : "false";
 }
 
-std::string LockStateMeaning(uint8_t lockState) {
+std::string LockStateMeaning(LockState lockState) {
   switch (lockState) {
-    case 0:
+    case LockState::kUnsecured:
       return "no key";
-    case 1:
+    case LockState::kKeyPending:
       return "key set, not yet in force";
-    case 2:
+    case LockState::kLevel2Locked:
       return "locked, level-2 password";
-    case 3:
+    case LockState::kLocked:
       return "locked, level-1 password";
-    case 4:
+    case LockState::kUnlocked:
       return "unlocked";
-    case 5:
+    case LockState::kLost:
       return "lost";
-    default:
-      return "locked";
+    case LockState::kOtherLocked6:
+    case LockState::kOtherLocked7:
+      break;
   }
+  return "locked";
 }
 
 std::string AreaKind(const AreaEntryRecord& area) {
@@ -86,7 +88,8 @@ std::string FormatReportText(const DriveReport& report) {
   std::ostringstream out;
   out << "drive:             " << report.name << "\n"
       << "file:              " << report.path.string() << "\n"
-      << "lock state:        " << unsigned{s.lockState} << " (" << LockStateMeaning(s.lockState) << ")\n"
+      << "lock state:        " << unsigned{WireValue(s.lockState)} << " (" << LockStateMeaning(s.lockState)
+      << ")\n"
       << "level-2 password:  " << (s.level2PasswordSet ? "set" : "not set") << "\n"
       << "total sectors:     " << s.totalSectors << "\n";
   for (std::size_t i = 0; i < s.areas.size(); ++i) {
@@ -108,10 +111,12 @@ std::string FormatReportText(const DriveReport& report) {
       << "expired:           " << (s.expired ? "yes" : "no") << "\n"
       << "clock:             " << (s.clockValid ? ClockText(s, report.now) : "invalid") << "\n";
   for (const auto& failure : s.scriptedFailures) {
-    out << "scripted failure:  " << OperationName(failure.operation) << ", " << failure.remaining << " more, "
+    out << "scripted failure:  " << OperationName(failure.operation) << ", ";
+    if (failure.after != 0) out << "after " << failure.after << " calls, ";
+    out << failure.remaining << " more, "
         << (failure.error.errorCode != 0 ? "error " + std::to_string(failure.error.errorCode)
                                          : "sense " + SenseText(failure.error))
-        << "\n";
+        << (report.scriptedFailuresLive ? "" : " (acted on by test builds only)") << "\n";
   }
   return out.str();
 }
@@ -122,7 +127,7 @@ std::string FormatReportJson(const DriveReport& report) {
   out << "{\n"
       << "  \"name\": " << JsonString(report.name) << ",\n"
       << "  \"path\": " << JsonString(report.path.string()) << ",\n"
-      << "  \"lockState\": " << unsigned{s.lockState} << ",\n"
+      << "  \"lockState\": " << unsigned{WireValue(s.lockState)} << ",\n"
       << "  \"level2PasswordSet\": " << Bool(s.level2PasswordSet) << ",\n"
       << "  \"totalSectors\": " << s.totalSectors << ",\n"
       << "  \"areas\": [";
@@ -149,7 +154,7 @@ std::string FormatReportJson(const DriveReport& report) {
     out << (i == 0 ? "\n" : ",\n")
         << "    {\"operation\": " << JsonString(std::string(OperationName(failure.operation)))
         << ", \"remaining\": " << failure.remaining << ", \"errorCode\": " << failure.error.errorCode
-        << ", \"sense\": " << JsonString(SenseText(failure.error)) << "}";
+        << ", \"sense\": " << JsonString(SenseText(failure.error)) << ", \"after\": " << failure.after << "}";
   }
   out << (s.scriptedFailures.empty() ? "]\n" : "\n  ]\n") << "}\n";
   return out.str();

@@ -13,7 +13,8 @@ struct DriveReport {
   std::string name;
   std::filesystem::path path;
   const DriveState& state;
-  int64_t now;  // for the elapsed time and the drive clock
+  int64_t now;                // for the elapsed time and the drive clock
+  bool scriptedFailuresLive;  // test builds act on them; the installed library leaves them alone
 };
 
 std::string FormatReportText(const DriveReport& report);

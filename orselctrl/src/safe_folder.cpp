@@ -1,0 +1,99 @@
+#include "safe_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <string>
+
+namespace orsel::vdrive {
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
+
+std::deque<std::string> PartsOf(const std::filesystem::path& path) {
+  std::deque<std::string> parts;
+  for (const auto& part : path.relative_path()) parts.push_back(part.string());
+  return parts;
+}
+
+UniqueFd OpenStart(const std::filesystem::path& path) {
+  return UniqueFd(open(path.is_absolute() ? "/" : ".", kFolderFlags));
+}
+
+bool WritableOnlyBy(const struct stat& folder, std::optional<uid_t> trustedOwner) {
+  const bool ownerTrusted = folder.st_uid == 0 || (trustedOwner && folder.st_uid == *trustedOwner);
+  return ownerTrusted && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The target of the symlink `name` in `folder` when it may be followed.
+// `error` is what refusing it reports.
+MaybeError TrustedLinkTarget(int folder, const std::string& name, std::optional<uid_t> trustedOwner,
+                             int error, std::string& target) {
+  struct stat entry {};
+  struct stat holder {};
+  if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return DriveError::Errno(errno);
+  if (!S_ISLNK(entry.st_mode)) return DriveError::Errno(error);
+  if (fstat(folder, &holder) != 0) return DriveError::Errno(errno);
+  if (!WritableOnlyBy(holder, trustedOwner)) return DriveError::Errno(ELOOP);
+  std::string text(PATH_MAX, '\0');
+  const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return DriveError::Errno(ELOOP);
+  text.resize(static_cast<std::size_t>(length));
+  target = std::move(text);
+  return std::nullopt;
+}
+
+}  // namespace
+
+MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optional<uid_t> trustedOwner,
+                      UniqueFd& folder) {
+  if (path.empty()) return DriveError::Errno(ENOENT);
+  std::deque<std::string> parts = PartsOf(path);
+  UniqueFd current = OpenStart(path);
+  if (!current.IsOpen()) return DriveError::Errno(errno);
+  int linksFollowed = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part.empty() || part == ".") continue;
+    UniqueFd next(openat(current.Get(), part.c_str(), kFolderFlags));
+    if (!next.IsOpen() && errno == ENOENT && create) {
+      if (mkdirat(current.Get(), part.c_str(), 0700) != 0 && errno != EEXIST) return DriveError::Errno(errno);
+      // Opened again without following: whatever now stands there must be a folder.
+      next.Reset(openat(current.Get(), part.c_str(), kFolderFlags));
+    }
+    if (next.IsOpen()) {
+      current = std::move(next);
+      continue;
+    }
+    const int error = errno;
+    if (error != ELOOP && error != ENOTDIR) return DriveError::Errno(error);
+    std::string target;
+    if (auto refused = TrustedLinkTarget(current.Get(), part, trustedOwner, error, target)) return refused;
+    if (++linksFollowed > kMaxLinks) return DriveError::Errno(ELOOP);
+    const std::filesystem::path targetPath = target;
+    auto targetParts = PartsOf(targetPath);
+    parts.insert(parts.begin(), targetParts.begin(), targetParts.end());
+    if (targetPath.is_absolute()) {
+      current = OpenStart(targetPath);
+      if (!current.IsOpen()) return DriveError::Errno(errno);
+    }
+  }
+  folder = std::move(current);
+  return std::nullopt;
+}
+
+MaybeError LockFolder(const UniqueFd& folder) {
+  while (flock(folder.Get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return DriveError::Errno(errno);
+  }
+  return std::nullopt;
+}
+
+}  // namespace orsel::vdrive
