@@ -10,7 +10,8 @@ vdrive=$build/orselctrl/test-build/orsel-vdrive
 library=$build/orselctrl/test-build/liborselctrl.so.1
 corpus=fuzz/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus"/{area_table_fuzzer,time_status_fuzzer,error_info_fuzzer,drive_file_fuzzer}
+mkdir -p "$corpus"/{area_table_fuzzer,time_status_fuzzer,error_info_fuzzer,drive_file_fuzzer,operations_fuzzer}
+mkdir -p "$corpus"/command_line_fuzzer
 
 python3 - "$corpus" <<'PY'
 import struct, sys
@@ -68,6 +69,25 @@ write("error_info_fuzzer", "errno_5", struct.pack("<I", 5) + b"\0" * 4)
 write("error_info_fuzzer", "authentication_failed", bytes([0, 0, 0, 0, 0x05, 0x74, 0x40, 0]))
 write("error_info_fuzzer", "security_error", bytes([0, 0, 0, 0, 0x07, 0x74, 0x00, 0]))
 write("error_info_fuzzer", "largest_errno", b"\xff" * 8)
+
+# Byte strings of several lengths: the fuzzer reads a drive state, then calls.
+import random
+for seed, length in [(1, 64), (2, 256), (3, 1024), (4, 4096)]:
+    write("operations_fuzzer", f"random_{length}", random.Random(seed).randbytes(length))
+
+# First byte: 1 a test build, 0 an installed one; then the arguments, zero-separated.
+for name, build, args in [
+        ("create", 1, ["create", "--sectors", "4095", "--clock-valid", "d1"]),
+        ("list", 0, ["list"]),
+        ("show_json", 0, ["show", "d", "--json"]),
+        ("set_all", 1, ["set", "d", "--lock-state=6", "--level2", "on", "--clock-invalid", "off",
+                        "--elapsed", "4294967295"]),
+        ("fail_after", 1, ["fail", "d", "orsel_gettimestatus", "--after", "1", "--times", "2", "--error", "5"]),
+        ("fail_sense", 1, ["fail", "d", "Authenticate", "--sense=05-74-40"]),
+        ("fail_installed", 0, ["fail", "d", "Logout", "--error", "5"]),
+        ("bad_name", 1, ["remove", "../x"]),
+        ("help", 0, ["set", "--help"])]:
+    write("command_line_fuzzer", name, bytes([build]) + b"\0".join(a.encode() for a in args))
 PY
 
 drives=$(mktemp -d)
@@ -82,6 +102,24 @@ seed factory factory
 "$vdrive" fail odd Authenticate --times 2 --sense 05-74-40
 "$vdrive" fail odd GetDeviceStatus --error 5
 seed odd locked_with_scripted_failures
+# The same drive as version 1 wrote it: no calls to let through, 12 bytes a failure.
+python3 - "$corpus/drive_file_fuzzer" <<'PY'
+import hashlib, struct, sys
+folder = sys.argv[1]
+data = open(f"{folder}/locked_with_scripted_failures", "rb").read()
+body = bytearray(data[:-32])
+at = 16 + 8
+at += 1 + 20 * body[at]
+at += 3 + 4 * 3 + 8 * 2
+at += 1 + body[at]
+count = body[at]
+failures = body[at + 1:]
+body[at + 1:] = b"".join(failures[i * 16:i * 16 + 12] for i in range(count))
+body[8:10] = struct.pack(">H", 1)
+body[12:16] = struct.pack(">I", len(body) - 16)
+open(f"{folder}/version_1_locked_with_scripted_failures", "wb").write(
+    bytes(body) + hashlib.blake2b(bytes(body), digest_size=32).digest())
+PY
 "$vdrive" remove factory
 "$vdrive" remove odd
 
