@@ -2,9 +2,25 @@
 # Runs the system tests on a display and accessibility bus of their own:
 #   run_e2e.sh SETTINGS AUTH ORSEL_VDRIVE SHOTS_DIR [unittest arguments]
 # The X server picks a free display itself (-displayfd), so parallel runs
-# never share one.
+# never share one. The programs run on the test build of the library, and the
+# drives are made with the test-build tool beside ORSEL_VDRIVE (test-build/),
+# so that the tests can script failures and move time.
 set -euo pipefail
-export ORSEL_E2E_SETTINGS=$1 ORSEL_E2E_AUTH=$2 ORSEL_E2E_VDRIVE=$3 ORSEL_E2E_SHOTS=$4
+test_build=$(cd "$(dirname "$3")" && pwd)/test-build
+if [ ! -x "$test_build/orsel-vdrive" ] || [ ! -e "$test_build/liborselctrl.so.1" ]; then
+  echo "run_e2e.sh: no test build of the library and tool in $test_build" >&2
+  exit 1
+fi
+export LD_LIBRARY_PATH=$test_build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+for program in "$1" "$2"; do
+  if [[ "$(ldd "$program")" != *"liborselctrl.so.1 => $test_build/"* ]]; then
+    echo "run_e2e.sh: $program does not load the test build of the library" >&2
+    exit 1
+  fi
+done
+export ORSEL_E2E_SETTINGS=$1 ORSEL_E2E_AUTH=$2 ORSEL_E2E_VDRIVE=$test_build/orsel-vdrive ORSEL_E2E_SHOTS=$4
+# The drives are the tests' own, even under sudo.
+unset PKEXEC_UID SUDO_UID
 shift 4
 here=$(cd "$(dirname "$0")" && pwd)
 displayfile=$(mktemp)
