@@ -70,7 +70,7 @@ bool Contains(const Bytes& haystack, const Bytes& needle) {
 
 class SecretAtRestTest : public VirtualDriveTest {
  protected:
-  // Every file in the drive directory: drives, the lock file, leftovers.
+  // Every file in the drive folder: drives, leftovers, anything else.
   std::vector<std::pair<std::filesystem::path, Bytes>> DirectoryFiles() const {
     std::vector<std::pair<std::filesystem::path, Bytes>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
