@@ -67,12 +67,13 @@ void PrintUsage(std::ostream& out) {
   out << "  remove NAME\n"
          "\n"
          "NAME is a plain file name: letters, digits, '.', '_' and '-', not starting with '.'.\n"
+         "Options go before or after the names, as --option VALUE or --option=VALUE.\n"
          "\n"
          "Drive folder: $"
       << kDriveDirectoryVariable
-      << "; else, for root started through pkexec or sudo (PKEXEC_UID, SUDO_UID),\n"
-         "  that user's ~/.local/state/orsel/vdrives, used with that user's rights only;\n"
-         "  else $XDG_STATE_HOME/orsel/vdrives; else ~/.local/state/orsel/vdrives\n"
+      << "; else, for root started on a user's behalf (PKEXEC_UID,\n"
+         "  SUDO_UID), that user's ~/.local/state/orsel/vdrives, used with that user's\n"
+         "  rights only; else $XDG_STATE_HOME/orsel/vdrives; else ~/.local/state/orsel/vdrives\n"
          "  (now: "
       << DriveDirectory::FromEnvironment().Path().string()
       << ")\n"
