@@ -1,5 +1,6 @@
 // The device-control interface: argument checks, handles and error records
 // here; the drive is reached through the backend this build links.
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
 #include <new>
