@@ -17,7 +17,9 @@ done
 library=$(find . -name 'liborselctrl.so.1' | head -n 1)
 [ -n "$library" ] || { echo "missing: liborselctrl.so.1"; exit 1; }
 readelf -d "$library" | grep -q 'SONAME.*liborselctrl.so.1' || { echo "wrong SONAME"; exit 1; }
-find . -name orselctrl.pc | grep -q . || { echo "missing: orselctrl.pc"; exit 1; }
+pc=$(find . -name orselctrl.pc | head -n 1)
+[ -n "$pc" ] || { echo "missing: orselctrl.pc"; exit 1; }
+grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
 grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
 /usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
