@@ -52,6 +52,7 @@ if ! (cd "$work/src" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -b 
   tail -n 80 "$work/build.log"
   fail "dpkg-buildpackage failed"
 fi
+[ "${ORSEL_PACKAGE_TESTS:-0}" = 0 ] || grep -E '^[0-9]+% tests passed' "$work/build.log"
 debs=()
 for package in "${packages[@]}"; do
   debs+=("$(echo "$work/${package}"_*.deb)")
@@ -79,7 +80,7 @@ loads_installed_library() {
 for program in /usr/libexec/orsel/Settings /usr/libexec/orsel/Auth; do
   loads_installed_library "$program"
 done
-for page in orsel-settings orsel-settings-admin orsel-auth orsel-vdrive orselctrl.3; do
+for page in $(grep -o '^/usr/bin/.*' "$work/files" | xargs -n 1 basename) orselctrl.3; do
   man -w "$page" >/dev/null || fail "no manual page $page"
 done
 
