@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and checks that a desktop system gets
 # what it needs: programs behind their launchers, the library with its
-# SONAME and pkg-config file, desktop entries, icons and the polkit action.
+# SONAME and pkg-config file, desktop entries, icons, the polkit action,
+# AppStream metadata that software centres accept, and a manual page without
+# warnings for every command.
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -17,7 +19,9 @@ done
 library=$(find . -name 'liborselctrl.so.1' | head -n 1)
 [ -n "$library" ] || { echo "missing: liborselctrl.so.1"; exit 1; }
 readelf -d "$library" | grep -q 'SONAME.*liborselctrl.so.1' || { echo "wrong SONAME"; exit 1; }
-find . -name orselctrl.pc | grep -q . || { echo "missing: orselctrl.pc"; exit 1; }
+pc=$(find . -name orselctrl.pc | head -n 1)
+[ -n "$pc" ] || { echo "missing: orselctrl.pc"; exit 1; }
+grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
 grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
 /usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
@@ -31,4 +35,27 @@ if readelf -d libexec/orsel/Settings | grep -q -E 'RPATH|RUNPATH'; then
   echo "installed program keeps a build-tree run path"
   exit 1
 fi
+
+for command in bin/*; do
+  [ -e "share/man/man1/${command#bin/}.1" ] || { echo "no manual page for $command"; exit 1; }
+done
+[ -e share/man/man3/orselctrl.3 ] || { echo "missing: share/man/man3/orselctrl.3"; exit 1; }
+for page in share/man/man*/*; do
+  # man-db reports roff problems on stderr; the page must have none.
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
+
+# Clean means not even a hint.
+hints=$(desktop-file-validate share/applications/*.desktop 2>&1) || true
+[ -z "$hints" ] || { echo "$hints"; exit 1; }
+hints=$(appstreamcli validate --pedantic --no-net share/metainfo/*.metainfo.xml 2>&1) || true
+if grep -q -E '^[EWIP]: ' <<<"$hints" || ! grep -q 'Validation was successful' <<<"$hints"; then
+  echo "$hints"
+  exit 1
+fi
+for metainfo in share/metainfo/*.metainfo.xml; do
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [ -e "share/applications/$launchable" ] || { echo "$metainfo launches a missing $launchable"; exit 1; }
+done
 echo "install layout ok"

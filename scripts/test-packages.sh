@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from what git holds (as a clean clone would),
+# checks them with lintian, installs them into this machine, runs what they
+# ship from /usr, then purges them and checks that nothing of them is left.
+# Installs into the system: run it as root, or with sudo at hand (as CI does).
+# ORSEL_PACKAGE_TESTS=1 also builds and runs the test suite inside the
+# package build, as a build without the nocheck option does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+started=$SECONDS
+packages=(liborselctrl1 liborselctrl-dev orsel-tools)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+apt_get() {
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@"
+}
+installed() {
+  dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null | awk '$2 != "not-installed" {print $1}'
+}
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  mapfile -t left < <(installed)
+  [ ${#left[@]} -eq 0 ] || apt_get purge "${left[@]}" >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mapfile -t left < <(installed)
+if [ ${#left[@]} -ne 0 ]; then
+  echo "== purging ${left[*]}, left by an earlier run"
+  apt_get purge "${left[@]}" >/dev/null
+fi
+
+echo "== building the packages"
+mkdir "$work/src"
+# Uncommitted changes to tracked files count; untracked files do not.
+snapshot=$(git stash create)
+git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$work/src"
+options="parallel=$(nproc)"
+profiles=()
+[ "${ORSEL_PACKAGE_TESTS:-0}" = 1 ] || { options="$options nocheck" profiles=(-Pnocheck); }
+if ! (cd "$work/src" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -b "${profiles[@]}") \
+  >"$work/build.log" 2>&1; then
+  tail -n 80 "$work/build.log"
+  fail "dpkg-buildpackage failed"
+fi
+[ "${ORSEL_PACKAGE_TESTS:-0}" = 0 ] || grep -E '^[0-9]+% tests passed' "$work/build.log"
+debs=()
+for package in "${packages[@]}"; do
+  debs+=("$(echo "$work/${package}"_*.deb)")
+done
+
+echo "== lintian"
+# Every tag counts, down to the pedantic ones, unless overridden with a reason.
+if ! tags=$(lintian --pedantic --fail-on error,warning,info,pedantic "$work"/orsel-tools_*.changes 2>&1); then
+  echo "$tags"
+  fail "lintian reports tags"
+fi
+
+echo "== installing ${packages[*]}"
+apt_get install --no-install-recommends "${debs[@]}" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "apt-get install failed"; }
+dpkg-query -L "${packages[@]}" | grep -v -x "/\." | sort -u >"$work/files"
+
+library=$(realpath "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/liborselctrl.so.1")
+# Usrmerge lets the loader name it through /lib: compare the files themselves.
+loads_installed_library() {
+  local loaded
+  loaded=$(ldd "$1" | awk '$1 == "liborselctrl.so.1" { print $3 }')
+  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$library" ] || fail "$1 loads '$loaded', not $library"
+}
+for program in /usr/libexec/orsel/Settings /usr/libexec/orsel/Auth; do
+  loads_installed_library "$program"
+done
+for page in $(grep -o '^/usr/bin/.*' "$work/files" | xargs -n 1 basename) orselctrl.3; do
+  man -w "$page" >/dev/null || fail "no manual page $page"
+done
+
+echo "== a virtual drive through /usr/bin/orsel-vdrive"
+export ORSEL_VDRIVE_DIR=$work/drives
+/usr/bin/orsel-vdrive create --clock-valid demo >/dev/null
+[ "$(/usr/bin/orsel-vdrive list)" = demo ] || fail "orsel-vdrive list does not show the new drive"
+/usr/bin/orsel-vdrive show demo --json | python3 -c '
+import json, sys
+drive = json.load(sys.stdin)
+assert drive["lockState"] == 0 and not drive["clockInvalid"], drive'
+
+echo "== the launchers open their dialogs"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+# Starts the launcher and waits for a visible window of it with the caption.
+opens_with_caption() {
+  local launcher=$1 caption=$2 pid id
+  "$launcher" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 200); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ]; then
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  cat "$work/stderr" >&2
+  fail "$launcher did not open a window named $caption"
+}
+opens_with_caption /usr/bin/orsel-settings "Orsel設定"
+# Auth opens its dialog only for a drive that waits for its password.
+/usr/bin/orsel-vdrive set demo --lock-state 3
+opens_with_caption /usr/bin/orsel-auth "Orselパスワード認証"
+
+echo "== a C caller built with pkg-config"
+flags=$(pkg-config --cflags --libs orselctrl)
+[ "$(echo $flags)" = "-lorselctrl" ] || fail "pkg-config gives '$flags'"
+cc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/caller" packaging/tests/orselctrl_caller.c $flags
+loads_installed_library "$work/caller"
+expected=$'devices 1\nlock state 3\nshort buffer error 22'
+output=$("$work/caller") || fail "the caller failed: $output"
+[ "$output" = "$expected" ] || fail "the caller printed: $output"
+
+echo "== purging"
+apt_get purge "${packages[@]}" >/dev/null
+[ -z "$(installed)" ] || fail "still installed: $(installed)"
+# What stays must be a folder that another package owns.
+while read -r path; do
+  [ -e "$path" ] || continue
+  [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  fail "left behind: $path"
+done <"$work/files"
+left=$(find /usr /lib /etc \( -name 'orsel*' -o -name 'liborselctrl*' -o -name 'org.orsel.*' \) -print 2>/dev/null)
+[ -z "$left" ] || fail "left behind: $left"
+
+echo "package test passed in $((SECONDS - started)) s"
