@@ -13,6 +13,7 @@
 #include "auth/auth_dlg.h"
 #include "auth/auth_resources.h"
 #include "device/device_status.h"
+#include "device/error_info.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "ui/blocking_sleep.h"

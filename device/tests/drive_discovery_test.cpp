@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/error_info.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 
 namespace orsel {

@@ -16,7 +16,7 @@ constexpr uint32_t kKeySize = 32;
 struct State {
   std::map<Op, std::deque<Reply>> queues;
   std::map<Op, Reply> defaults;
-  ErrorInfo lastError;
+  ErrorRecord lastError;
   std::vector<Call> calls;
 };
 
@@ -69,7 +69,7 @@ int32_t AnswerErrorInfo(ORSEL_HANDLE h, uint8_t* error) {
   state.calls.push_back(Call{Op::kGetErrorInfo, OpName(Op::kGetErrorInfo), {h}, {}});
   const Reply reply = NextReply(Op::kGetErrorInfo);
   if (reply.error) state.lastError = *reply.error;
-  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorInfo::size);
+  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorRecord::size);
   return static_cast<int32_t>(reply.result);
 }
 
@@ -79,6 +79,20 @@ int32_t AnswerStatus(Op op, std::vector<uint32_t> args, std::vector<std::vector<
 }
 
 }  // namespace
+
+ErrorRecord ErrorRecord::FromCode(uint32_t errorCode) {
+  ErrorRecord record;
+  std::memcpy(record.bytes_.data(), &errorCode, sizeof errorCode);
+  return record;
+}
+
+ErrorRecord ErrorRecord::FromSense(uint8_t senseKey, uint8_t asc, uint8_t ascq) {
+  ErrorRecord record;
+  record.bytes_[4] = senseKey;
+  record.bytes_[5] = asc;
+  record.bytes_[6] = ascq;
+  return record;
+}
 
 const char* OpName(Op op) {
   switch (op) {
@@ -132,7 +146,7 @@ Reply Succeed(std::vector<uint8_t> record) {
   return reply;
 }
 
-Reply Fail(const ErrorInfo& error) {
+Reply Fail(const ErrorRecord& error) {
   Reply reply;
   reply.result = 0;
   reply.writesBuffer = false;
