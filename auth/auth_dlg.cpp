@@ -13,8 +13,8 @@
 #include "device/error_info.h"
 #include "device/time_status.h"
 #include "ui/blocking_sleep.h"
-#include "ui/device_error_report.h"
-#include "ui/drive_discovery_step.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/drive_discovery_step.h"
 #include "ui/utf16.h"
 
 namespace {
@@ -77,7 +77,7 @@ void CAuthDlg::OnInitDialog() {
 }
 
 bool CAuthDlg::FindDrive() {
-  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
+  const orsel::DiscoveryResult found = drive_ui::DiscoverDriveOrClose(*this);
   deviceCount = found.deviceCount;
   deviceHandle = found.handle;
   deviceStatus = found.status;
@@ -152,7 +152,7 @@ void CAuthDlg::ReportAuthenticationFailure() {
   }
   // Read now, the error describes the status query when that failed, else
   // the authentication.
-  ui::ReportLastDeviceError(this, deviceHandle);
+  drive_ui::ReportLastDeviceError(this, deviceHandle);
 }
 
 void CAuthDlg::OpenAboutBox() {

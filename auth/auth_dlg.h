@@ -10,7 +10,7 @@
 
 #include "device/device_status.h"
 #include "orselctrl.h"
-#include "ui/clock_failure_box.h"
+#include "drive_ui/clock_failure_box.h"
 #include "ui/template_dialog.h"
 
 class CAuthDlg : public ui::TemplateDialog {
@@ -38,5 +38,5 @@ class CAuthDlg : public ui::TemplateDialog {
   ORSEL_HANDLE deviceHandle = 0;
   orsel::DeviceStatus deviceStatus;
   std::u16string enteredPassword;
-  ui::ClockFailureBox clockFailureBox;
+  drive_ui::ClockFailureBox clockFailureBox;
 };

@@ -10,8 +10,8 @@
 #include "settings/lock_states.h"
 #include "settings/set_password_dlg.h"
 #include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
-#include "ui/drive_discovery_step.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/drive_discovery_step.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -80,7 +80,7 @@ bool CSettingsDlg::AnotherCopyRuns() {
 }
 
 bool CSettingsDlg::DiscoverDrive() {
-  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
+  const orsel::DiscoveryResult found = drive_ui::DiscoverDriveOrClose(*this);
   deviceCount = found.deviceCount;
   deviceHandle = found.handle;
   deviceStatus = found.status;
@@ -148,7 +148,7 @@ void CSettingsDlg::OnPasswordButton() {
 }
 
 void CSettingsDlg::ReportDeviceError() {
-  ui::ReportLastDeviceError(this, deviceHandle);
+  drive_ui::ReportLastDeviceError(this, deviceHandle);
 }
 
 void CSettingsDlg::OpenAboutBox() {

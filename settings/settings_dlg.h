@@ -17,7 +17,7 @@
 #include "device/device_status.h"
 #include "orselctrl.h"
 #include "settings/erase_period_form.h"
-#include "ui/clock_failure_box.h"
+#include "drive_ui/clock_failure_box.h"
 #include "ui/template_dialog.h"
 
 class wxSingleInstanceChecker;
@@ -106,7 +106,7 @@ class CSettingsDlg : public ui::TemplateDialog {
 
   SettingsDlgEnvironment environment_;
   std::unique_ptr<wxSingleInstanceChecker> instanceLock_;
-  ui::ClockFailureBox clockFailureBox_;
+  drive_ui::ClockFailureBox clockFailureBox_;
   // Tells the edit's change notices raised by the program from the user's.
   bool settingPeriodText_ = false;
   bool eraseControlsTouchedByUser_ = false;

@@ -13,7 +13,7 @@
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
 #include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
+#include "drive_ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;

@@ -4,7 +4,7 @@
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
 #include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
+#include "drive_ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -64,7 +64,7 @@ void CSettingsDlg::OnResetAreasButton() {
   }
   const orsel::ErrorInfo refusal = orsel::ReadErrorInfo(deviceHandle);
   if (!refusal.IsSecurityError()) {
-    ui::ReportDeviceError(this, refusal);
+    drive_ui::ReportDeviceError(this, refusal);
     return;
   }
   ResetAfterSecurityRefusal();

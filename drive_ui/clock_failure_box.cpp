@@ -1,9 +1,9 @@
-#include "ui/clock_failure_box.h"
+#include "drive_ui/clock_failure_box.h"
 
 #include "ui/message_box.h"
 #include "ui/utf16.h"
 
-namespace ui {
+namespace drive_ui {
 
 void ClockFailureBox::OnConversion(wxWindow* owner, const std::optional<orsel::ClockFailure>& failure) {
   if (open_) return;
@@ -14,8 +14,9 @@ void ClockFailureBox::OnConversion(wxWindow* owner, const std::optional<orsel::C
   if (lastReported_ == failure) return;
   lastReported_ = failure;
   open_ = true;
-  ShowMessage(owner, FromUtf8(orsel::ClockFailureText(*failure)), MessageButtons::Ok, MessageIcon::Error);
+  ui::ShowMessage(owner, ui::FromUtf8(orsel::ClockFailureText(*failure)), ui::MessageButtons::Ok,
+                  ui::MessageIcon::Error);
   open_ = false;
 }
 
-}  // namespace ui
+}  // namespace drive_ui

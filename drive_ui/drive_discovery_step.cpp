@@ -1,12 +1,12 @@
-#include "ui/drive_discovery_step.h"
+#include "drive_ui/drive_discovery_step.h"
 
-#include "ui/device_error_report.h"
+#include "drive_ui/device_error_report.h"
 #include "ui/template_dialog.h"
 #include "ui/utf16.h"
 
-namespace ui {
+namespace drive_ui {
 
-orsel::DiscoveryResult DiscoverDriveOrClose(TemplateDialog& dialog) {
+orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive();
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
@@ -17,11 +17,11 @@ orsel::DiscoveryResult DiscoverDriveOrClose(TemplateDialog& dialog) {
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
     case orsel::DiscoveryOutcome::kNoHandle:
-      ShowMessage(&dialog, FromUtf8(orsel::DiscoveryMessage(found.outcome)));
+      ui::ShowMessage(&dialog, ui::FromUtf8(orsel::DiscoveryMessage(found.outcome)));
       break;
   }
-  dialog.EndDialog(IDCANCEL);
+  dialog.EndDialog(ui::IDCANCEL);
   return found;
 }
 
-}  // namespace ui
+}  // namespace drive_ui

@@ -11,7 +11,7 @@
 
 class wxWindow;
 
-namespace ui {
+namespace drive_ui {
 
 class ClockFailureBox {
  public:
@@ -23,4 +23,4 @@ class ClockFailureBox {
   bool open_ = false;
 };
 
-}  // namespace ui
+}  // namespace drive_ui

@@ -5,12 +5,14 @@
 #include "device/drive_discovery.h"
 
 namespace ui {
-
 class TemplateDialog;
+}
+
+namespace drive_ui {
 
 // Returns what was found (count, handle and status as far as they were read).
 // Unless the outcome is kFound, the message or the device error box has been
 // shown and the dialog has ended with IDCANCEL.
-orsel::DiscoveryResult DiscoverDriveOrClose(TemplateDialog& dialog);
+orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog);
 
-}  // namespace ui
+}  // namespace drive_ui

@@ -7,7 +7,7 @@
 
 class wxWindow;
 
-namespace ui {
+namespace drive_ui {
 
 void ReportDeviceError(wxWindow* owner, const orsel::ErrorInfo& error);
 
@@ -15,4 +15,4 @@ void ReportDeviceError(wxWindow* owner, const orsel::ErrorInfo& error);
 // a fresh record and reports it.
 void ReportLastDeviceError(wxWindow* owner, ORSEL_HANDLE handle);
 
-}  // namespace ui
+}  // namespace drive_ui

@@ -1,4 +1,4 @@
-#include "ui/device_error_report.h"
+#include "drive_ui/device_error_report.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -6,10 +6,14 @@
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "ui/testing/modal_recorder.h"
 
-namespace ui::testing {
+namespace drive_ui {
 namespace {
 
 using orsel::ErrorInfo;
+using ui::MessageButtons;
+using ui::MessageIcon;
+using ui::testing::ModalRecorder;
+using ui::testing::RecordedBox;
 namespace fake = orsel::fake;
 
 TEST(DeviceErrorReportTest, ShowsTheLastErrorRecordWithTheErrorIcon) {
@@ -44,4 +48,4 @@ TEST(DeviceErrorReportTest, ShowsTheLastErrorRecordWithTheErrorIcon) {
 }
 
 }  // namespace
-}  // namespace ui::testing
+}  // namespace drive_ui
