@@ -12,14 +12,13 @@
 #include "device/drive_discovery.h"
 #include "device/error_info.h"
 #include "device/time_status.h"
-#include "ui/blocking_sleep.h"
 #include "drive_ui/device_error_report.h"
 #include "drive_ui/drive_discovery_step.h"
+#include "ui/blocking_sleep.h"
 #include "ui/utf16.h"
 
 namespace {
 
-constexpr uint8_t kLockStateLost = 5;
 constexpr int kClockPeriodMs = 1000;
 // Holds the next attempt back after a wrong password.
 constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
@@ -31,19 +30,20 @@ constexpr const char* kWrongPasswordText = "認証に失敗しました。";
 
 // The message that refuses a drive in this lock state, or nullptr when the
 // drive waits for its level-1 password (3, and 6 and 7, which have no name).
-const char* LockStateRefusal(uint8_t lockState) {
+const char* LockStateRefusal(orsel::LockState lockState) {
   switch (lockState) {
-    case 0:
-    case 1:
-    case 4:
+    case orsel::LockState::kNoAuthentication:
+    case orsel::LockState::kNoAuthenticationAlt:
+    case orsel::LockState::kUnlocked:
       return "認証の必要はありません。";
-    case 2:
+    case orsel::LockState::kLevel2Locked:
       return "L2パスワードはこのツールでは認証できません。";
-    case kLockStateLost:
+    case orsel::LockState::kDriveLost:
       return kDriveLostText;
-    default:
-      return nullptr;
+    case orsel::LockState::kLocked:
+      break;
   }
+  return nullptr;
 }
 
 // AUTHENTICATION FAILED, whether the drive reports it as an illegal request
@@ -85,7 +85,7 @@ bool CAuthDlg::FindDrive() {
 }
 
 bool CAuthDlg::PassLockStateGate() {
-  const char* refusal = LockStateRefusal(deviceStatus.lockState());
+  const char* refusal = LockStateRefusal(deviceStatus.LockState());
   if (refusal == nullptr) return true;
   CloseWithMessage(ui::FromUtf8(refusal));
   return false;
@@ -94,15 +94,15 @@ bool CAuthDlg::PassLockStateGate() {
 // Decided once: the caption stays when the period cannot be read now.
 void CAuthDlg::HideRemainingTimeCaptionWhenErasureIsOff() {
   orsel::TimeStatus status;
-  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::size, 0) != 0 &&
-      status.erasePeriodSeconds() == 0) {
+  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::kSize, 0) != 0 &&
+      status.ErasePeriodSeconds() == 0) {
     SetControlText(auth::kRemainingTimeCaption, wxString());
   }
 }
 
 void CAuthDlg::OnClockTick() {
   orsel::TimeStatus status;
-  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::size, 0) == 0) return;
+  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::kSize, 0) == 0) return;
 
   const orsel::DeviceClockText clock = orsel::FormatDeviceClock(status, std::time(nullptr));
   // Ticks go on inside the failure box; both texts keep what they showed.
@@ -110,9 +110,9 @@ void CAuthDlg::OnClockTick() {
   if (clock.failure) return;
   SetControlText(auth::kDeviceTimeText, ui::FromUtf8(clock.text));
 
-  if (status.erasePeriodSeconds() == 0) return;
+  if (status.ErasePeriodSeconds() == 0) return;
   SetControlText(auth::kRemainingTimeText,
-                 ui::FromUtf8(status.expired() ? kExpiredText : auth::FormatRemainingTime(status)));
+                 ui::FromUtf8(status.Expired() ? kExpiredText : auth::FormatRemainingTime(status)));
 }
 
 void CAuthDlg::OnPasswordEditChange() {
@@ -145,8 +145,8 @@ bool CAuthDlg::AuthenticateEnteredPassword() {
 // Only a fresh status tells a lost drive from any other failure.
 void CAuthDlg::ReportAuthenticationFailure() {
   orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) != 0 &&
-      status.lockState() == kLockStateLost) {
+  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) != 0 &&
+      status.LockState() == orsel::LockState::kDriveLost) {
     ShowMessage(ui::FromUtf8(kDriveLostText), ui::MessageButtons::Ok, ui::MessageIcon::Error);
     return;
   }

@@ -18,8 +18,8 @@ std::string Piece(const char* format, uint32_t value) {
 }  // namespace
 
 std::string FormatRemainingTime(const orsel::TimeStatus& status) {
-  const uint32_t elapsed = status.elapsedSeconds();
-  const uint32_t period = status.erasePeriodSeconds();
+  const uint32_t elapsed = status.ElapsedSeconds();
+  const uint32_t period = status.ErasePeriodSeconds();
   uint32_t remaining = elapsed <= period ? period - elapsed : 0;
 
   std::string text;

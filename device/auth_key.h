@@ -10,7 +10,7 @@ namespace orsel {
 
 class AuthKey {
  public:
-  static constexpr uint32_t size = 32;
+  static constexpr uint32_t kSize = 32;
 
   AuthKey() = default;
   AuthKey(const AuthKey&) = default;
@@ -20,12 +20,12 @@ class AuthKey {
 
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
-  const std::array<uint8_t, size>& bytes() const { return bytes_; }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
   void Wipe();
 
  private:
-  std::array<uint8_t, size> bytes_{};
+  std::array<uint8_t, kSize> bytes_{};
 };
 
 // Adds the low byte of each UTF-16 code unit to key byte (position mod 32),

@@ -21,7 +21,7 @@ struct CalendarFields {
 };
 
 CalendarFields FieldsOf(const TimeStatus& status) {
-  return {status.year(), status.month(), status.day(), status.hour(), status.minute(), status.second()};
+  return {status.Year(), status.Month(), status.Day(), status.Hour(), status.Minute(), status.Second()};
 }
 
 CalendarFields FieldsOf(const std::tm& tm) {
@@ -78,7 +78,7 @@ bool IsFieldOutOfRange(ClockFailure failure) {
 }
 
 DeviceClockText FormatDeviceClock(const TimeStatus& status, std::time_t now) {
-  if (status.clockInvalid()) return {kClockInvalidText, std::nullopt};
+  if (status.ClockInvalid()) return {kClockInvalidText, std::nullopt};
 
   std::time_t deviceInstant = 0;
   if (auto failure = LocalFieldsToInstant(FieldsOf(status), &deviceInstant)) return Failed(*failure);

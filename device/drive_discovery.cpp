@@ -18,7 +18,7 @@ DiscoveryResult DiscoverDrive() {
     result.outcome = DiscoveryOutcome::kNoHandle;
     return result;
   }
-  if (ORSEL_GetDeviceStatus(result.handle, result.status.data(), DeviceStatus::size) == 0) {
+  if (ORSEL_GetDeviceStatus(result.handle, result.status.data(), DeviceStatus::kSize) == 0) {
     result.outcome = DiscoveryOutcome::kStatusReadFailed;
     return result;
   }

@@ -5,13 +5,13 @@
 
 #include "device/drive_discovery.h"
 #include "device/time_status.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/drive_discovery_step.h"
 #include "settings/about_dlg.h"
 #include "settings/change_password_dlg.h"
 #include "settings/lock_states.h"
 #include "settings/set_password_dlg.h"
 #include "settings/settings_resources.h"
-#include "drive_ui/device_error_report.h"
-#include "drive_ui/drive_discovery_step.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -59,13 +59,13 @@ void CSettingsDlg::OnInitDialog() {
   EnableControl(kOkButton, false);
   if (!ReadAreaTableAndClock()) return;
 
-  totalSectors = areaTable.totalSectors();
+  totalSectors = areaTable.TotalSectors();
   // The first entry alone tells an unconfigured drive, whatever the header says.
-  if (areaTable.firstEntryUnallocated()) {
+  if (areaTable.FirstEntryUnallocated()) {
     EnableControl(kSetAreasButton);
     initialMode = true;
   }
-  SetControlText(kTotalCapacityText, wxString::Format(FromUtf8("合計容量 %uMB"), areaTable.totalMegabytes()));
+  SetControlText(kTotalCapacityText, wxString::Format(FromUtf8("合計容量 %uMB"), areaTable.TotalMegabytes()));
   RefreshAreaList(deviceStatus, true, false);
   StartRepeatingTimer(1000);
 }
@@ -88,12 +88,12 @@ bool CSettingsDlg::DiscoverDrive() {
 }
 
 bool CSettingsDlg::PassesLockStateGate() {
-  switch (deviceStatus.lockState()) {
-    case kLockStateLevel2Locked:
-    case kLockStateLocked:
+  switch (deviceStatus.LockState()) {
+    case orsel::LockState::kLevel2Locked:
+    case orsel::LockState::kLocked:
       CloseWithMessage(FromUtf8("パスワード認証して下さい。"));
       return false;
-    case kLockStateDriveLost:
+    case orsel::LockState::kDriveLost:
       ShowMessage(FromUtf8("Orselドライブが失われました。"));
       return true;
     default:
@@ -109,17 +109,17 @@ void CSettingsDlg::SetUpAreaList() {
 }
 
 bool CSettingsDlg::ReadAreaTableAndClock() {
-  if (ORSEL_GetAreaInfos(deviceHandle, areaTable.data(), orsel::AreaTable::size) == 0) {
+  if (ORSEL_GetAreaInfos(deviceHandle, areaTable.data(), orsel::AreaTable::kSize) == 0) {
     ReportDeviceError();
     return false;
   }
   orsel::TimeStatus time;
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) {
+  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::kSize, 0) == 0) {
     ReportDeviceError();
     return false;
   }
   // Only the clock tick remembers an invalid clock; this is the warning alone.
-  if (time.clockInvalid()) ShowMessage(FromUtf8("時刻が不正です。"));
+  if (time.ClockInvalid()) ShowMessage(FromUtf8("時刻が不正です。"));
   return true;
 }
 

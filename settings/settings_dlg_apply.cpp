@@ -9,11 +9,11 @@
 #include "device/auth_key.h"
 #include "device/device_error.h"
 #include "device/error_info.h"
+#include "drive_ui/device_error_report.h"
 #include "settings/erase_period_form.h"
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
 #include "settings/settings_resources.h"
-#include "drive_ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -64,11 +64,11 @@ bool CSettingsDlg::ApplyInitialSetup() {
 
 bool CSettingsDlg::ApplyChanges() {
   orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
+  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) == 0) {
     ReportDeviceError();
     return true;
   }
-  if (status.lockState() != kLockStateUnlocked) {
+  if (status.LockState() != orsel::LockState::kUnlocked) {
     ShowMessage(FromUtf8(kNotUnlockedText));
     return true;
   }

@@ -1,10 +1,10 @@
 // Planning the two-area layout of an unconfigured drive, and returning a
 // drive to the unconfigured state.
 #include "device/device_error.h"
+#include "drive_ui/device_error_report.h"
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
 #include "settings/settings_resources.h"
-#include "drive_ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -16,14 +16,9 @@ using ui::MessageIcon;
 namespace {
 
 // The states in which a drive with a protected area may be reset.
-bool ResetAllowed(uint8_t lockState) {
-  return lockState == kLockStateNoAuthentication || lockState == kLockStateUnlocked ||
-         lockState == kLockStateDriveLost;
-}
-
-// 6 and 7 have no name; in them the drive is left its encryption information.
-bool IsUnnamedState(uint8_t lockState) {
-  return lockState >= 6;
+bool ResetAllowed(orsel::LockState lockState) {
+  return lockState == orsel::LockState::kNoAuthentication || lockState == orsel::LockState::kUnlocked ||
+         lockState == orsel::LockState::kDriveLost;
 }
 
 }  // namespace
@@ -46,17 +41,17 @@ void CSettingsDlg::OnResetAreasButton() {
                   MessageIcon::Information) != MessageAnswer::Yes)
     return;
   orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
+  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) == 0) {
     ReportDeviceError();
     return;
   }
-  if (deviceHasProtectedArea && !ResetAllowed(status.lockState())) {
+  if (deviceHasProtectedArea && !ResetAllowed(status.LockState())) {
     ShowMessage(FromUtf8(kNotUnlockedText));
     EndDialog(ui::IDOK);
     return;
   }
   // A lost drive takes no period calls.
-  if (status.lockState() != kLockStateDriveLost && !SwitchPeriodsOff()) return;
+  if (status.LockState() != orsel::LockState::kDriveLost && !SwitchPeriodsOff()) return;
   if (ORSEL_ResetAreaInfos(deviceHandle, 1, 0) != 0) {
     ORSEL_ReconnectDevice(deviceHandle);
     EndDialog(ui::IDOK);
@@ -83,23 +78,24 @@ bool CSettingsDlg::SwitchPeriodsOff() {
 // were already switched off before the first attempt.
 void CSettingsDlg::ResetAfterSecurityRefusal() {
   orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
+  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) == 0) {
     ReportDeviceError();
     return;
   }
-  if (status.lockState() == kLockStateNoAuthentication) {
+  if (status.LockState() == orsel::LockState::kNoAuthentication) {
     // The error record still describes the refused reset.
     ReportDeviceError();
     return;
   }
-  if (status.lockState() == kLockStateUnlocked) {
+  if (status.LockState() == orsel::LockState::kUnlocked) {
     if (ORSEL_Logout(deviceHandle) == 0) {
       ReportDeviceError();
       return;
     }
     status.MarkLoggedOut();
   }
-  if (!IsUnnamedState(status.lockState()) && ORSEL_ClearEncryptionInfo(deviceHandle, 1, 0) == 0) {
+  // In the unnamed states the drive is left its encryption information.
+  if (!orsel::IsUnnamed(status.LockState()) && ORSEL_ClearEncryptionInfo(deviceHandle, 1, 0) == 0) {
     ReportDeviceError();
     return;
   }

@@ -16,8 +16,8 @@ void CSettingsDlg::OnClockTick() {
   SetControlText(kComputerClockText, FromUtf8(PcClockText(now)));
   orsel::TimeStatus time;
   // A failed read is passed over: the drive clock keeps its last text.
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) return;
-  if (time.clockInvalid()) clockInvalid = true;
+  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::kSize, 0) == 0) return;
+  if (time.ClockInvalid()) clockInvalid = true;
   const orsel::DeviceClockText drive = orsel::FormatDeviceClock(time, now);
   clockFailureBox_.OnConversion(this, drive.failure);
   if (drive.failure) return;
@@ -29,7 +29,7 @@ void CSettingsDlg::OnSetClockButton() {
   // nothing rather than a record of undefined fields.
   const std::optional<orsel::ClockRecord> record = orsel::ClockRecord::FromTime(environment_.now());
   if (!record) return;
-  if (ORSEL_SetCurrentTime(deviceHandle, record->data(), orsel::ClockRecord::size) == 0) {
+  if (ORSEL_SetCurrentTime(deviceHandle, record->data(), orsel::ClockRecord::kSize) == 0) {
     ReportDeviceError();
     return;
   }

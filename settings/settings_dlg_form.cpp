@@ -29,7 +29,7 @@ wxString AreaTypeText(uint8_t areaType) {
 
 void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned) {
   ListAreas(withDeviceState);
-  if (hasProtectedArea && status.lockState() != kLockStateDriveLost) {
+  if (hasProtectedArea && status.LockState() != orsel::LockState::kDriveLost) {
     if (planned) {
       EnableControl(kPasswordButton);
       SetTicked(kEraseBox, false);
@@ -39,7 +39,7 @@ void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withD
     if (withDeviceState) {
       if (deviceHasProtectedArea) {
         EnableControl(kPasswordButton);
-        level2PasswordSet = status.level2PasswordSet();
+        level2PasswordSet = status.Level2PasswordSet();
       }
       EnableControl(kEraseBox);
       ShowDriveErasePeriod();
@@ -56,31 +56,31 @@ void CSettingsDlg::ListAreas(bool withDeviceState) {
   // The count comes from dataLength, kept within the 25 entries the table holds.
   const std::size_t count = areaTable.ListedEntryCount();
   for (std::size_t i = 0; i < count; ++i) {
-    const orsel::AreaEntry entry = areaTable.entry(i);
+    const orsel::AreaEntry entry = areaTable.Entry(i);
     const int row = static_cast<int>(i);
     list->AppendRow(wxString::Format("Disk%u", static_cast<unsigned>(i + 1)));
-    list->SetCellText(row, 1, AreaTypeText(entry.areaType()));
+    list->SetCellText(row, 1, AreaTypeText(entry.AreaType()));
     // An unallocated entry still counts as a protected area by its type.
-    if (entry.areaType() == orsel::AreaEntry::kProtectedArea) {
+    if (entry.AreaType() == orsel::AreaEntry::kProtectedArea) {
       hasProtectedArea = true;
       if (withDeviceState) deviceHasProtectedArea = true;
     }
-    if (entry.isUnallocated()) {
+    if (entry.IsUnallocated()) {
       list->SetCellText(row, 1, FromUtf8("空き領域"));
       list->SetCellText(row, 2, FromUtf8("全セクタ"));
     } else {
-      list->SetCellText(row, 2, wxString::Format("%uMB", entry.sizeInMegabytes()));
+      list->SetCellText(row, 2, wxString::Format("%uMB", entry.SizeInMegabytes()));
     }
   }
-  SetControlText(kFreeCapacityText, wxString::Format(FromUtf8("空き容量 %uMB"), areaTable.freeMegabytes()));
+  SetControlText(kFreeCapacityText, wxString::Format(FromUtf8("空き容量 %uMB"), areaTable.FreeMegabytes()));
 }
 
 void CSettingsDlg::ShowDriveErasePeriod() {
   orsel::TimeStatus time;
   // A failed read reports, then reads as a period of 0: erasure off.
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) ReportDeviceError();
-  drivePeriodShown_ = time.erasePeriodSeconds();
-  const std::optional<ShownPeriod> shown = ShowDrivePeriod(time.erasePeriodSeconds());
+  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::kSize, 0) == 0) ReportDeviceError();
+  drivePeriodShown_ = time.ErasePeriodSeconds();
+  const std::optional<ShownPeriod> shown = ShowDrivePeriod(time.ErasePeriodSeconds());
   if (!shown) return;
   SetTicked(kEraseBox, true);
   for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 std::vector<uint8_t> KeyBytes(std::u16string_view password) {
   const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
+  return std::vector<uint8_t>(key.Bytes().begin(), key.Bytes().end());
 }
 
 ErrorInfo WithErrorCode(ErrorInfo error, uint32_t code) {

@@ -75,8 +75,8 @@ TEST_F(DiscoveryTest, OneDriveWithAHandleAndAStatusIsFound) {
   EXPECT_EQ(result.outcome, DiscoveryOutcome::kFound);
   EXPECT_EQ(result.deviceCount, 1u);
   EXPECT_EQ(result.handle, 7u);
-  EXPECT_EQ(result.status.lockState(), 3);
-  EXPECT_TRUE(result.status.level2PasswordSet());
+  EXPECT_EQ(result.status.LockState(), LockState::kLocked);
+  EXPECT_TRUE(result.status.Level2PasswordSet());
   EXPECT_THAT(fake::CallNames(), ElementsAre(kSearch, kHandle, kStatus));
   EXPECT_THAT(fake::CallsTo(Op::kGetDeviceStatus).at(0).args, ElementsAre(7u, 36u));
 }

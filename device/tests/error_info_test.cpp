@@ -9,7 +9,7 @@ namespace {
 
 TEST(ErrorInfoTest, StartsZeroFilled) {
   const ErrorInfo error;
-  EXPECT_EQ(error.bytes(), (std::array<uint8_t, ErrorInfo::size>{}));
+  EXPECT_EQ(error.Bytes(), (std::array<uint8_t, ErrorInfo::kSize>{}));
 }
 
 TEST(ErrorInfoTest, ErrorCodeIsInHostByteOrderAndSenseBytesFollowIt) {
@@ -20,11 +20,11 @@ TEST(ErrorInfoTest, ErrorCodeIsInHostByteOrderAndSenseBytesFollowIt) {
   error.data()[5] = 0x74;
   error.data()[6] = 0x40;
   error.data()[7] = 0xEE;
-  EXPECT_EQ(error.errorCode(), 0x01020304u);
-  EXPECT_EQ(error.senseKey(), 0x05);
-  EXPECT_EQ(error.asc(), 0x74);
-  EXPECT_EQ(error.ascq(), 0x40);
-  EXPECT_EQ(ErrorInfo::FromCode(0x01020304).errorCode(), 0x01020304u);
+  EXPECT_EQ(error.ErrorCode(), 0x01020304u);
+  EXPECT_EQ(error.SenseKey(), 0x05);
+  EXPECT_EQ(error.Asc(), 0x74);
+  EXPECT_EQ(error.Ascq(), 0x40);
+  EXPECT_EQ(ErrorInfo::FromCode(0x01020304).ErrorCode(), 0x01020304u);
 }
 
 TEST(ErrorInfoTest, SensePredicatesNeedErrorCode0AndTheExactPair) {

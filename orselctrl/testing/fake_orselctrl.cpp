@@ -69,7 +69,7 @@ int32_t AnswerErrorInfo(ORSEL_HANDLE h, uint8_t* error) {
   state.calls.push_back(Call{Op::kGetErrorInfo, OpName(Op::kGetErrorInfo), {h}, {}});
   const Reply reply = NextReply(Op::kGetErrorInfo);
   if (reply.error) state.lastError = *reply.error;
-  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorRecord::size);
+  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorRecord::kSize);
   return static_cast<int32_t>(reply.result);
 }
 
@@ -118,9 +118,9 @@ const char* OpName(Op op) {
       return "ORSEL_SetEncryptionInfo";
     case Op::kClearEncryptionInfo:
       return "ORSEL_ClearEncryptionInfo";
-    case Op::kSetAuthInfo_L1:
+    case Op::kSetAuthInfoL1:
       return "ORSEL_SetAuthInfo_L1";
-    case Op::kChangeAuthInfo_L1:
+    case Op::kChangeAuthInfoL1:
       return "ORSEL_ChangeAuthInfo_L1";
     case Op::kAuthenticate:
       return "ORSEL_Authenticate";
@@ -255,13 +255,13 @@ int32_t ORSEL_ClearEncryptionInfo(ORSEL_HANDLE h, uint32_t a, uint32_t b) {
 
 int32_t ORSEL_SetAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* key, uint32_t a, uint32_t b, uint32_t retryLimit,
                              uint32_t c, uint32_t d, uint32_t e) {
-  return orsel::fake::AnswerStatus(Op::kSetAuthInfo_L1, {h, a, b, retryLimit, c, d, e},
+  return orsel::fake::AnswerStatus(Op::kSetAuthInfoL1, {h, a, b, retryLimit, c, d, e},
                                    {orsel::fake::CopyOf(key, orsel::fake::kKeySize)});
 }
 
 int32_t ORSEL_ChangeAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* newKey, const uint8_t* currentKey, uint32_t a,
                                 uint32_t b, uint32_t retryLimit, uint32_t c, uint32_t d, uint32_t e) {
-  return orsel::fake::AnswerStatus(Op::kChangeAuthInfo_L1, {h, a, b, retryLimit, c, d, e},
+  return orsel::fake::AnswerStatus(Op::kChangeAuthInfoL1, {h, a, b, retryLimit, c, d, e},
                                    {orsel::fake::CopyOf(newKey, orsel::fake::kKeySize),
                                     orsel::fake::CopyOf(currentKey, orsel::fake::kKeySize)});
 }

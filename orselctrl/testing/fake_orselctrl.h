@@ -27,30 +27,33 @@ namespace orsel::fake {
 template <class R>
 concept DeviceRecord = requires(const R& r) {
   { r.data() } -> std::convertible_to<const uint8_t*>;
-  typename std::integral_constant<uint32_t, R::size>;
+  typename std::integral_constant<uint32_t, R::kSize>;
 };
+
+template <class R, uint32_t N>
+concept DeviceRecordOfSize = DeviceRecord<R> && R::kSize == N;
 
 // The 8 bytes ORSEL_GetErrorInfo fills: a 32-bit error number in the host's
 // byte order, then sense key, ASC and ASCQ. The double knows only the bytes;
 // a caller's own 8-byte record converts to it.
 class ErrorRecord {
  public:
-  static constexpr uint32_t size = 8;
+  static constexpr uint32_t kSize = 8;
 
   ErrorRecord() = default;
   // Implicit, so that scripts are written with the caller's own records.
-  template <DeviceRecord Record>
-  requires(Record::size == size) ErrorRecord(const Record& record) {
-    std::copy_n(record.data(), size, bytes_.begin());
+  template <DeviceRecordOfSize<kSize> Record>
+  ErrorRecord(const Record& record) {
+    std::copy_n(record.data(), kSize, bytes_.begin());
   }
   static ErrorRecord FromCode(uint32_t errorCode);
   static ErrorRecord FromSense(uint8_t senseKey, uint8_t asc, uint8_t ascq);
 
   const uint8_t* data() const { return bytes_.data(); }
-  const std::array<uint8_t, size>& Bytes() const { return bytes_; }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
  private:
-  std::array<uint8_t, size> bytes_{};
+  std::array<uint8_t, kSize> bytes_{};
 };
 
 enum class Op {
@@ -65,8 +68,8 @@ enum class Op {
   kResetAreaInfos,
   kSetEncryptionInfo,
   kClearEncryptionInfo,
-  kSetAuthInfo_L1,
-  kChangeAuthInfo_L1,
+  kSetAuthInfoL1,
+  kChangeAuthInfoL1,
   kAuthenticate,
   kLogout,
   kSetErasePeriod,
@@ -98,7 +101,7 @@ Reply Succeed();
 Reply Succeed(std::vector<uint8_t> record);
 template <DeviceRecord Record>
 Reply Succeed(const Record& record) {
-  return Succeed(std::vector<uint8_t>(record.data(), record.data() + Record::size));
+  return Succeed(std::vector<uint8_t>(record.data(), record.data() + Record::kSize));
 }
 // Failure (result 0): the output buffer is left untouched and `error`
 // becomes the error that ORSEL_GetErrorInfo reports.

@@ -48,7 +48,7 @@ Bytes Utf16(std::u16string_view text, bool bigEndian) {
 }
 
 Bytes KeyBytes(const AuthKey& key) {
-  return Bytes(key.bytes().begin(), key.bytes().end());
+  return Bytes(key.Bytes().begin(), key.Bytes().end());
 }
 
 struct Secret {
@@ -107,10 +107,10 @@ class SecretAtRestTest : public VirtualDriveTest {
 TEST_F(SecretAtRestTest, NeitherKeysNorPasswordsAreStoredFromSetupToPasswordChange) {
   const AuthKey oldKey = DeriveAuthKey(kOldPassword);
   const AuthKey newKey = DeriveAuthKey(kNewPassword);
-  ASSERT_EQ(std::count(oldKey.bytes().begin(), oldKey.bytes().end(), 0), 0);
+  ASSERT_EQ(std::count(oldKey.Bytes().begin(), oldKey.Bytes().end(), 0), 0);
   const ORSEL_HANDLE h = CreateAndOpenDrive();
 
-  ConfigureDrive(h, Key(oldKey.bytes()), 3, 3600);
+  ConfigureDrive(h, Key(oldKey.Bytes()), 3, 3600);
   ASSERT_EQ(LockState(h), 3);
   ExpectNoSecretInDirectory("after the set-up");
 

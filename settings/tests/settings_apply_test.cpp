@@ -23,7 +23,7 @@ const char* const kWrongCurrentPassword = "現在のパスワードが間違っ�
 
 std::vector<uint8_t> KeyBytes(std::u16string_view password) {
   const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
+  return std::vector<uint8_t>(key.Bytes().begin(), key.Bytes().end());
 }
 
 uint32_t WrittenPeriod() {
@@ -125,7 +125,7 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
 // behind in the form.
 TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   orsel::AreaTable table = UnconfiguredTable();
-  orsel::AreaEntry first = table.entry(0);
+  orsel::AreaEntry first = table.Entry(0);
   first.SetAreaType(0x40);
   table.SetEntry(0, first);
   SettingsDlgPtr dialog = Open({.table = table});
@@ -142,7 +142,7 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
 }
 
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
-  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfo_L1, Op::kSetErasePeriod,
+  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfoL1, Op::kSetErasePeriod,
                       Op::kSetIdleLockPeriod};
   for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
     SCOPED_TRACE(orsel::fake::OpName(steps[failing]));
@@ -215,19 +215,19 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
       {"period only", false, {}, {"GetDeviceStatus", "SetErasePeriod"}, {}, true},
       {"current password refused",
        true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
        {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
        {kWrongCurrentPassword},
        false},
       {"refusal with sense key 2h is a device error",
        true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
+       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
        {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
        {ErrorText("SENSE: 02-74-40")},
        false},
       {"other password-change failure",
        true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromCode(5))}},
+       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromCode(5))}},
        {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
        {ErrorText("ERROR: 5")},
        false},
@@ -265,7 +265,7 @@ TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
   SettingsDlgPtr dialog = Open();
   ChangePassword(*dialog, "old", "new", 7);
   Click(*dialog, kOkButton);
-  const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfo_L1);
+  const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfoL1);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].args, (std::vector<uint32_t>{1, 1, 0, 7, 0, 0, 0}));
   EXPECT_EQ(changes[0].inputs.at(0), KeyBytes(u"new"));
@@ -275,7 +275,7 @@ TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
 TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   SettingsDlgPtr dialog = Open();
   ChangePassword(*dialog, "wrong", "new", 7);
-  Queue(Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
+  Queue(Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
   Click(*dialog, kOkButton);
   ASSERT_FALSE(dialog->Result());
   EXPECT_TRUE(dialog->passwordChanged);

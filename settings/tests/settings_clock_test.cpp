@@ -104,7 +104,7 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
       Tick(*dialog);
     }
     if (!c.ticks.empty()) {
-      const bool validLast = !c.ticks.back().clockInvalid();
+      const bool validLast = !c.ticks.back().ClockInvalid();
       EXPECT_EQ(dialog->ControlText(kDriveClockText),
                 validLast ? wxString("2013/01/01 09:00:00") : Utf8("時刻が不正です。"));
     }

@@ -64,8 +64,8 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     EXPECT_TRUE(dialog->areasPlanned);
     EXPECT_TRUE(dialog->deviceHasProtectedArea);
     EXPECT_EQ(dialog->areaTable.data()[2], 0x5A);
-    EXPECT_EQ(dialog->areaTable.entryCount(), 2);
-    EXPECT_EQ(dialog->areaTable.dataLength(), 50);
+    EXPECT_EQ(dialog->areaTable.EntryCount(), 2);
+    EXPECT_EQ(dialog->areaTable.DataLength(), 50);
 
     QueuePasswordAccepted("pw", 5);
     Click(*dialog, kPasswordButton);
@@ -85,7 +85,7 @@ TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
   recorder_.QueueAnswer(ui::MessageAnswer::No);
   Click(*dialog, kSetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
-  EXPECT_EQ(dialog->areaTable.bytes(), before.bytes());
+  EXPECT_EQ(dialog->areaTable.Bytes(), before.Bytes());
   EXPECT_FALSE(dialog->areasPlanned);
   EXPECT_TRUE(dialog->IsControlEnabled(kSetAreasButton));
   EXPECT_EQ(dialog->List(kAreaList)->RowCount(), 1);
