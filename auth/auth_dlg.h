@@ -5,12 +5,12 @@
 
 #include <wx/icon.h>
 
-#include <cstdint>
 #include <string>
 
+#include "device/device_link.h"
 #include "device/device_status.h"
+#include "drive_ui/drive_clock.h"
 #include "orselctrl.h"
-#include "drive_ui/clock_failure_box.h"
 #include "ui/template_dialog.h"
 
 class CAuthDlg : public ui::TemplateDialog {
@@ -29,14 +29,13 @@ class CAuthDlg : public ui::TemplateDialog {
   void OnClockTick();
   void OnPasswordEditChange();
   void OnAuthenticateButton();
-  bool AuthenticateEnteredPassword();
   void ReportAuthenticationFailure();
-  void OpenAboutBox();
 
-  wxIcon applicationIcon;
-  uint32_t deviceCount = 0;
-  ORSEL_HANDLE deviceHandle = 0;
-  orsel::DeviceStatus deviceStatus;
-  std::u16string enteredPassword;
-  drive_ui::ClockFailureBox clockFailureBox;
+  orsel::DeviceLink Device() const { return orsel::DeviceLink(deviceHandle_); }
+
+  wxIcon applicationIcon_;
+  ORSEL_HANDLE deviceHandle_ = 0;
+  orsel::DeviceStatus deviceStatus_;
+  std::u16string enteredPassword_;
+  drive_ui::DriveClockDisplay driveClock_;
 };

@@ -1,6 +1,6 @@
 #include "auth/auth_resources.h"
 
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/utf16.h"
 
 namespace auth {

@@ -18,9 +18,6 @@ inline constexpr int kRemainingTimeCaption = 1003;
 inline constexpr int kAuthenticateButton = ui::IDOK;
 inline constexpr int kCancelButton = ui::IDCANCEL;
 
-// The drive takes at most this many UTF-16 units of password.
-inline constexpr size_t kPasswordUnits = 32;
-
 ui::DialogTemplate AuthDialogTemplate();   // 102
 ui::DialogTemplate AboutDialogTemplate();  // 100
 wxString AboutItemText();                  // 101

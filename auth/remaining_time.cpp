@@ -35,4 +35,10 @@ std::string FormatRemainingTime(const orsel::TimeStatus& status) {
   return text;
 }
 
+std::optional<std::string> RemainingTimeText(const orsel::TimeStatus& status) {
+  if (status.ErasePeriodSeconds() == 0) return std::nullopt;
+  if (status.Expired()) return "期限切れ";
+  return FormatRemainingTime(status);
+}
+
 }  // namespace auth

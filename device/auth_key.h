@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class AuthKey {
  private:
   std::array<uint8_t, kSize> bytes_{};
 };
+
+// The most UTF-16 units a password edit takes: one for each key byte, so no
+// unit of a password is added onto another's.
+inline constexpr std::size_t kMaxPasswordUnits = AuthKey::kSize;
 
 // Adds the low byte of each UTF-16 code unit to key byte (position mod 32),
 // wrapping at 256. The text is taken as it stands: no trimming, no

@@ -5,8 +5,6 @@
 namespace orsel {
 namespace {
 
-constexpr const char* kClockInvalidText = "時刻が不正です。";
-
 // 3000-12-31 23:59:59 UTC: the end of the range the programs support. glibc
 // converts far beyond it, so the limit is ours to enforce.
 constexpr std::time_t kLatestInstant = 32535215999;

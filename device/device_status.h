@@ -18,6 +18,9 @@ enum class LockState : uint8_t {
   kDriveLost = 5,
 };
 
+// What both programs say of a lost drive.
+inline constexpr const char* kDriveLostText = "Orselドライブが失われました。";
+
 inline bool IsUnnamed(LockState state) {
   return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kDriveLost);
 }

@@ -52,6 +52,14 @@ class ErrorInfo {
   bool IsAuthenticationFailed(uint8_t expectedSenseKey) const {
     return HasSense(0x74, 0x40) && SenseKey() == expectedSenseKey;
   }
+  // The drive refused a password. Authentication meets a locked drive, which
+  // may report the refusal while not ready; a password change needs an
+  // unlocked drive, on which a not-ready answer is some other failure and is
+  // reported as a device error.
+  bool IsWrongPasswordAtAuthentication() const {
+    return IsAuthenticationFailed(kSenseIllegalRequest) || IsAuthenticationFailed(kSenseNotReady);
+  }
+  bool IsWrongCurrentPasswordAtChange() const { return IsAuthenticationFailed(kSenseIllegalRequest); }
   // SECURITY ERROR (74h/00h), whatever the sense key.
   bool IsSecurityError() const { return HasSense(0x74, 0x00); }
 

@@ -11,8 +11,4 @@ void ReportDeviceError(wxWindow* owner, const orsel::ErrorInfo& error) {
                   ui::MessageIcon::Error);
 }
 
-void ReportLastDeviceError(wxWindow* owner, ORSEL_HANDLE handle) {
-  ReportDeviceError(owner, orsel::ReadErrorInfo(handle));
-}
-
 }  // namespace drive_ui

@@ -1,18 +1,19 @@
 #include "drive_ui/drive_discovery_step.h"
 
+#include "device/drive_discovery.h"
 #include "drive_ui/device_error_report.h"
 #include "ui/template_dialog.h"
 #include "ui/utf16.h"
 
 namespace drive_ui {
 
-orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
+std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive();
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
-      return found;
+      return FoundDrive{found.handle, found.status};
     case orsel::DiscoveryOutcome::kStatusReadFailed:
-      ReportLastDeviceError(&dialog, found.handle);
+      ReportDeviceError(&dialog, found.error);
       break;
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
@@ -21,7 +22,7 @@ orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
       break;
   }
   dialog.EndDialog(ui::IDCANCEL);
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace drive_ui

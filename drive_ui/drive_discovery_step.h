@@ -2,7 +2,10 @@
 // one drive and read its status, or tell the user why not and end the dialog.
 #pragma once
 
-#include "device/drive_discovery.h"
+#include <optional>
+
+#include "device/device_status.h"
+#include "orselctrl.h"
 
 namespace ui {
 class TemplateDialog;
@@ -10,9 +13,13 @@ class TemplateDialog;
 
 namespace drive_ui {
 
-// Returns what was found (count, handle and status as far as they were read).
-// Unless the outcome is kFound, the message or the device error box has been
-// shown and the dialog has ended with IDCANCEL.
-orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog);
+struct FoundDrive {
+  ORSEL_HANDLE handle = 0;
+  orsel::DeviceStatus status;
+};
+
+// Empty when there is no drive to use: the discovery message or the device
+// error box has then been shown and the dialog has ended with IDCANCEL.
+std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog);
 
 }  // namespace drive_ui

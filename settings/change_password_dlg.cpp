@@ -1,5 +1,6 @@
 #include "settings/change_password_dlg.h"
 
+#include "device/auth_key.h"
 #include "settings/password_rules.h"
 #include "ui/utf16.h"
 
@@ -47,11 +48,11 @@ CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const wxString& current
 }
 
 void CChangePasswordDlg::OnInitDialog() {
-  SetTypingLimit(kCurrentEdit, settings::kPasswordUnits);
+  SetTypingLimit(kCurrentEdit, orsel::kMaxPasswordUnits);
   SetControlText(kCurrentEdit, currentPassword);
-  SetTypingLimit(kNewEdit, settings::kPasswordUnits);
+  SetTypingLimit(kNewEdit, orsel::kMaxPasswordUnits);
   SetControlText(kNewEdit, newPassword);
-  SetTypingLimit(kConfirmEdit, settings::kPasswordUnits);
+  SetTypingLimit(kConfirmEdit, orsel::kMaxPasswordUnits);
   SetControlText(kConfirmEdit, confirmPassword);
   SetTypingLimit(kRetryLimitEdit, settings::kRetryLimitChars);
   if (retryLimit != 0) SetControlText(kRetryLimitEdit, ui::FromUtf16(settings::RetryLimitText(retryLimit)));

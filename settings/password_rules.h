@@ -10,7 +10,6 @@
 
 namespace settings {
 
-inline constexpr size_t kPasswordUnits = 32;
 inline constexpr size_t kRetryLimitChars = 2;
 inline constexpr uint8_t kMinRetryLimit = 1;
 inline constexpr uint8_t kMaxRetryLimit = 99;

@@ -1,5 +1,6 @@
 #include "settings/set_password_dlg.h"
 
+#include "device/auth_key.h"
 #include "settings/password_rules.h"
 #include "ui/utf16.h"
 
@@ -44,9 +45,9 @@ CSetPasswordDlg::CSetPasswordDlg(wxWindow* parent, const wxString& password, uin
 // Each text set here raises its change notice at once, so the members are
 // re-read and OK follows the rule without a call of its own.
 void CSetPasswordDlg::OnInitDialog() {
-  SetTypingLimit(kPasswordEdit, settings::kPasswordUnits);
+  SetTypingLimit(kPasswordEdit, orsel::kMaxPasswordUnits);
   SetControlText(kPasswordEdit, password);
-  SetTypingLimit(kConfirmEdit, settings::kPasswordUnits);
+  SetTypingLimit(kConfirmEdit, orsel::kMaxPasswordUnits);
   SetControlText(kConfirmEdit, password);
   SetTypingLimit(kRetryLimitEdit, settings::kRetryLimitChars);
   if (retryLimit != 0) SetControlText(kRetryLimitEdit, ui::FromUtf16(settings::RetryLimitText(retryLimit)));

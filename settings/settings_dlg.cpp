@@ -3,15 +3,16 @@
 #include <wx/log.h>
 #include <wx/snglinst.h>
 
-#include "device/drive_discovery.h"
+#include "device/device_clock.h"
+#include "device/device_link.h"
 #include "device/time_status.h"
 #include "drive_ui/device_error_report.h"
 #include "drive_ui/drive_discovery_step.h"
-#include "settings/about_dlg.h"
 #include "settings/change_password_dlg.h"
 #include "settings/lock_states.h"
 #include "settings/set_password_dlg.h"
 #include "settings/settings_resources.h"
+#include "ui/about_dlg.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -37,7 +38,8 @@ CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
 CSettingsDlg::~CSettingsDlg() = default;
 
 void CSettingsDlg::OnInitDialog() {
-  InstallAboutItem(AboutItemText(), [this] { OpenAboutBox(); });
+  InstallAboutItem(AboutItemText(),
+                   [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon); });
   SetIcon(applicationIcon);
   if (AnotherCopyRuns()) {
     // The running copy is left undisturbed, and this one says nothing.
@@ -80,11 +82,11 @@ bool CSettingsDlg::AnotherCopyRuns() {
 }
 
 bool CSettingsDlg::DiscoverDrive() {
-  const orsel::DiscoveryResult found = drive_ui::DiscoverDriveOrClose(*this);
-  deviceCount = found.deviceCount;
-  deviceHandle = found.handle;
-  deviceStatus = found.status;
-  return found.outcome == orsel::DiscoveryOutcome::kFound;
+  const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
+  if (!found) return false;
+  deviceHandle = found->handle;
+  deviceStatus = found->status;
+  return true;
 }
 
 bool CSettingsDlg::PassesLockStateGate() {
@@ -94,7 +96,7 @@ bool CSettingsDlg::PassesLockStateGate() {
       CloseWithMessage(FromUtf8("パスワード認証して下さい。"));
       return false;
     case orsel::LockState::kDriveLost:
-      ShowMessage(FromUtf8("Orselドライブが失われました。"));
+      ShowMessage(FromUtf8(orsel::kDriveLostText));
       return true;
     default:
       return true;
@@ -109,17 +111,13 @@ void CSettingsDlg::SetUpAreaList() {
 }
 
 bool CSettingsDlg::ReadAreaTableAndClock() {
-  if (ORSEL_GetAreaInfos(deviceHandle, areaTable.data(), orsel::AreaTable::kSize) == 0) {
-    ReportDeviceError();
-    return false;
-  }
-  orsel::TimeStatus time;
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::kSize, 0) == 0) {
-    ReportDeviceError();
-    return false;
-  }
+  const orsel::Result<orsel::AreaTable> table = Device().ReadAreaTable();
+  if (!Succeeded(table)) return false;
+  areaTable = *table;
+  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
+  if (!Succeeded(time)) return false;
   // Only the clock tick remembers an invalid clock; this is the warning alone.
-  if (time.ClockInvalid()) ShowMessage(FromUtf8("時刻が不正です。"));
+  if (time->ClockInvalid()) ShowMessage(FromUtf8(orsel::kClockInvalidText));
   return true;
 }
 
@@ -147,11 +145,6 @@ void CSettingsDlg::OnPasswordButton() {
   UpdateOkButton();
 }
 
-void CSettingsDlg::ReportDeviceError() {
-  drive_ui::ReportLastDeviceError(this, deviceHandle);
-}
-
-void CSettingsDlg::OpenAboutBox() {
-  CAboutDlg about(this);
-  about.RunModal();
+void CSettingsDlg::ReportDeviceError(const orsel::ErrorInfo& error) {
+  drive_ui::ReportDeviceError(this, error);
 }

@@ -14,10 +14,12 @@
 #include <optional>
 
 #include "device/area_table.h"
+#include "device/device_link.h"
 #include "device/device_status.h"
+#include "drive_ui/drive_clock.h"
 #include "orselctrl.h"
 #include "settings/erase_period_form.h"
-#include "drive_ui/clock_failure_box.h"
+#include "settings/settings_resources.h"
 #include "ui/template_dialog.h"
 
 class wxSingleInstanceChecker;
@@ -37,7 +39,6 @@ class CSettingsDlg : public ui::TemplateDialog {
 
   // The state the handlers share, as start-up and the user leave it.
   wxIcon applicationIcon;
-  uint32_t deviceCount = 0;
   ORSEL_HANDLE deviceHandle = 0;
   orsel::DeviceStatus deviceStatus;  // read once, at start-up
   uint64_t totalSectors = 0;
@@ -85,7 +86,6 @@ class CSettingsDlg : public ui::TemplateDialog {
   // Area planning and reset.
   void OnSetAreasButton();
   void OnResetAreasButton();
-  bool SwitchPeriodsOff();
   void ResetAfterSecurityRefusal();
 
   // Password.
@@ -101,12 +101,18 @@ class CSettingsDlg : public ui::TemplateDialog {
   void OnClockTick();
   void OnSetClockButton();
 
-  void ReportDeviceError();
-  void OpenAboutBox();
+  orsel::DeviceLink Device() const { return orsel::DeviceLink(deviceHandle); }
+  // True when the operation succeeded; else its error has been reported.
+  template <class Value>
+  bool Succeeded(const orsel::Result<Value>& result) {
+    if (!result) ReportDeviceError(result.Error());
+    return static_cast<bool>(result);
+  }
+  void ReportDeviceError(const orsel::ErrorInfo& error);
 
   SettingsDlgEnvironment environment_;
   std::unique_ptr<wxSingleInstanceChecker> instanceLock_;
-  drive_ui::ClockFailureBox clockFailureBox_;
+  drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program from the user's.
   bool settingPeriodText_ = false;
   bool eraseControlsTouchedByUser_ = false;

@@ -1,6 +1,6 @@
 // Planning the two-area layout of an unconfigured drive, and returning a
 // drive to the unconfigured state.
-#include "device/device_error.h"
+#include "device/device_link.h"
 #include "drive_ui/device_error_report.h"
 #include "settings/lock_states.h"
 #include "settings/settings_dlg.h"
@@ -24,7 +24,7 @@ bool ResetAllowed(orsel::LockState lockState) {
 }  // namespace
 
 void CSettingsDlg::OnSetAreasButton() {
-  const unsigned long long areaMegabytes = totalSectors >> 12;
+  const unsigned long long areaMegabytes = areaTable.PlannedAreaMegabytes();
   const wxString question = wxString::Format(
       FromUtf8("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。"), areaMegabytes, areaMegabytes);
   if (ShowMessage(question, MessageButtons::YesNo, MessageIcon::Information) != MessageAnswer::Yes) return;
@@ -40,69 +40,51 @@ void CSettingsDlg::OnResetAreasButton() {
   if (ShowMessage(FromUtf8("領域設定を初期化しても良いですか？"), MessageButtons::YesNo,
                   MessageIcon::Information) != MessageAnswer::Yes)
     return;
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  if (deviceHasProtectedArea && !ResetAllowed(status.LockState())) {
+  const orsel::DeviceLink device = Device();
+  const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
+  if (!Succeeded(status)) return;
+  if (deviceHasProtectedArea && !ResetAllowed(status->LockState())) {
     ShowMessage(FromUtf8(kNotUnlockedText));
     EndDialog(ui::IDOK);
     return;
   }
   // A lost drive takes no period calls.
-  if (status.LockState() != orsel::LockState::kDriveLost && !SwitchPeriodsOff()) return;
-  if (ORSEL_ResetAreaInfos(deviceHandle, 1, 0) != 0) {
-    ORSEL_ReconnectDevice(deviceHandle);
+  if (status->LockState() != orsel::LockState::kDriveLost &&
+      (!Succeeded(device.SetErasePeriod(0)) || !Succeeded(device.SetIdleLockPeriod(0))))
+    return;
+  const orsel::Outcome reset = device.ResetAreaInfos();
+  if (reset) {
+    device.ReconnectDevice();
     EndDialog(ui::IDOK);
     return;
   }
-  const orsel::ErrorInfo refusal = orsel::ReadErrorInfo(deviceHandle);
-  if (!refusal.IsSecurityError()) {
-    drive_ui::ReportDeviceError(this, refusal);
+  if (!reset.Error().IsSecurityError()) {
+    drive_ui::ReportDeviceError(this, reset.Error());
     return;
   }
   ResetAfterSecurityRefusal();
-}
-
-bool CSettingsDlg::SwitchPeriodsOff() {
-  if (ORSEL_SetErasePeriod(deviceHandle, 0) == 0 || ORSEL_SetIdleLockPeriod(deviceHandle, 0) == 0) {
-    ReportDeviceError();
-    return false;
-  }
-  return true;
 }
 
 // The drive refused the reset for a security reason: log out of an unlocked
 // drive and clear its encryption information, then reset again. The periods
 // were already switched off before the first attempt.
 void CSettingsDlg::ResetAfterSecurityRefusal() {
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::kSize) == 0) {
-    ReportDeviceError();
-    return;
-  }
+  const orsel::DeviceLink device = Device();
+  const orsel::Result<orsel::DeviceStatus> read = device.ReadDeviceStatus();
+  if (!Succeeded(read)) return;
+  orsel::DeviceStatus status = *read;
   if (status.LockState() == orsel::LockState::kNoAuthentication) {
-    // The error record still describes the refused reset.
-    ReportDeviceError();
+    // Read again, the error record still describes the refused reset.
+    drive_ui::ReportDeviceError(this, device.ReadErrorInfo());
     return;
   }
   if (status.LockState() == orsel::LockState::kUnlocked) {
-    if (ORSEL_Logout(deviceHandle) == 0) {
-      ReportDeviceError();
-      return;
-    }
+    if (!Succeeded(device.Logout())) return;
     status.MarkLoggedOut();
   }
   // In the unnamed states the drive is left its encryption information.
-  if (!orsel::IsUnnamed(status.LockState()) && ORSEL_ClearEncryptionInfo(deviceHandle, 1, 0) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  if (ORSEL_ResetAreaInfos(deviceHandle, 1, 0) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  ORSEL_ReconnectDevice(deviceHandle);
+  if (!orsel::IsUnnamed(status.LockState()) && !Succeeded(device.ClearEncryptionInfo())) return;
+  if (!Succeeded(device.ResetAreaInfos())) return;
+  device.ReconnectDevice();
   EndDialog(ui::IDOK);
 }

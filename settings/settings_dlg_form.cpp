@@ -76,11 +76,11 @@ void CSettingsDlg::ListAreas(bool withDeviceState) {
 }
 
 void CSettingsDlg::ShowDriveErasePeriod() {
-  orsel::TimeStatus time;
+  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   // A failed read reports, then reads as a period of 0: erasure off.
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::kSize, 0) == 0) ReportDeviceError();
-  drivePeriodShown_ = time.ErasePeriodSeconds();
-  const std::optional<ShownPeriod> shown = ShowDrivePeriod(time.ErasePeriodSeconds());
+  const uint32_t period = Succeeded(time) ? time->ErasePeriodSeconds() : 0;
+  drivePeriodShown_ = period;
+  const std::optional<ShownPeriod> shown = ShowDrivePeriod(period);
   if (!shown) return;
   SetTicked(kEraseBox, true);
   for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);

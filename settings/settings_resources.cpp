@@ -1,6 +1,6 @@
 #include "settings/settings_resources.h"
 
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/utf16.h"
 
 namespace settings {

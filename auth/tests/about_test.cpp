@@ -4,9 +4,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "auth/about_dlg.h"
 #include "auth/tests/auth_dialog_fixture.h"
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/utf16.h"
 
 namespace auth::testing {

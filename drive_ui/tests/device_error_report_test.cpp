@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include "device/device_link.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "ui/testing/modal_recorder.h"
 
@@ -16,7 +17,7 @@ using ui::testing::ModalRecorder;
 using ui::testing::RecordedBox;
 namespace fake = orsel::fake;
 
-TEST(DeviceErrorReportTest, ShowsTheLastErrorRecordWithTheErrorIcon) {
+TEST(DeviceErrorReportTest, ShowsTheErrorRecordOfAFailureWithTheErrorIcon) {
   wxTheApp->SetAppName("Settings");
   struct Case {
     ErrorInfo failure;
@@ -33,9 +34,10 @@ TEST(DeviceErrorReportTest, ShowsTheLastErrorRecordWithTheErrorIcon) {
     fake::ScopedFake scoped;
     fake::Queue(fake::Op::kSetErasePeriod, fake::Fail(c.failure));
     if (!c.libraryFillsRecord) fake::Queue(fake::Op::kGetErrorInfo, fake::LeaveBufferUntouched());
-    ASSERT_EQ(ORSEL_SetErasePeriod(7, 0), 0);
+    const orsel::Outcome failed = orsel::DeviceLink(7).SetErasePeriod(0);
+    ASSERT_FALSE(failed);
     ModalRecorder recorder;
-    ReportLastDeviceError(nullptr, 7);
+    ReportDeviceError(nullptr, failed.Error());
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     const RecordedBox& box = recorder.Boxes()[0];
     EXPECT_EQ(box.caption, "Settings");
