@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "auth/auth_resources.h"
-#include "auth/remaining_time.h"
+#include "auth/rules/lock_state_gate.h"
+#include "auth/rules/remaining_time.h"
 #include "device/auth_key.h"
 #include "device/error_info.h"
 #include "device/time_status.h"
@@ -23,24 +24,6 @@ constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 
 constexpr const char* kAuthenticatedText = "認証に成功しました。";
 constexpr const char* kWrongPasswordText = "認証に失敗しました。";
-
-// The message that refuses a drive in this lock state, or nullptr when the
-// drive waits for its level-1 password (3, and 6 and 7, which have no name).
-const char* LockStateRefusal(orsel::LockState lockState) {
-  switch (lockState) {
-    case orsel::LockState::kNoAuthentication:
-    case orsel::LockState::kNoAuthenticationAlt:
-    case orsel::LockState::kUnlocked:
-      return "認証の必要はありません。";
-    case orsel::LockState::kLevel2Locked:
-      return "L2パスワードはこのツールでは認証できません。";
-    case orsel::LockState::kDriveLost:
-      return orsel::kDriveLostText;
-    case orsel::LockState::kLocked:
-      break;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -77,7 +60,7 @@ bool CAuthDlg::FindDrive() {
 }
 
 bool CAuthDlg::PassLockStateGate() {
-  const char* refusal = LockStateRefusal(deviceStatus_.LockState());
+  const char* refusal = auth::LockStateRefusal(deviceStatus_.LockState());
   if (refusal == nullptr) return true;
   CloseWithMessage(ui::FromUtf8(refusal));
   return false;

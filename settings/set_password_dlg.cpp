@@ -1,7 +1,7 @@
 #include "settings/set_password_dlg.h"
 
 #include "device/auth_key.h"
-#include "settings/password_rules.h"
+#include "settings/rules/password_rules.h"
 #include "ui/utf16.h"
 
 namespace {

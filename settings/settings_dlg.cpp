@@ -3,15 +3,15 @@
 #include <wx/log.h>
 #include <wx/snglinst.h>
 
+#include <optional>
+
 #include "device/device_clock.h"
-#include "device/device_link.h"
-#include "device/time_status.h"
 #include "drive_ui/device_error_report.h"
 #include "drive_ui/drive_discovery_step.h"
 #include "settings/change_password_dlg.h"
-#include "settings/lock_states.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/lock_state_rules.h"
 #include "settings/set_password_dlg.h"
-#include "settings/settings_resources.h"
 #include "ui/about_dlg.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
@@ -19,9 +19,13 @@
 using namespace settings;
 using ui::FromUtf8;
 
+namespace {
+constexpr int kClockPeriodMs = 1000;
+}  // namespace
+
 CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
     : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
-      applicationIcon(ApplicationIcon()),
+      applicationIcon_(ApplicationIcon()),
       environment_(std::move(environment)) {
   OnClick(kSetClockButton, &CSettingsDlg::OnSetClockButton);
   OnClick(kSetAreasButton, &CSettingsDlg::OnSetAreasButton);
@@ -39,8 +43,8 @@ CSettingsDlg::~CSettingsDlg() = default;
 
 void CSettingsDlg::OnInitDialog() {
   InstallAboutItem(AboutItemText(),
-                   [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon); });
-  SetIcon(applicationIcon);
+                   [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
+  SetIcon(applicationIcon_);
   if (AnotherCopyRuns()) {
     // The running copy is left undisturbed, and this one says nothing.
     EndDialog(ui::IDCANCEL);
@@ -53,7 +57,7 @@ void CSettingsDlg::OnInitDialog() {
   SetControlText(kDriveClockText, wxString());
   for (int id : {kSetAreasButton, kPasswordButton, kEraseBox, kDaysRadio, kPeriodEdit})
     EnableControl(id, false);
-  SetTypingLimit(kPeriodEdit, 4);
+  SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
   EnableControl(kMinutesRadio, false);
   // OK waits for its rule. Should the drive's tables not be read, the rule
   // never runs, and an OK left enabled would write an erase period of 0 that
@@ -61,15 +65,14 @@ void CSettingsDlg::OnInitDialog() {
   EnableControl(kOkButton, false);
   if (!ReadAreaTableAndClock()) return;
 
-  totalSectors = areaTable.TotalSectors();
   // The first entry alone tells an unconfigured drive, whatever the header says.
-  if (areaTable.FirstEntryUnallocated()) {
+  if (form_.areaTable.FirstEntryUnallocated()) {
     EnableControl(kSetAreasButton);
-    initialMode = true;
+    form_.initialMode = true;
   }
-  SetControlText(kTotalCapacityText, wxString::Format(FromUtf8("合計容量 %uMB"), areaTable.TotalMegabytes()));
-  RefreshAreaList(deviceStatus, true, false);
-  StartRepeatingTimer(1000);
+  SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
+  RefreshAreaList(form_.deviceStatus, true, false);
+  StartRepeatingTimer(kClockPeriodMs);
 }
 
 bool CSettingsDlg::AnotherCopyRuns() {
@@ -84,23 +87,19 @@ bool CSettingsDlg::AnotherCopyRuns() {
 bool CSettingsDlg::DiscoverDrive() {
   const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
   if (!found) return false;
-  deviceHandle = found->handle;
-  deviceStatus = found->status;
+  form_.deviceHandle = found->handle;
+  form_.deviceStatus = found->status;
   return true;
 }
 
 bool CSettingsDlg::PassesLockStateGate() {
-  switch (deviceStatus.LockState()) {
-    case orsel::LockState::kLevel2Locked:
-    case orsel::LockState::kLocked:
-      CloseWithMessage(FromUtf8("パスワード認証して下さい。"));
-      return false;
-    case orsel::LockState::kDriveLost:
-      ShowMessage(FromUtf8(orsel::kDriveLostText));
-      return true;
-    default:
-      return true;
+  const StartUpGate gate = LockStateGate(form_.deviceStatus.LockState());
+  if (gate.closes) {
+    CloseWithMessage(FromUtf8(gate.message));
+    return false;
   }
+  if (gate.message) ShowMessage(FromUtf8(gate.message));
+  return true;
 }
 
 void CSettingsDlg::SetUpAreaList() {
@@ -113,7 +112,7 @@ void CSettingsDlg::SetUpAreaList() {
 bool CSettingsDlg::ReadAreaTableAndClock() {
   const orsel::Result<orsel::AreaTable> table = Device().ReadAreaTable();
   if (!Succeeded(table)) return false;
-  areaTable = *table;
+  form_.areaTable = *table;
   const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   if (!Succeeded(time)) return false;
   // Only the clock tick remembers an invalid clock; this is the warning alone.
@@ -122,24 +121,25 @@ bool CSettingsDlg::ReadAreaTableAndClock() {
 }
 
 void CSettingsDlg::OnPasswordButton() {
-  if (initialMode) {
-    CSetPasswordDlg dialog(this, password, retryLimit);
+  if (form_.initialMode) {
+    CSetPasswordDlg dialog(this, ui::FromUtf16(form_.password), form_.retryLimit);
     if (dialog.RunModal() == ui::IDOK) {
-      passwordChanged = true;
-      password = dialog.password;
-      retryLimit = dialog.retryLimit;
+      form_.passwordChanged = true;
+      form_.password = ui::ToUtf16(dialog.password);
+      form_.retryLimit = dialog.retryLimit;
     }
   } else {
-    if (level2PasswordSet) {
+    if (form_.level2PasswordSet) {
       ShowMessage(FromUtf8("L2パスワードが設定されている為、このツールではパスワード変更できません。"));
       return;
     }
-    CChangePasswordDlg dialog(this, currentPassword, password, retryLimit);
+    CChangePasswordDlg dialog(this, ui::FromUtf16(form_.currentPassword), ui::FromUtf16(form_.password),
+                              form_.retryLimit);
     if (dialog.RunModal() == ui::IDOK) {
-      passwordChanged = true;
-      currentPassword = dialog.currentPassword;
-      password = dialog.newPassword;
-      retryLimit = dialog.retryLimit;
+      form_.passwordChanged = true;
+      form_.currentPassword = ui::ToUtf16(dialog.currentPassword);
+      form_.password = ui::ToUtf16(dialog.newPassword);
+      form_.retryLimit = dialog.retryLimit;
     }
   }
   UpdateOkButton();

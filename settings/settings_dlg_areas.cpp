@@ -2,9 +2,9 @@
 // drive to the unconfigured state.
 #include "device/device_link.h"
 #include "drive_ui/device_error_report.h"
-#include "settings/lock_states.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/lock_state_rules.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -13,26 +13,15 @@ using ui::MessageAnswer;
 using ui::MessageButtons;
 using ui::MessageIcon;
 
-namespace {
-
-// The states in which a drive with a protected area may be reset.
-bool ResetAllowed(orsel::LockState lockState) {
-  return lockState == orsel::LockState::kNoAuthentication || lockState == orsel::LockState::kUnlocked ||
-         lockState == orsel::LockState::kDriveLost;
-}
-
-}  // namespace
-
 void CSettingsDlg::OnSetAreasButton() {
-  const unsigned long long areaMegabytes = areaTable.PlannedAreaMegabytes();
-  const wxString question = wxString::Format(
-      FromUtf8("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。"), areaMegabytes, areaMegabytes);
-  if (ShowMessage(question, MessageButtons::YesNo, MessageIcon::Information) != MessageAnswer::Yes) return;
+  if (ShowMessage(FromUtf8(PlanningQuestion(form_.areaTable)), MessageButtons::YesNo,
+                  MessageIcon::Information) != MessageAnswer::Yes)
+    return;
   // Before the refresh: its OK rule reads it.
-  areasPlanned = true;
+  form_.areasPlanned = true;
   // Only this copy changes; OK sends the layout.
-  areaTable.WritePlannedLayout();
-  RefreshAreaList(deviceStatus, initialMode, true);
+  form_.areaTable.WritePlannedLayout();
+  RefreshAreaList(form_.deviceStatus, form_.initialMode, true);
   EnableControl(kSetAreasButton, false);
 }
 
@@ -43,7 +32,7 @@ void CSettingsDlg::OnResetAreasButton() {
   const orsel::DeviceLink device = Device();
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!Succeeded(status)) return;
-  if (deviceHasProtectedArea && !ResetAllowed(status->LockState())) {
+  if (form_.deviceHasProtectedArea && !ResetAllowed(status->LockState())) {
     ShowMessage(FromUtf8(kNotUnlockedText));
     EndDialog(ui::IDOK);
     return;

@@ -2,9 +2,8 @@
 // drive's clock from the computer's.
 #include "device/clock_record.h"
 #include "device/time_status.h"
-#include "settings/pc_clock_text.h"
+#include "settings/rules/pc_clock_text.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -14,7 +13,7 @@ void CSettingsDlg::OnClockTick() {
   const std::time_t now = environment_.now();
   SetControlText(kComputerClockText, FromUtf8(PcClockText(now)));
   const std::optional<orsel::TimeStatus> time = driveClock_.Tick(*this, Device(), now);
-  if (time && time->ClockInvalid()) clockInvalid = true;
+  if (time && time->ClockInvalid()) form_.clockInvalid = true;
 }
 
 void CSettingsDlg::OnSetClockButton() {
@@ -23,7 +22,7 @@ void CSettingsDlg::OnSetClockButton() {
   const std::optional<orsel::ClockRecord> record = orsel::ClockRecord::FromTime(environment_.now());
   if (!record) return;
   if (!Succeeded(Device().SetCurrentTime(*record))) return;
-  if (!clockInvalid) return;
+  if (!form_.clockInvalid) return;
   ShowMessage(FromUtf8("時刻同期を行いました。"));
   EndDialog(ui::IDCANCEL);
 }

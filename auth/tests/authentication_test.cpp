@@ -6,24 +6,20 @@
 #include <string>
 
 #include "auth/tests/auth_dialog_fixture.h"
-#include "device/auth_key.h"
+#include "device/tests/key_bytes.h"
 #include "ui/utf16.h"
 
 namespace auth::testing {
 namespace {
 
 using orsel::ErrorInfo;
+using orsel::KeyBytes;
 using orsel::fake::Op;
 using orsel::fake::Reply;
 using ::testing::ElementsAre;
 using ui::MessageIcon;
 using ui::testing::StateOf;
 using namespace std::chrono_literals;
-
-std::vector<uint8_t> KeyBytes(std::u16string_view password) {
-  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.Bytes().begin(), key.Bytes().end());
-}
 
 ErrorInfo WithErrorCode(ErrorInfo error, uint32_t code) {
   error.SetErrorCode(code);

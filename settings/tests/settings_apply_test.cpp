@@ -1,6 +1,6 @@
 // OK: the initial setup of an unconfigured drive and the changes to a
 // configured one.
-#include "device/auth_key.h"
+#include "device/tests/key_bytes.h"
 #include "settings/change_password_dlg.h"
 #include "settings/tests/settings_dlg_fixture.h"
 
@@ -8,6 +8,7 @@ namespace settings::testing {
 namespace {
 
 using orsel::ErrorInfo;
+using orsel::KeyBytes;
 using orsel::fake::Fail;
 using orsel::fake::Op;
 using orsel::fake::Queue;
@@ -20,11 +21,6 @@ using ui::testing::Type;
 const ErrorInfo kError31 = ErrorInfo::FromCode(31);
 const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
 const char* const kWrongCurrentPassword = "現在のパスワードが間違っています。";
-
-std::vector<uint8_t> KeyBytes(std::u16string_view password) {
-  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.Bytes().begin(), key.Bytes().end());
-}
 
 uint32_t WrittenPeriod() {
   const std::vector<orsel::fake::Call> writes = orsel::fake::CallsTo(Op::kSetErasePeriod);
@@ -99,13 +95,6 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
          Type(d, kPeriodEdit, "999");
        },
        59940},
-      {"both members set: minutes win",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "3");
-         d.eraseMinutes = 5;
-       },
-       300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +128,26 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   Click(*dialog, kOkButton);
   EXPECT_EQ(WrittenPeriod(), 0u);
   EXPECT_EQ(dialog->Result(), ui::IDOK);
+}
+
+// Minutes typed before planning stay in the form when planning shows the
+// drive's period in days: both are held, and the minutes are written.
+TEST_F(SettingsInitialSetupTest, MinutesWinOverADrivePeriodShownInDays) {
+  orsel::AreaTable table = UnconfiguredTable();
+  orsel::AreaEntry first = table.Entry(0);
+  first.SetAreaType(0x40);
+  table.SetEntry(0, first);
+  SettingsDlgPtr dialog = Open({.table = table, .time = Time(2592000)});
+  Click(*dialog, kMinutesRadio);
+  Type(*dialog, kPeriodEdit, "5");
+  PlanAreas(*dialog);
+  ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
+  ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
+  QueuePasswordAccepted(Utf8("pass"), 3);
+  Click(*dialog, kPasswordButton);
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 300u);
 }
 
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
@@ -278,7 +287,7 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   Queue(Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
   Click(*dialog, kOkButton);
   ASSERT_FALSE(dialog->Result());
-  EXPECT_TRUE(dialog->passwordChanged);
+  EXPECT_TRUE(dialog->IsControlEnabled(kOkButton)) << "the password change is still to be made";
 
   wxString shownCurrent;
   recorder_.QueueDialog([&](wxDialog& shown) {

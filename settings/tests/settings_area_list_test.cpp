@@ -73,9 +73,8 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
     SettingsDlgPtr dialog = Open({.table = c.table});
     EXPECT_EQ(RowsOf(*dialog), c.rows);
     EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8(c.free));
-    EXPECT_EQ(dialog->hasProtectedArea, c.protectedArea);
-    EXPECT_EQ(dialog->deviceHasProtectedArea, c.protectedArea);
     EXPECT_EQ(dialog->IsControlEnabled(kPasswordButton), c.protectedArea);
+    EXPECT_EQ(dialog->IsControlEnabled(kEraseBox), c.protectedArea);
   }
 }
 
@@ -90,17 +89,26 @@ TEST_F(SettingsAreaListTest, SizesShowTheLow32BitsOfTheirMegabytes) {
 
 TEST_F(SettingsAreaListTest, ProtectedAreaOfALostDriveLeavesEverythingUnavailable) {
   SettingsDlgPtr dialog = Open({.lockByte = 5, .table = ConfiguredTable(), .time = Time(2592000)});
-  EXPECT_TRUE(dialog->hasProtectedArea);
+  EXPECT_EQ(RowsOf(*dialog).at(1).at(1), "保護領域");
   EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
+  EXPECT_FALSE(dialog->IsControlEnabled(kEraseBox));
   EXPECT_FALSE(dialog->IsTicked(kEraseBox)) << "the drive's period is not shown";
   EXPECT_EQ(orsel::fake::CallsTo(orsel::fake::Op::kGetTimeStatus).size(), 1u) << "start-up's read only";
 }
 
+// The level-2 bit of the start-up status decides whether the password
+// button opens the change dialog or refuses.
 TEST_F(SettingsAreaListTest, LevelTwoBitIsTakenFromTheStatusWithTheDrivesProtectedArea) {
   for (uint8_t lockByte : {uint8_t{0x04}, uint8_t{0x44}}) {
+    SCOPED_TRACE(int{lockByte});
     orsel::fake::Reset();
+    recorder_.Clear();
     SettingsDlgPtr dialog = Open({.lockByte = lockByte});
-    EXPECT_EQ(dialog->level2PasswordSet, lockByte == 0x44);
+    const bool level2 = lockByte == 0x44;
+    if (!level2) recorder_.QueueDialog([](wxDialog&) { return ui::IDCANCEL; });
+    ui::testing::Click(*dialog, kPasswordButton);
+    EXPECT_EQ(recorder_.DialogTitles().size(), level2 ? 0u : 1u);
+    EXPECT_EQ(recorder_.Boxes().size(), level2 ? 1u : 0u);
   }
 }
 

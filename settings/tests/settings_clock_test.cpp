@@ -35,7 +35,6 @@ TEST_F(SettingsClockTest, TickShowsBothClocksInLocalTime) {
   EXPECT_EQ(dialog->ControlText(kDriveClockText), "2014/01/01 05:00:00");
   EXPECT_EQ(CallsSince(mark), std::vector<std::string>{"ORSEL_GetTimeStatus"});
   EXPECT_EQ(orsel::fake::Calls().back().args, (std::vector<uint32_t>{1, 28, 0}));
-  EXPECT_FALSE(dialog->clockInvalid);
   EXPECT_TRUE(recorder_.Boxes().empty());
 }
 
@@ -108,7 +107,6 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
       EXPECT_EQ(dialog->ControlText(kDriveClockText),
                 validLast ? wxString("2013/01/01 09:00:00") : Utf8("時刻が不正です。"));
     }
-    EXPECT_EQ(dialog->clockInvalid, c.closes);
     Click(*dialog, kSetClockButton);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kSetCurrentTime).size(), 1u);
     if (c.closes) {
@@ -133,7 +131,12 @@ TEST_F(SettingsClockTest, FailingClockWriteReportsAndKeepsTheDialog) {
   EXPECT_EQ(BoxTexts(),
             std::vector<wxString>{Utf8("SCSIコマンドのエラーが発生しました。\n\nSENSE: 05-24-00")});
   EXPECT_FALSE(dialog->Result());
-  EXPECT_TRUE(dialog->clockInvalid);
+
+  // The invalid clock is still remembered: the next successful write repairs it.
+  recorder_.Clear();
+  Click(*dialog, kSetClockButton);
+  EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻同期を行いました。")});
+  EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
 }
 
 TEST_F(SettingsClockTest, ComputerClockBeyondTheCalendarSendsNothing) {

@@ -40,9 +40,7 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     SCOPED_TRACE(c.sectors);
     orsel::fake::Reset();
     recorder_.Clear();
-    orsel::AreaTable table = UnconfiguredTable(c.sectors);
-    table.data()[2] = 0x5A;  // not interpreted: kept
-    SettingsDlgPtr dialog = Open({.table = table});
+    SettingsDlgPtr dialog = Open({.table = UnconfiguredTable(c.sectors)});
     const std::size_t mark = Mark();
     PlanAreas(*dialog);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
@@ -61,11 +59,6 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 0MB"));
     EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton));
     EXPECT_TRUE(dialog->IsControlEnabled(kPasswordButton));
-    EXPECT_TRUE(dialog->areasPlanned);
-    EXPECT_TRUE(dialog->deviceHasProtectedArea);
-    EXPECT_EQ(dialog->areaTable.data()[2], 0x5A);
-    EXPECT_EQ(dialog->areaTable.EntryCount(), 2);
-    EXPECT_EQ(dialog->areaTable.DataLength(), 50);
 
     QueuePasswordAccepted("pw", 5);
     Click(*dialog, kPasswordButton);
@@ -80,15 +73,15 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
 
 TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
   SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
-  const orsel::AreaTable before = dialog->areaTable;
   const std::size_t mark = Mark();
   recorder_.QueueAnswer(ui::MessageAnswer::No);
   Click(*dialog, kSetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
-  EXPECT_EQ(dialog->areaTable.Bytes(), before.Bytes());
-  EXPECT_FALSE(dialog->areasPlanned);
   EXPECT_TRUE(dialog->IsControlEnabled(kSetAreasButton));
   EXPECT_EQ(dialog->List(kAreaList)->RowCount(), 1);
+  EXPECT_EQ(dialog->List(kAreaList)->CellText(0, 1), Utf8("空き領域"));
+  EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
+  EXPECT_FALSE(dialog->IsControlEnabled(kOkButton)) << "nothing planned";
 }
 
 TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
@@ -98,7 +91,6 @@ TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
   EXPECT_TRUE(dialog->IsTicked(kEraseBox));
   EXPECT_TRUE(dialog->IsTicked(kDaysRadio));
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "30");
-  EXPECT_EQ(dialog->eraseDays, 30);
 }
 
 class SettingsResetTest : public SettingsDlgTest {};

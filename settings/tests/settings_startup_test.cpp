@@ -220,7 +220,7 @@ TEST_F(SettingsStartupTest, FailedAreaOrTimeReadLeavesAHalfInitialisedDialogWith
     EXPECT_EQ(dialog->ControlText(kComputerClockText), "");
     EXPECT_EQ(dialog->ControlText(kDriveClockText), "");
     EXPECT_FALSE(dialog->IsTimerRunning());
-    EXPECT_FALSE(dialog->initialMode) << "even on an unconfigured drive";
+    // Planning stays off even on an unconfigured drive.
     for (int id : {kSetAreasButton, kPasswordButton, kEraseBox, kDaysRadio, kMinutesRadio, kPeriodEdit})
       EXPECT_FALSE(dialog->IsControlEnabled(id)) << id;
     for (int id : {kSetClockButton, kResetAreasButton, kCancelButton})
@@ -235,7 +235,6 @@ TEST_F(SettingsStartupTest, InvalidDriveClockWarnsOnceAndTheDialogOpens) {
   EXPECT_FALSE(dialog->Result());
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻が不正です。")});
   EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
-  EXPECT_FALSE(dialog->clockInvalid) << "only a tick remembers it";
 }
 
 TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
@@ -256,9 +255,7 @@ TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
   for (const Case& c : cases) {
     orsel::fake::Reset();
     SettingsDlgPtr dialog = Open({.table = c.table});
-    EXPECT_EQ(dialog->initialMode, c.initialMode);
     EXPECT_EQ(StateOf(*dialog, kSetAreasButton).enabled, c.initialMode);
-    EXPECT_EQ(dialog->totalSectors, kDriveSectors);
     EXPECT_EQ(dialog->ControlText(kTotalCapacityText), Utf8("合計容量 3840MB"));
   }
 }

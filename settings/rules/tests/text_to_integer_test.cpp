@@ -1,4 +1,4 @@
-#include "settings/text_to_integer.h"
+#include "settings/rules/text_to_integer.h"
 
 #include <gtest/gtest.h>
 

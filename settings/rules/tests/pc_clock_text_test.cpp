@@ -1,4 +1,4 @@
-#include "settings/pc_clock_text.h"
+#include "settings/rules/pc_clock_text.h"
 
 #include <gtest/gtest.h>
 

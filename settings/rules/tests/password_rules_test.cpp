@@ -1,4 +1,4 @@
-#include "settings/password_rules.h"
+#include "settings/rules/password_rules.h"
 
 #include <gtest/gtest.h>
 

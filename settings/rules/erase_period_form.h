@@ -3,6 +3,7 @@
 // period in seconds is shown in days or minutes, and which period is written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -12,6 +13,17 @@ inline constexpr int32_t kMaxEraseDays = 9999;
 inline constexpr int32_t kMaxEraseMinutes = 999;
 // 999 minutes: a drive period above this is shown in days.
 inline constexpr uint32_t kLongestPeriodShownInMinutes = 59940;
+
+enum class EraseUnit { kDays, kMinutes };
+
+// The period edit lets the user type as many digits as the unit's largest
+// value has.
+constexpr std::size_t PeriodTypingLimit(EraseUnit unit) {
+  std::size_t digits = 0;
+  for (int32_t rest = unit == EraseUnit::kDays ? kMaxEraseDays : kMaxEraseMinutes; rest != 0; rest /= 10)
+    ++digits;
+  return digits;
+}
 
 // The form's erase settings as the OK rules read them. The values are
 // signed: the edit's text is read like the C runtime reads a number.
@@ -32,8 +44,6 @@ bool OkAllowedInInitialMode(bool areasPlanned, bool hasProtectedArea, bool passw
 // Changing a configured drive needs a change, and a touched period must be
 // valid.
 bool OkAllowedInChangeMode(bool eraseSettingsChanged, bool passwordChanged, bool periodValid);
-
-enum class EraseUnit { kDays, kMinutes };
 
 struct ShownPeriod {
   EraseUnit unit;

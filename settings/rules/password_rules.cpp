@@ -1,6 +1,6 @@
-#include "settings/password_rules.h"
+#include "settings/rules/password_rules.h"
 
-#include "settings/text_to_integer.h"
+#include "settings/rules/text_to_integer.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "settings/erase_period_form.h"
+#include "settings/rules/erase_period_form.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "auth/remaining_time.h"
+#include "auth/rules/remaining_time.h"
 
 #include <gtest/gtest.h>
 
