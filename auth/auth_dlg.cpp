@@ -91,18 +91,18 @@ void CAuthDlg::OnAuthenticateButton() {
     return Device().Authenticate(key);
   }();
   if (authenticated) {
-    ShowMessage(ui::FromUtf8(kAuthenticatedText), ui::MessageButtons::Ok, ui::MessageIcon::Information);
-    EndDialog(ui::IDOK);
+    ShowMessage(ui::FromUtf8(kAuthenticatedText), ui::MessageButtons::kOk, ui::MessageIcon::kInformation);
+    EndDialog(wxID_OK);
     return;
   }
   if (authenticated.Error().IsWrongPasswordAtAuthentication()) {
     // The dialog stays as it is for another attempt.
-    ShowMessage(ui::FromUtf8(kWrongPasswordText), ui::MessageButtons::Ok, ui::MessageIcon::Error);
+    ShowMessage(ui::FromUtf8(kWrongPasswordText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
     ui::BlockingSleep(kWrongPasswordPause);
     return;
   }
   ReportAuthenticationFailure();
-  EndDialog(ui::IDOK);
+  EndDialog(wxID_OK);
 }
 
 // Only a fresh status tells a lost drive from any other failure.
@@ -113,7 +113,7 @@ void CAuthDlg::ReportAuthenticationFailure() {
     return;
   }
   if (status->LockState() == orsel::LockState::kDriveLost) {
-    ShowMessage(ui::FromUtf8(orsel::kDriveLostText), ui::MessageButtons::Ok, ui::MessageIcon::Error);
+    ShowMessage(ui::FromUtf8(orsel::kDriveLostText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
     return;
   }
   // Read again now, the record still describes the failed authentication.

@@ -1,4 +1,4 @@
-// The main dialog (dialog 102): finds the drive, refuses drives that need no
+// The main dialog: finds the drive, refuses drives that need no
 // level-1 password, shows the drive clock and the time left before the key
 // is erased once a second, and authenticates the typed password.
 #pragma once

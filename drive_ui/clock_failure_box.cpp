@@ -14,8 +14,8 @@ void ClockFailureBox::OnConversion(wxWindow* owner, const std::optional<orsel::C
   if (lastReported_ == failure) return;
   lastReported_ = failure;
   open_ = true;
-  ui::ShowMessage(owner, ui::FromUtf8(orsel::ClockFailureText(*failure)), ui::MessageButtons::Ok,
-                  ui::MessageIcon::Error);
+  ui::ShowMessage(owner, ui::FromUtf8(orsel::ClockFailureText(*failure)), ui::MessageButtons::kOk,
+                  ui::MessageIcon::kError);
   open_ = false;
 }
 

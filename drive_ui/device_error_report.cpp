@@ -7,8 +7,8 @@
 namespace drive_ui {
 
 void ReportDeviceError(wxWindow* owner, const orsel::ErrorInfo& error) {
-  ui::ShowMessage(owner, ui::FromUtf8(orsel::DeviceErrorText(error)), ui::MessageButtons::Ok,
-                  ui::MessageIcon::Error);
+  ui::ShowMessage(owner, ui::FromUtf8(orsel::DeviceErrorText(error)), ui::MessageButtons::kOk,
+                  ui::MessageIcon::kError);
 }
 
 }  // namespace drive_ui

@@ -21,7 +21,7 @@ std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
       ui::ShowMessage(&dialog, ui::FromUtf8(orsel::DiscoveryMessage(found.outcome)));
       break;
   }
-  dialog.EndDialog(ui::IDCANCEL);
+  dialog.EndDialog(wxID_CANCEL);
   return std::nullopt;
 }
 

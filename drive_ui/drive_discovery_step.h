@@ -19,7 +19,7 @@ struct FoundDrive {
 };
 
 // Empty when there is no drive to use: the discovery message or the device
-// error box has then been shown and the dialog has ended with IDCANCEL.
+// error box has then been shown and the dialog has ended with wxID_CANCEL.
 std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog);
 
 }  // namespace drive_ui

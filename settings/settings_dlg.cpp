@@ -47,7 +47,7 @@ void CSettingsDlg::OnInitDialog() {
   SetIcon(applicationIcon_);
   if (AnotherCopyRuns()) {
     // The running copy is left undisturbed, and this one says nothing.
-    EndDialog(ui::IDCANCEL);
+    EndDialog(wxID_CANCEL);
     return;
   }
   if (!DiscoverDrive() || !PassesLockStateGate()) return;
@@ -104,9 +104,9 @@ bool CSettingsDlg::PassesLockStateGate() {
 
 void CSettingsDlg::SetUpAreaList() {
   ui::ReportList* list = List(kAreaList);
-  list->InsertColumn(FromUtf8("ディスク"), ui::ColumnAlign::Centre, 70);
-  list->InsertColumn(FromUtf8("タイプ"), ui::ColumnAlign::Left, 100);
-  list->InsertColumn(FromUtf8("容量"), ui::ColumnAlign::Right, 100);
+  list->InsertColumn(FromUtf8("ディスク"), ui::ColumnAlign::kCentre, 70);
+  list->InsertColumn(FromUtf8("タイプ"), ui::ColumnAlign::kLeft, 100);
+  list->InsertColumn(FromUtf8("容量"), ui::ColumnAlign::kRight, 100);
 }
 
 bool CSettingsDlg::ReadAreaTableAndClock() {
@@ -123,7 +123,7 @@ bool CSettingsDlg::ReadAreaTableAndClock() {
 void CSettingsDlg::OnPasswordButton() {
   if (form_.initialMode) {
     CSetPasswordDlg dialog(this, ui::FromUtf16(form_.password), form_.retryLimit);
-    if (dialog.RunModal() == ui::IDOK) {
+    if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
       form_.password = ui::ToUtf16(dialog.password);
       form_.retryLimit = dialog.retryLimit;
@@ -135,7 +135,7 @@ void CSettingsDlg::OnPasswordButton() {
     }
     CChangePasswordDlg dialog(this, ui::FromUtf16(form_.currentPassword), ui::FromUtf16(form_.password),
                               form_.retryLimit);
-    if (dialog.RunModal() == ui::IDOK) {
+    if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
       form_.currentPassword = ui::ToUtf16(dialog.currentPassword);
       form_.password = ui::ToUtf16(dialog.newPassword);

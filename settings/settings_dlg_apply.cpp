@@ -12,7 +12,7 @@ using ui::FromUtf8;
 
 void CSettingsDlg::OnOkButton() {
   const bool close = form_.initialMode ? ApplyInitialSetup() : ApplyChanges();
-  if (close) EndDialog(ui::IDOK);
+  if (close) EndDialog(wxID_OK);
 }
 
 // The first failure stops the sequence; the next OK starts it again from the

@@ -14,8 +14,8 @@ using ui::MessageButtons;
 using ui::MessageIcon;
 
 void CSettingsDlg::OnSetAreasButton() {
-  if (ShowMessage(FromUtf8(PlanningQuestion(form_.areaTable)), MessageButtons::YesNo,
-                  MessageIcon::Information) != MessageAnswer::Yes)
+  if (ShowMessage(FromUtf8(PlanningQuestion(form_.areaTable)), MessageButtons::kYesNo,
+                  MessageIcon::kInformation) != MessageAnswer::kYes)
     return;
   // Before the refresh: its OK rule reads it.
   form_.areasPlanned = true;
@@ -26,15 +26,15 @@ void CSettingsDlg::OnSetAreasButton() {
 }
 
 void CSettingsDlg::OnResetAreasButton() {
-  if (ShowMessage(FromUtf8("領域設定を初期化しても良いですか？"), MessageButtons::YesNo,
-                  MessageIcon::Information) != MessageAnswer::Yes)
+  if (ShowMessage(FromUtf8("領域設定を初期化しても良いですか？"), MessageButtons::kYesNo,
+                  MessageIcon::kInformation) != MessageAnswer::kYes)
     return;
   const orsel::DeviceLink device = Device();
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!Succeeded(status)) return;
   if (form_.deviceHasProtectedArea && !ResetAllowed(status->LockState())) {
     ShowMessage(FromUtf8(kNotUnlockedText));
-    EndDialog(ui::IDOK);
+    EndDialog(wxID_OK);
     return;
   }
   // A lost drive takes no period calls.
@@ -44,7 +44,7 @@ void CSettingsDlg::OnResetAreasButton() {
   const orsel::Outcome reset = device.ResetAreaInfos();
   if (reset) {
     device.ReconnectDevice();
-    EndDialog(ui::IDOK);
+    EndDialog(wxID_OK);
     return;
   }
   if (!reset.Error().IsSecurityError()) {
@@ -75,5 +75,5 @@ void CSettingsDlg::ResetAfterSecurityRefusal() {
   if (!orsel::IsUnnamed(status.LockState()) && !Succeeded(device.ClearEncryptionInfo())) return;
   if (!Succeeded(device.ResetAreaInfos())) return;
   device.ReconnectDevice();
-  EndDialog(ui::IDOK);
+  EndDialog(wxID_OK);
 }

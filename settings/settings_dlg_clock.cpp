@@ -24,5 +24,5 @@ void CSettingsDlg::OnSetClockButton() {
   if (!Succeeded(Device().SetCurrentTime(*record))) return;
   if (!form_.clockInvalid) return;
   ShowMessage(FromUtf8("時刻同期を行いました。"));
-  EndDialog(ui::IDCANCEL);
+  EndDialog(wxID_CANCEL);
 }

@@ -8,9 +8,9 @@ DialogTemplate AboutTemplate(const std::string& caption, const std::string& vers
                         55,
                         9,
                         {
-                            {kAboutIconControl, ControlKind::Icon, "", 11, 17, 20, 20},
-                            {kUnnumbered, ControlKind::StaticText, versionText, 40, 10, 119, 8},
-                            {IDOK, ControlKind::DefaultButton, "OK", 178, 7, 50, 16, kTabStop},
+                            {kAboutIconControl, ControlKind::kIcon, "", 11, 17, 20, 20},
+                            {kUnnumbered, ControlKind::kStaticText, versionText, 40, 10, 119, 8},
+                            {wxID_OK, ControlKind::kDefaultButton, "OK", 178, 7, 50, 16, kTabStop},
                         }};
 }
 

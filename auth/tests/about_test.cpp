@@ -33,8 +33,8 @@ TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
     EXPECT_EQ(about.GetTitle(), ui::FromUtf8("バージョン情報 Auth"));
     EXPECT_THAT(StaticTexts(about), ElementsAre("Auth Version 1.0"));
     auto* icon = dynamic_cast<wxStaticBitmap*>(about.Control(ui::kAboutIconControl));
-    EXPECT_TRUE(icon && icon->GetBitmap().IsOk()) << "icon 128 is shown";
-    ui::testing::Click(about, ui::IDOK);
+    EXPECT_TRUE(icon && icon->GetBitmap().IsOk()) << "the application icon is shown";
+    ui::testing::Click(about, wxID_OK);
     aboutResult = about.Result().value_or(-1);
     return aboutResult;
   });
@@ -42,7 +42,7 @@ TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
   ui::testing::ChooseAboutItem(*dialog);
 
   EXPECT_THAT(recorder.DialogTitles(), ElementsAre(ui::FromUtf8("バージョン情報 Auth")));
-  EXPECT_EQ(aboutResult, ui::IDOK);
+  EXPECT_EQ(aboutResult, wxID_OK);
   EXPECT_FALSE(dialog->Result().has_value());
   EXPECT_TRUE(dialog->IsTimerRunning());
   EXPECT_TRUE(orsel::fake::Calls().empty()) << "the About box reads nothing";

@@ -44,7 +44,7 @@ struct OutcomeCase {
   std::optional<Reply> secondErrorRead;
   std::string boxText;
   MessageIcon boxIcon;
-  bool closes;  // with IDOK; else the dialog stays open
+  bool closes;  // with wxID_OK; else the dialog stays open
   std::vector<std::string> calls;
 };
 
@@ -59,7 +59,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        {},
        {},
        "認証に成功しました。",
-       MessageIcon::Information,
+       MessageIcon::kInformation,
        true,
        {kAuthenticate}},
       {"wrong password, illegal request",
@@ -67,7 +67,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        {},
        {},
        "認証に失敗しました。",
-       MessageIcon::Error,
+       MessageIcon::kError,
        false,
        {kAuthenticate, kErrorInfo}},
       {"wrong password, not ready",
@@ -75,7 +75,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        {},
        {},
        "認証に失敗しました。",
-       MessageIcon::Error,
+       MessageIcon::kError,
        false,
        {kAuthenticate, kErrorInfo}},
       {"other qualifier, drive lost",
@@ -83,7 +83,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Succeed(StatusWithLockState(5)),
        {},
        "Orselドライブが失われました。",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus}},
       {"other sense code, drive still locked",
@@ -91,7 +91,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Succeed(StatusWithLockState(3)),
        {},
        kScsi + "SENSE: 05-24-40",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
       {"error number with the wrong-password sense bytes",
@@ -99,7 +99,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Succeed(StatusWithLockState(3)),
        {},
        kScsi + "ERROR: 5",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
       {"other sense key",
@@ -107,7 +107,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Succeed(StatusWithLockState(4)),
        {},
        kScsi + "SENSE: 03-74-40",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
       {"status query fails: its own error is shown",
@@ -115,7 +115,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Fail(ErrorInfo::FromCode(31)),
        {},
        kScsi + "ERROR: 31",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
       {"the record read after the status query is shown",
@@ -123,7 +123,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        orsel::fake::Succeed(StatusWithLockState(3)),
        ErrorReadGiving(ErrorInfo::FromSense(0x0B, 0x47, 0x03)),
        kScsi + "SENSE: 0B-47-03",
-       MessageIcon::Error,
+       MessageIcon::kError,
        true,
        {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
   };
@@ -146,10 +146,10 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     EXPECT_EQ(std::string(recorder.Boxes()[0].text.utf8_str()), c.boxText);
     EXPECT_EQ(recorder.Boxes()[0].icon, c.boxIcon);
-    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::kOk);
     EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
     if (c.closes) {
-      EXPECT_EQ(dialog->Result(), ui::IDOK);
+      EXPECT_EQ(dialog->Result(), wxID_OK);
       EXPECT_FALSE(dialog->IsTimerRunning());
       EXPECT_TRUE(pauses.empty());
     } else {
@@ -193,7 +193,7 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     recorder.QueueAnswer([&](const ui::testing::RecordedBox&) {
       pausesWhileBoxOpen.push_back(pauses.size());
-      return ui::MessageAnswer::Ok;
+      return ui::MessageAnswer::kOk;
     });
   }
 
@@ -217,7 +217,7 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
   ui::testing::Type(*dialog, kPasswordEdit, "!");
   ui::testing::Click(*dialog, kAuthenticateButton);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).at(2).inputs.at(0), KeyBytes(u"guess!"));
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 // The wrong-password test comes first and alone decides: a drive that would

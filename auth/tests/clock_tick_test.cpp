@@ -104,7 +104,7 @@ TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
     TickWith(*dialog, badMonth);
     TickWith(*dialog, badMonth);
     ticksInsideTheBox = 2;
-    return ui::MessageAnswer::Ok;
+    return ui::MessageAnswer::kOk;
   });
   TickWith(*dialog, badMonth);
 
@@ -112,8 +112,8 @@ TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
   EXPECT_EQ(ticksInsideTheBox, 2);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).size(), 4u) << "the nested ticks read the drive";
   const ui::testing::RecordedBox& box = recorder.Boxes()[0];
-  EXPECT_EQ(box.icon, ui::MessageIcon::Error);
-  EXPECT_EQ(box.buttons, ui::MessageButtons::Ok);
+  EXPECT_EQ(box.icon, ui::MessageIcon::kError);
+  EXPECT_EQ(box.buttons, ui::MessageButtons::kOk);
   EXPECT_EQ(box.caption, "Auth");
   EXPECT_EQ(box.text, ui::FromUtf8(orsel::ClockFailureText(orsel::ClockFailure::kMonthOutOfRange)));
   EXPECT_EQ(Text(*dialog, kDeviceTimeText), "2013/01/01 09:00:00");

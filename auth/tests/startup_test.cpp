@@ -48,12 +48,12 @@ TEST_F(AuthDialogTest, LockStateGateRefusesOrOpens) {
     AuthDlgPtr dialog = Open();
 
     if (c.refusal) {
-      EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
       EXPECT_FALSE(dialog->IsTimerRunning());
       ASSERT_EQ(recorder.Boxes().size(), 1u);
       EXPECT_EQ(recorder.Boxes()[0].text, ui::FromUtf8(c.refusal));
-      EXPECT_EQ(recorder.Boxes()[0].icon, ui::MessageIcon::Warning);
-      EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
+      EXPECT_EQ(recorder.Boxes()[0].icon, ui::MessageIcon::kWarning);
+      EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::kOk);
       EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
       EXPECT_THAT(orsel::fake::CallNames(), ElementsAreArray(kDiscoveryCalls))
           << "no time read after a refusal";
@@ -96,7 +96,7 @@ TEST_F(AuthDialogTest, RunModalShowsTheDialogOnlyPastTheGate) {
   ScriptDrive(4, orsel::fake::Succeed(TimeWithCounters(0, 0)));
   {
     AuthDlgPtr refused(new CAuthDlg());
-    EXPECT_EQ(refused->RunModal(), ui::IDCANCEL);
+    EXPECT_EQ(refused->RunModal(), wxID_CANCEL);
   }
   EXPECT_TRUE(recorder.DialogTitles().empty());
 
@@ -107,7 +107,7 @@ TEST_F(AuthDialogTest, RunModalShowsTheDialogOnlyPastTheGate) {
     return dialog.Result().value_or(-1);
   });
   AuthDlgPtr opened(new CAuthDlg());
-  EXPECT_EQ(opened->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(opened->RunModal(), wxID_CANCEL);
   EXPECT_THAT(recorder.DialogTitles(), ElementsAre(ui::FromUtf8("Orselパスワード認証")));
   EXPECT_FALSE(opened->IsTimerRunning()) << "closing ends the timer";
 }
@@ -129,42 +129,42 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
        {},
        {},
        "Orselドライブが見つかりません。",
-       ui::MessageIcon::Warning,
+       ui::MessageIcon::kWarning,
        {"ORSEL_SearchDevices"}},
       {"two drives",
        2,
        {},
        {},
        "Orselドライブを１台のみ接続して下さい。",
-       ui::MessageIcon::Warning,
+       ui::MessageIcon::kWarning,
        {"ORSEL_SearchDevices"}},
       {"count negative if signed",
        0xFFFFFFFF,
        {},
        {},
        "Orselドライブを１台のみ接続して下さい。",
-       ui::MessageIcon::Warning,
+       ui::MessageIcon::kWarning,
        {"ORSEL_SearchDevices"}},
       {"no handle",
        {},
        0,
        {},
        "Orselのデバイスハンドルが取得できませんでした。",
-       ui::MessageIcon::Warning,
+       ui::MessageIcon::kWarning,
        {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
       {"status read fails",
        {},
        {},
        ErrorInfo::FromSense(0x02, 0x3A, 0x00),
        "SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00",
-       ui::MessageIcon::Error,
+       ui::MessageIcon::kError,
        {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"}},
       {"status read fails with an error number",
        {},
        {},
        ErrorInfo::FromCode(1117),
        "SCSIコマンドのエラーが発生しました。\n\nERROR: 1117",
-       ui::MessageIcon::Error,
+       ui::MessageIcon::kError,
        {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"}},
   };
   for (const DiscoveryCase& c : cases) {
@@ -176,12 +176,12 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
 
     AuthDlgPtr dialog = Open();
 
-    EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+    EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     EXPECT_FALSE(dialog->IsTimerRunning());
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     EXPECT_EQ(recorder.Boxes()[0].text, ui::FromUtf8(c.text));
     EXPECT_EQ(recorder.Boxes()[0].icon, c.icon);
-    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
+    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::kOk);
     EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
   }

@@ -41,8 +41,8 @@ TEST(DeviceErrorReportTest, ShowsTheErrorRecordOfAFailureWithTheErrorIcon) {
     ASSERT_EQ(recorder.Boxes().size(), 1u);
     const RecordedBox& box = recorder.Boxes()[0];
     EXPECT_EQ(box.caption, "Settings");
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.icon, MessageIcon::kError);
+    EXPECT_EQ(box.buttons, MessageButtons::kOk);
     EXPECT_EQ(box.text, wxString::FromUTF8("SCSIコマンドのエラーが発生しました。\n\n") + c.lastLine);
     ASSERT_EQ(fake::CallNames(), (std::vector<std::string>{"ORSEL_SetErasePeriod", "ORSEL_GetErrorInfo"}));
     EXPECT_EQ(fake::Calls()[1].args, std::vector<uint32_t>{7});

@@ -58,7 +58,7 @@ TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
   EXPECT_EQ(calls[mark + 4].args, (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(calls[mark + 5].args, (std::vector<uint32_t>{1}));
   EXPECT_TRUE(recorder_.Boxes().empty());
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 TEST_F(SettingsInitialSetupTest, ErasePeriods) {
@@ -104,7 +104,7 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
     Click(*dialog, kOkButton);
     EXPECT_EQ(WrittenPeriod(), c.seconds);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
   Click(*dialog, kOkButton);
   EXPECT_EQ(WrittenPeriod(), 0u);
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 // Minutes typed before planning stay in the form when planning shows the
@@ -172,7 +172,7 @@ TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
     Click(*dialog, kOkButton);
     EXPECT_EQ(OpsSince(mark), kInitialSequence);
     EXPECT_EQ(orsel::fake::Calls()[mark].inputs.at(0).size(), 40u);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
@@ -181,7 +181,7 @@ TEST_F(SettingsInitialSetupTest, FailingReconnectionStillCloses) {
   Queue(Op::kReconnectDevice, Fail(kError31));
   Click(*dialog, kOkButton);
   EXPECT_TRUE(recorder_.Boxes().empty());
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 class SettingsChangeTest : public SettingsDlgTest {
@@ -263,9 +263,9 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     EXPECT_EQ(BoxTexts(), boxes);
     for (const ui::testing::RecordedBox& box : recorder_.Boxes()) {
       const bool deviceError = box.text.StartsWith("SCSI");
-      EXPECT_EQ(box.icon, deviceError ? ui::MessageIcon::Error : ui::MessageIcon::Warning);
+      EXPECT_EQ(box.icon, deviceError ? ui::MessageIcon::kError : ui::MessageIcon::kWarning);
     }
-    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(wxID_OK) : std::nullopt);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
 }
@@ -294,7 +294,7 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
     auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
     shownCurrent = change.currentPassword;
     change.currentPassword = "right";
-    return ui::IDOK;
+    return wxID_OK;
   });
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(shownCurrent, "wrong") << "the refused password is offered for correction";
@@ -303,7 +303,7 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   EXPECT_EQ(OpsSince(mark),
             (std::vector<std::string>{"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}));
   EXPECT_EQ(orsel::fake::Calls()[mark + 1].inputs.at(1), KeyBytes(u"right"));
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 // The form shows a drive's period rounded down to whole days or minutes;
@@ -349,7 +349,7 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
     Click(*dialog, kOkButton);
     EXPECT_EQ(WrittenPeriod(), c.written);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 

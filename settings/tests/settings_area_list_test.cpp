@@ -105,7 +105,7 @@ TEST_F(SettingsAreaListTest, LevelTwoBitIsTakenFromTheStatusWithTheDrivesProtect
     recorder_.Clear();
     SettingsDlgPtr dialog = Open({.lockByte = lockByte});
     const bool level2 = lockByte == 0x44;
-    if (!level2) recorder_.QueueDialog([](wxDialog&) { return ui::IDCANCEL; });
+    if (!level2) recorder_.QueueDialog([](wxDialog&) { return wxID_CANCEL; });
     ui::testing::Click(*dialog, kPasswordButton);
     EXPECT_EQ(recorder_.DialogTitles().size(), level2 ? 0u : 1u);
     EXPECT_EQ(recorder_.Boxes().size(), level2 ? 1u : 0u);

@@ -65,7 +65,7 @@ TEST_F(SettingsClockTest, UnconvertibleDriveClockReportsOnceAndKeepsTheText) {
   EXPECT_EQ(dialog->ControlText(kDriveClockText), "2013/01/01 09:00:00");
   EXPECT_EQ(dialog->ControlText(kComputerClockText), "2013/05/01 09:03:08") << "refreshed first";
   ASSERT_EQ(recorder_.Boxes().size(), 1u) << "a persisting failure is reported once";
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Error);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
   EXPECT_TRUE(dialog->IsTimerRunning());
 }
 
@@ -111,8 +111,8 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
     EXPECT_EQ(orsel::fake::CallsTo(Op::kSetCurrentTime).size(), 1u);
     if (c.closes) {
       EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻同期を行いました。")});
-      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
-      EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     } else {
       EXPECT_TRUE(BoxTexts().empty());
       EXPECT_FALSE(dialog->Result());
@@ -136,7 +136,7 @@ TEST_F(SettingsClockTest, FailingClockWriteReportsAndKeepsTheDialog) {
   recorder_.Clear();
   Click(*dialog, kSetClockButton);
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻同期を行いました。")});
-  EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->Result(), wxID_CANCEL);
 }
 
 TEST_F(SettingsClockTest, ComputerClockBeyondTheCalendarSendsNothing) {

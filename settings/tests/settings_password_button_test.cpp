@@ -45,13 +45,13 @@ TEST_F(SettingsPasswordButtonTest, InitialModeSetsThePasswordAndKeepsItAfterACan
   SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
   PlanAreas(*dialog);
   Opened opened;
-  QueueSetDialog(opened, ui::IDOK, "secret", 3);
+  QueueSetDialog(opened, wxID_OK, "secret", 3);
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(opened.password, "");
   EXPECT_EQ(opened.retryLimit, 0);
   EXPECT_TRUE(dialog->IsControlEnabled(kOkButton));
 
-  QueueSetDialog(opened, ui::IDCANCEL, "other", 9);
+  QueueSetDialog(opened, wxID_CANCEL, "other", 9);
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(opened.password, "secret") << "reopened with the chosen values";
   EXPECT_EQ(opened.retryLimit, 3);
@@ -69,14 +69,14 @@ TEST_F(SettingsPasswordButtonTest, ChangeModeTakesCurrentAndNewPassword) {
   SettingsDlgPtr dialog = Open();
   EXPECT_FALSE(dialog->IsControlEnabled(kOkButton));
   Opened opened;
-  QueueChangeDialog(opened, ui::IDOK, {"old", "new", 12});
+  QueueChangeDialog(opened, wxID_OK, {"old", "new", 12});
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(opened.current, "");
   EXPECT_EQ(opened.password, "");
   EXPECT_EQ(opened.retryLimit, 0);
   EXPECT_TRUE(dialog->IsControlEnabled(kOkButton));
 
-  QueueChangeDialog(opened, ui::IDCANCEL);
+  QueueChangeDialog(opened, wxID_CANCEL);
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(opened.current, "old");
   EXPECT_EQ(opened.password, "new");
@@ -96,10 +96,10 @@ TEST_F(SettingsPasswordButtonTest, ChangeModeTakesCurrentAndNewPassword) {
 TEST_F(SettingsPasswordButtonTest, OkRuleRunsAfterACancelToo) {
   SettingsDlgPtr dialog = Open();
   Opened opened;
-  QueueChangeDialog(opened, ui::IDOK, {"old", "new", 12});
+  QueueChangeDialog(opened, wxID_OK, {"old", "new", 12});
   Click(*dialog, kPasswordButton);
   dialog->EnableControl(kOkButton, false);
-  QueueChangeDialog(opened, ui::IDCANCEL);
+  QueueChangeDialog(opened, wxID_CANCEL);
   Click(*dialog, kPasswordButton);
   EXPECT_TRUE(dialog->IsControlEnabled(kOkButton));
 }
@@ -114,7 +114,7 @@ TEST_F(SettingsPasswordButtonTest, LevelTwoPasswordRefusesTheChange) {
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8(
                             "L2パスワードが設定されている為、このツールではパスワード変更できません。")});
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
   EXPECT_TRUE(recorder_.DialogTitles().empty());
   EXPECT_FALSE(dialog->IsControlEnabled(kOkButton)) << "the OK rule is not run again";
   EXPECT_TRUE(OpsSince(mark).empty());

@@ -45,8 +45,8 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     PlanAreas(*dialog);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
     EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.question));
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
-    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kInformation);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetTimeStatus"}) << "only the refresh's period read";
 
     ui::ReportList* list = dialog->List(kAreaList);
@@ -67,14 +67,14 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].args, (std::vector<uint32_t>{1, 40, 0}));
     EXPECT_EQ(sent[0].inputs.at(0), c.entries);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
 TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
   SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
   const std::size_t mark = Mark();
-  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   Click(*dialog, kSetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
   EXPECT_TRUE(dialog->IsControlEnabled(kSetAreasButton));
@@ -282,9 +282,9 @@ TEST_F(SettingsResetTest, ResetSequences) {
     std::vector<wxString> boxes = {Utf8(kResetQuestion)};
     for (const std::string& text : c.boxesAfterQuestion) boxes.push_back(Utf8(text));
     EXPECT_EQ(BoxTexts(), boxes);
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
-    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
-    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kInformation);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kYesNo);
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(wxID_OK) : std::nullopt);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
 }
@@ -303,7 +303,7 @@ TEST_F(SettingsResetTest, ArgumentsOfTheFallbackSequence) {
 
 TEST_F(SettingsResetTest, DecliningMakesNoCall) {
   SettingsDlgPtr dialog = Open();
-  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   const std::size_t mark = Mark();
   Click(*dialog, kResetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
@@ -323,13 +323,13 @@ TEST_F(SettingsResetTest, LockCheckAppliesAfterPlanning) {
     if (planned) {
       EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetDeviceStatus"});
       EXPECT_EQ(BoxTexts(), (std::vector<wxString>{Utf8(kResetQuestion), Utf8(kNotUnlocked)}));
-      EXPECT_EQ(recorder_.Boxes()[1].icon, ui::MessageIcon::Warning);
+      EXPECT_EQ(recorder_.Boxes()[1].icon, ui::MessageIcon::kWarning);
     } else {
       EXPECT_EQ(OpsSince(mark),
                 (std::vector<std::string>{"GetDeviceStatus", "SetErasePeriod", "SetIdleLockPeriod",
                                           "ResetAreaInfos", "ReconnectDevice"}));
     }
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 

@@ -75,7 +75,7 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   ASSERT_TRUE(firstCopy.held());
 
   SettingsDlgPtr second(new CSettingsDlg(environment));
-  EXPECT_EQ(second->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(second->RunModal(), wxID_CANCEL);
   EXPECT_FALSE(second->IsShown());
   EXPECT_TRUE(recorder_.Boxes().empty());
   EXPECT_TRUE(orsel::fake::Calls().empty());
@@ -84,7 +84,7 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   // The first copy still holds its lock.
   SettingsDlgPtr third(new CSettingsDlg(environment));
   third->Initialise();
-  EXPECT_EQ(third->Result(), ui::IDCANCEL);
+  EXPECT_EQ(third->Result(), wxID_CANCEL);
   EXPECT_TRUE(orsel::fake::Calls().empty());
 }
 
@@ -94,9 +94,9 @@ TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {
   bool shownWithTimer = false;
   recorder_.QueueDialog([&](wxDialog& shown) {
     shownWithTimer = &shown == dialog.get() && dialog->IsTimerRunning();
-    return ui::IDCANCEL;
+    return wxID_CANCEL;
   });
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_TRUE(shownWithTimer);
   EXPECT_TRUE(recorder_.Boxes().empty());
 }
@@ -124,12 +124,12 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     Queue(Op::kSearchDevices, Returns(c.count));
     Queue(Op::kGetDeviceHandle, Returns(c.handle));
     SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
-    EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+    EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
     EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.text));
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Settings");
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
     EXPECT_TRUE(recorder_.DialogTitles().empty()) << "never shown";
   }
 }
@@ -137,12 +137,12 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
 TEST_F(SettingsStartupTest, FailedStatusReadShowsTheDeviceErrorAndCloses) {
   Queue(Op::kGetDeviceStatus, Fail(orsel::ErrorInfo::FromSense(0x02, 0x3A, 0x00)));
   SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_THAT(orsel::fake::CallNames(), ElementsAre("ORSEL_SearchDevices", "ORSEL_GetDeviceHandle",
                                                     "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"));
   ASSERT_EQ(recorder_.Boxes().size(), 1u);
   EXPECT_EQ(recorder_.Boxes()[0].text, Utf8("SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00"));
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Error);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
 }
 
 TEST_F(SettingsStartupTest, LockStateGate) {
@@ -174,7 +174,7 @@ TEST_F(SettingsStartupTest, LockStateGate) {
     if (c.message) expected.push_back(Utf8(c.message));
     EXPECT_EQ(BoxTexts(), expected);
     for (const ui::testing::RecordedBox& box : recorder_.Boxes())
-      EXPECT_EQ(box.icon, ui::MessageIcon::Warning);
+      EXPECT_EQ(box.icon, ui::MessageIcon::kWarning);
     if (!c.opens) {
       EXPECT_EQ(orsel::fake::CallsTo(Op::kGetAreaInfos).size(), 0u);
       EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).size(), 0u);
@@ -234,7 +234,7 @@ TEST_F(SettingsStartupTest, InvalidDriveClockWarnsOnceAndTheDialogOpens) {
   SettingsDlgPtr dialog = Open({.time = Time(0, orsel::TimeStatus::kClockInvalidBit)});
   EXPECT_FALSE(dialog->Result());
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻が不正です。")});
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
 }
 
 TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
@@ -284,7 +284,7 @@ TEST_F(SettingsStartupTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogAsItWas) 
     for (wxWindow* child : about.GetChildren()) {
       if (auto* label = dynamic_cast<wxStaticText*>(child)) versionText = label->GetLabelText();
     }
-    return ui::IDOK;
+    return wxID_OK;
   });
   ui::testing::ChooseAboutItem(*dialog);
   EXPECT_EQ(recorder_.DialogTitles(), std::vector<wxString>{Utf8("バージョン情報 Settings")});
