@@ -44,7 +44,7 @@ wxString AboutItemText() {
 }
 
 wxIcon ApplicationIcon() {
-  return wxIcon(auth_icon_xpm);
+  return wxIcon(kAuthIconXpm);
 }
 
 }  // namespace auth

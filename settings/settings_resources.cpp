@@ -109,7 +109,7 @@ wxString AboutItemText() {
 }
 
 wxIcon ApplicationIcon() {
-  return wxIcon(settings_icon_xpm);
+  return wxIcon(kSettingsIconXpm);
 }
 
 }  // namespace settings

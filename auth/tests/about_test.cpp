@@ -28,7 +28,7 @@ TEST(AuthResourcesTest, AboutItemText) {
 TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
   AuthDlgPtr dialog = OpenOnLockedDrive();
   int aboutResult = 0;
-  recorder.QueueDialog([&](wxDialog& shown) {
+  recorder_.QueueDialog([&](wxDialog& shown) {
     auto& about = dynamic_cast<ui::TemplateDialog&>(shown);
     EXPECT_EQ(about.GetTitle(), ui::FromUtf8("バージョン情報 Auth"));
     EXPECT_THAT(StaticTexts(about), ElementsAre("Auth Version 1.0"));
@@ -41,7 +41,7 @@ TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
 
   ui::testing::ChooseAboutItem(*dialog);
 
-  EXPECT_THAT(recorder.DialogTitles(), ElementsAre(ui::FromUtf8("バージョン情報 Auth")));
+  EXPECT_THAT(recorder_.DialogTitles(), ElementsAre(ui::FromUtf8("バージョン情報 Auth")));
   EXPECT_EQ(aboutResult, wxID_OK);
   EXPECT_FALSE(dialog->Result().has_value());
   EXPECT_TRUE(dialog->IsTimerRunning());

@@ -15,10 +15,13 @@ TEST(DeviceStatusTest, LockStateAndLevel2BitComeFromByte33) {
   struct Case {
     uint8_t lockByte;
     uint8_t lockState;
-    bool level2PasswordSet;
+    bool level2PasswordSet = false;
   };
-  for (const Case& c : {Case{0x00, 0, false}, Case{0x03, 3, false}, Case{0x47, 7, true}, Case{0xBC, 4, false},
-                        Case{0x40, 0, true}, Case{0xFD, 5, true}}) {
+  for (const Case& c :
+       {Case{.lockByte = 0x00, .lockState = 0}, Case{.lockByte = 0x03, .lockState = 3},
+        Case{.lockByte = 0x47, .lockState = 7, .level2PasswordSet = true}, Case{.lockByte = 0xBC, .lockState = 4},
+        Case{.lockByte = 0x40, .lockState = 0, .level2PasswordSet = true},
+        Case{.lockByte = 0xFD, .lockState = 5, .level2PasswordSet = true}}) {
     SCOPED_TRACE(testing::Message() << "lockByte 0x" << std::hex << int{c.lockByte});
     const DeviceStatus status = WithLockByte(c.lockByte);
     EXPECT_EQ(status.LockByte(), c.lockByte);

@@ -26,11 +26,11 @@ TEST(TimeStatusTest, ReadsEachFieldFromItsBigEndianBytes) {
 TEST(TimeStatusTest, FlagsAreBits6And7OfTheFirstByte) {
   struct Case {
     uint8_t flags;
-    bool clockInvalid;
-    bool expired;
+    bool clockInvalid = false;
+    bool expired = false;
   };
-  for (const Case& c :
-       {Case{0x40, true, false}, Case{0x80, false, true}, Case{0xC0, true, true}, Case{0x3F, false, false}}) {
+  for (const Case& c : {Case{.flags = 0x40, .clockInvalid = true}, Case{.flags = 0x80, .expired = true},
+                        Case{.flags = 0xC0, .clockInvalid = true, .expired = true}, Case{.flags = 0x3F}}) {
     SCOPED_TRACE(int{c.flags});
     TimeStatus status;
     status.data()[0] = c.flags;

@@ -25,10 +25,12 @@ TEST(DeviceErrorReportTest, ShowsTheErrorRecordOfAFailureWithTheErrorIcon) {
     const char* lastLine;
   };
   const Case cases[] = {
-      {ErrorInfo::FromSense(0x05, 0x74, 0x40), true, "SENSE: 05-74-40"},
-      {ErrorInfo::FromCode(5), true, "ERROR: 5"},
+      {.failure = ErrorInfo::FromSense(0x05, 0x74, 0x40),
+       .libraryFillsRecord = true,
+       .lastLine = "SENSE: 05-74-40"},
+      {.failure = ErrorInfo::FromCode(5), .libraryFillsRecord = true, .lastLine = "ERROR: 5"},
       // A library that fills nothing must not show stale bytes.
-      {ErrorInfo::FromCode(5), false, "SENSE: 00-00-00"},
+      {.failure = ErrorInfo::FromCode(5), .libraryFillsRecord = false, .lastLine = "SENSE: 00-00-00"},
   };
   for (const Case& c : cases) {
     fake::ScopedFake scoped;

@@ -13,7 +13,7 @@ int32_t TextToInteger(std::u16string_view text) {
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  // Accumulate in 64 bits and wrap to 32 like the runtime's conversion;
+  // Unsigned 32-bit arithmetic wraps where a longer number would overflow;
   // the edits that use this hold at most a few digits anyway.
   uint32_t value = 0;
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {

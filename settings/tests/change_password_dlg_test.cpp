@@ -61,8 +61,12 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
     bool ok;
   };
   const Case cases[] = {
-      {"old", "new", 3, "3", true}, {"", "new", 3, "3", false},     {"old", "", 3, "3", false},
-      {"old", "new", 0, "", false}, {"old", "old", 99, "99", true}, {"old", "new", 100, "100", false},
+      {.current = "old", .next = "new", .limit = 3, .limitText = "3", .ok = true},
+      {.current = "", .next = "new", .limit = 3, .limitText = "3", .ok = false},
+      {.current = "old", .next = "", .limit = 3, .limitText = "3", .ok = false},
+      {.current = "old", .next = "new", .limit = 0, .limitText = "", .ok = false},
+      {.current = "old", .next = "old", .limit = 99, .limitText = "99", .ok = true},
+      {.current = "old", .next = "new", .limit = 100, .limitText = "100", .ok = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + std::to_string(c.limit));
@@ -89,22 +93,27 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     uint8_t retryLimit;
   };
   const Case cases[] = {
-      {"old", "new", "new", "3", true, 3},
-      {"", "new", "new", "3", false, 3},
-      {"old", "", "", "3", false, 3},
-      {"old", "new", "New", "3", false, 3},
-      {"old", "new", "new ", "3", false, 3},
-      {"old", "new", "", "3", false, 3},
-      {"same", "same", "same", "3", true, 3},
-      {"old", "new", "new", "", false, 0},
-      {"old", "new", "new", "0", false, 0},
-      {"old", "new", "new", "-1", false, 255},
-      {"old", "new", "new", "-9", false, 247},
-      {"old", "new", "new", "1", true, 1},
-      {"old", "new", "new", "99", true, 99},
-      {"old", "new", "new", " 5", true, 5},
-      {"old", "new", "new", "5a", true, 5},
-      {"old", "new", "new", "456", true, 45},  // a third character cannot be typed
+      {.current = "old", .next = "new", .confirm = "new", .limit = "3", .ok = true, .retryLimit = 3},
+      {.current = "", .next = "new", .confirm = "new", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "New", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "new ", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "same", .next = "same", .confirm = "same", .limit = "3", .ok = true, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "", .ok = false, .retryLimit = 0},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "0", .ok = false, .retryLimit = 0},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "-1", .ok = false, .retryLimit = 255},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "-9", .ok = false, .retryLimit = 247},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "1", .ok = true, .retryLimit = 1},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "99", .ok = true, .retryLimit = 99},
+      {.current = "old", .next = "new", .confirm = "new", .limit = " 5", .ok = true, .retryLimit = 5},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "5a", .ok = true, .retryLimit = 5},
+      {.current = "old",
+       .next = "new",
+       .confirm = "new",
+       .limit = "456",
+       .ok = true,
+       .retryLimit = 45},  // a third character cannot be typed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + c.confirm + " / " + c.limit);

@@ -57,8 +57,11 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
     bool ok;
   };
   const Case cases[] = {
-      {"secret", 3, "3", true},   {"secret", 0, "", false},      {"", 5, "5", false},
-      {"secret", 99, "99", true}, {"secret", 200, "200", false},  // never typed, so never cut
+      {.password = "secret", .limit = 3, .limitText = "3", .ok = true},
+      {.password = "secret", .limit = 0, .limitText = "", .ok = false},
+      {.password = "", .limit = 5, .limitText = "5", .ok = false},
+      {.password = "secret", .limit = 99, .limitText = "99", .ok = true},
+      {.password = "secret", .limit = 200, .limitText = "200", .ok = false},  // never typed, so never cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + std::to_string(c.limit));
@@ -83,22 +86,52 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     const char* limitShown;
   };
   const Case cases[] = {
-      {"", "", "3", false, 3, "3"},
-      {"pass", "pass", "3", true, 3, "3"},
-      {"Pass", "pass", "3", false, 3, "3"},
-      {"pass", "pass ", "3", false, 3, "3"},
-      {"pass", "", "3", false, 3, "3"},
-      {"pass", "pass", "", false, 0, ""},
-      {"pass", "pass", "0", false, 0, "0"},
-      {"pass", "pass", "-1", false, 255, "-1"},
-      {"pass", "pass", "-9", false, 247, "-9"},
-      {"pass", "pass", "x7", false, 0, "x7"},
-      {"pass", "pass", "1", true, 1, "1"},
-      {"pass", "pass", "99", true, 99, "99"},
-      {"pass", "pass", " 5", true, 5, " 5"},
-      {"pass", "pass", "5a", true, 5, "5a"},
-      {"pass", "pass", "123", true, 12, "12"},  // a third character cannot be typed
-      {"パスワード", "パスワード", "3", true, 3, "3"},
+      {.password = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass", .limit = "3", .ok = true, .retryLimit = 3, .limitShown = "3"},
+      {.password = "Pass", .confirm = "pass", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass ", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass", .limit = "", .ok = false, .retryLimit = 0, .limitShown = ""},
+      {.password = "pass", .confirm = "pass", .limit = "0", .ok = false, .retryLimit = 0, .limitShown = "0"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "-1",
+       .ok = false,
+       .retryLimit = 255,
+       .limitShown = "-1"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "-9",
+       .ok = false,
+       .retryLimit = 247,
+       .limitShown = "-9"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "x7",
+       .ok = false,
+       .retryLimit = 0,
+       .limitShown = "x7"},
+      {.password = "pass", .confirm = "pass", .limit = "1", .ok = true, .retryLimit = 1, .limitShown = "1"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "99",
+       .ok = true,
+       .retryLimit = 99,
+       .limitShown = "99"},
+      {.password = "pass", .confirm = "pass", .limit = " 5", .ok = true, .retryLimit = 5, .limitShown = " 5"},
+      {.password = "pass", .confirm = "pass", .limit = "5a", .ok = true, .retryLimit = 5, .limitShown = "5a"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "123",
+       .ok = true,
+       .retryLimit = 12,
+       .limitShown = "12"},  // a third character cannot be typed
+      {.password = "パスワード",
+       .confirm = "パスワード",
+       .limit = "3",
+       .ok = true,
+       .retryLimit = 3,
+       .limitShown = "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + c.confirm + " / " + c.limit);

@@ -68,33 +68,37 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
     uint32_t seconds;
   };
   const Case cases[] = {
-      {"box left unticked", [](CSettingsDlg&) {}, 0},
-      {"30 days",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "30");
-       },
-       2592000},
-      {"5 minutes",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "5");
-       },
-       300},
-      {"9999 days",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "9999");
-       },
-       863913600},
-      {"999 minutes",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "999");
-       },
-       59940},
+      {.name = "box left unticked", .form = [](CSettingsDlg&) {}, .seconds = 0},
+      {.name = "30 days",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "30");
+           },
+       .seconds = 2592000},
+      {.name = "5 minutes",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "5");
+           },
+       .seconds = 300},
+      {.name = "9999 days",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "9999");
+           },
+       .seconds = 863913600},
+      {.name = "999 minutes",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "999");
+           },
+       .seconds = 59940},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,50 +206,60 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     bool closes;
   };
   const std::vector<Case> cases = {
-      {"status read fails",
-       true,
-       {{Op::kGetDeviceStatus, Fail(kError31)}},
-       {"GetDeviceStatus", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       true},
-      {"not unlocked",
-       true,
-       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"not unlocked, period only",
-       false,
-       {{Op::kGetDeviceStatus, Succeed(Status(1))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"password and period", true, {}, {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}, {}, true},
-      {"period only", false, {}, {"GetDeviceStatus", "SetErasePeriod"}, {}, true},
-      {"current password refused",
-       true,
-       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
-       {kWrongCurrentPassword},
-       false},
-      {"refusal with sense key 2h is a device error",
-       true,
-       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       {ErrorText("SENSE: 02-74-40")},
-       false},
-      {"other password-change failure",
-       true,
-       {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromCode(5))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       {ErrorText("ERROR: 5")},
-       false},
-      {"period write fails after the password change",
-       true,
-       {{Op::kSetErasePeriod, Fail(kError31)}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       true},
+      {.name = "status read fails",
+       .passwordChanged = true,
+       .script = {{Op::kGetDeviceStatus, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 31")},
+       .closes = true},
+      {.name = "not unlocked",
+       .passwordChanged = true,
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       .calls = {"GetDeviceStatus"},
+       .boxes = {kNotUnlocked},
+       .closes = true},
+      {.name = "not unlocked, period only",
+       .passwordChanged = false,
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(1))}},
+       .calls = {"GetDeviceStatus"},
+       .boxes = {kNotUnlocked},
+       .closes = true},
+      {.name = "password and period",
+       .passwordChanged = true,
+       .script = {},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
+       .boxes = {},
+       .closes = true},
+      {.name = "period only",
+       .passwordChanged = false,
+       .script = {},
+       .calls = {"GetDeviceStatus", "SetErasePeriod"},
+       .boxes = {},
+       .closes = true},
+      {.name = "current password refused",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
+       .boxes = {kWrongCurrentPassword},
+       .closes = false},
+      {.name = "refusal with sense key 2h is a device error",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       .boxes = {ErrorText("SENSE: 02-74-40")},
+       .closes = false},
+      {.name = "other password-change failure",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromCode(5))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 5")},
+       .closes = false},
+      {.name = "period write fails after the password change",
+       .passwordChanged = true,
+       .script = {{Op::kSetErasePeriod, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 31")},
+       .closes = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,28 +331,37 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   };
   auto untouched = [](CSettingsDlg&) {};
   const Case cases[] = {
-      {"90,000 s untouched", 90000, untouched, 90000},
-      {"100 s untouched", 100, untouched, 100},
-      {"off, untouched", 0, untouched, 0},
-      {"90,000 s, same value typed again", 90000,
-       [](CSettingsDlg& d) {
-         ClearByUser(d, kPeriodEdit);
-         Type(d, kPeriodEdit, "1");
-       },
-       86400},
-      {"100 s, minutes chosen again", 100,
-       [](CSettingsDlg& d) {
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "1");
-       },
-       60},
-      {"90,000 s, box unticked", 90000, [](CSettingsDlg& d) { Click(d, kEraseBox); }, 0},
-      {"off, box ticked and 2 days typed", 0,
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "2");
-       },
-       172800},
+      {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
+      {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
+      {.name = "off, untouched", .drivePeriod = 0, .touch = untouched, .written = 0},
+      {.name = "90,000 s, same value typed again",
+       .drivePeriod = 90000,
+       .touch =
+           [](CSettingsDlg& d) {
+             ClearByUser(d, kPeriodEdit);
+             Type(d, kPeriodEdit, "1");
+           },
+       .written = 86400},
+      {.name = "100 s, minutes chosen again",
+       .drivePeriod = 100,
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "1");
+           },
+       .written = 60},
+      {.name = "90,000 s, box unticked",
+       .drivePeriod = 90000,
+       .touch = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .written = 0},
+      {.name = "off, box ticked and 2 days typed",
+       .drivePeriod = 0,
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "2");
+           },
+       .written = 172800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

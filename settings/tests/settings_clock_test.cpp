@@ -88,9 +88,11 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
     bool closes;
   };
   const Case cases[] = {
-      {"before the first tick", {}, false},
-      {"after an invalid tick", {InvalidClock()}, true},
-      {"clock valid again since", {InvalidClock(), DriveClock(2013, 1, 1, 0, 0, 0)}, true},
+      {.name = "before the first tick", .ticks = {}, .closes = false},
+      {.name = "after an invalid tick", .ticks = {InvalidClock()}, .closes = true},
+      {.name = "clock valid again since",
+       .ticks = {InvalidClock(), DriveClock(2013, 1, 1, 0, 0, 0)},
+       .closes = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

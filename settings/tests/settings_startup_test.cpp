@@ -58,7 +58,7 @@ class InstanceLockHolder {
     close(input_);
     if (pid_ != 0) waitpid(pid_, nullptr, 0);
   }
-  bool held() const { return held_; }
+  bool Held() const { return held_; }
 
  private:
   pid_t pid_ = 0;
@@ -72,7 +72,7 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   SettingsDlgEnvironment environment = Environment();
   environment.instanceLockName += "-held";
   InstanceLockHolder firstCopy(environment.instanceLockName, environment.instanceLockDirectory);
-  ASSERT_TRUE(firstCopy.held());
+  ASSERT_TRUE(firstCopy.Held());
 
   SettingsDlgPtr second(new CSettingsDlg(environment));
   EXPECT_EQ(second->RunModal(), wxID_CANCEL);
@@ -109,13 +109,19 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {0, 1, "Orselドライブが見つかりません。", {"ORSEL_SearchDevices"}},
-      {2, 1, "Orselドライブを１台のみ接続して下さい。", {"ORSEL_SearchDevices"}},
-      {0xFFFFFFFF, 1, "Orselドライブを１台のみ接続して下さい。", {"ORSEL_SearchDevices"}},
-      {1,
-       0,
-       "Orselのデバイスハンドルが取得できませんでした。",
-       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
+      {.count = 0, .handle = 1, .text = "Orselドライブが見つかりません。", .calls = {"ORSEL_SearchDevices"}},
+      {.count = 2,
+       .handle = 1,
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .calls = {"ORSEL_SearchDevices"}},
+      {.count = 0xFFFFFFFF,
+       .handle = 1,
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .calls = {"ORSEL_SearchDevices"}},
+      {.count = 1,
+       .handle = 0,
+       .text = "Orselのデバイスハンドルが取得できませんでした。",
+       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " count " + std::to_string(c.count));
@@ -152,15 +158,15 @@ TEST_F(SettingsStartupTest, LockStateGate) {
     bool opens;
   };
   const Case cases[] = {
-      {0, nullptr, true},
-      {1, nullptr, true},
-      {2, "パスワード認証して下さい。", false},
-      {3, "パスワード認証して下さい。", false},
-      {0x43, "パスワード認証して下さい。", false},  // other bits do not count
-      {4, nullptr, true},
-      {5, "Orselドライブが失われました。", true},
-      {6, nullptr, true},
-      {7, nullptr, true},
+      {.lockByte = 0, .message = nullptr, .opens = true},
+      {.lockByte = 1, .message = nullptr, .opens = true},
+      {.lockByte = 2, .message = "パスワード認証して下さい。", .opens = false},
+      {.lockByte = 3, .message = "パスワード認証して下さい。", .opens = false},
+      {.lockByte = 0x43, .message = "パスワード認証して下さい。", .opens = false},  // other bits do not count
+      {.lockByte = 4, .message = nullptr, .opens = true},
+      {.lockByte = 5, .message = "Orselドライブが失われました。", .opens = true},
+      {.lockByte = 6, .message = nullptr, .opens = true},
+      {.lockByte = 7, .message = nullptr, .opens = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("lock byte " + std::to_string(c.lockByte));
@@ -247,10 +253,11 @@ TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
   orsel::AreaTable unallocatedSecond = ConfiguredTable();
   unallocatedSecond.SetEntry(1, Entry(0x40, orsel::AreaEntry::kUnallocated));
   const Case cases[] = {
-      {UnconfiguredTable(), true},
-      {noEntriesButUnallocated, true},  // the first entry decides, whatever dataLength says
-      {ConfiguredTable(), false},
-      {unallocatedSecond, false},
+      {.table = UnconfiguredTable(), .initialMode = true},
+      {.table = noEntriesButUnallocated,
+       .initialMode = true},  // the first entry decides, whatever dataLength says
+      {.table = ConfiguredTable(), .initialMode = false},
+      {.table = unallocatedSecond, .initialMode = false},
   };
   for (const Case& c : cases) {
     orsel::fake::Reset();

@@ -14,12 +14,23 @@ TEST(ErasePeriodFormTest, PeriodValidTestsTheDaysValueThenTheMinutes) {
   };
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   const Case cases[] = {
-      {{false, 0, 0}, true},  // erasure off: any period
-      {{false, 99999, -5}, true}, {{true, 0, 0}, false},     {{true, 1, 0}, true},   {{true, 9999, 0}, true},
-      {{true, 10000, 0}, false},  {{true, -1, 0}, true},  // signed: a negative count passes the upper bound
-      {{true, kMin, 0}, true},    {{true, 0, 1}, true},      {{true, 0, 999}, true}, {{true, 0, 1000}, false},
-      {{true, 0, -3}, true},      {{true, 10000, 5}, false},  // non-zero days decide, whatever the minutes
-      {{true, 5, 5000}, true},
+      {.form = {.boxTicked = false, .eraseDays = 0, .eraseMinutes = 0},
+       .valid = true},  // erasure off: any period
+      {.form = {.boxTicked = false, .eraseDays = 99999, .eraseMinutes = -5}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 0}, .valid = false},
+      {.form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 9999, .eraseMinutes = 0}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 10000, .eraseMinutes = 0}, .valid = false},
+      {.form = {.boxTicked = true, .eraseDays = -1, .eraseMinutes = 0},
+       .valid = true},  // signed: a negative count passes the upper bound
+      {.form = {.boxTicked = true, .eraseDays = kMin, .eraseMinutes = 0}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 999}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1000}, .valid = false},
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = -3}, .valid = true},
+      {.form = {.boxTicked = true, .eraseDays = 10000, .eraseMinutes = 5},
+       .valid = false},  // non-zero days decide, whatever the minutes
+      {.form = {.boxTicked = true, .eraseDays = 5, .eraseMinutes = 5000}, .valid = true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PeriodValid(c.form), c.valid)
@@ -32,9 +43,16 @@ TEST(ErasePeriodFormTest, InitialModeNeedsPlanPasswordWithProtectedAreaAndValidP
     bool planned, protectedArea, passwordChanged, periodValid, ok;
   };
   const Case cases[] = {
-      {true, true, true, true, true},   {false, true, true, true, false},   {true, true, false, true, false},
-      {true, false, false, true, true},  // no protected area: no password needed
-      {true, true, true, false, false}, {false, false, false, true, false},
+      {.planned = true, .protectedArea = true, .passwordChanged = true, .periodValid = true, .ok = true},
+      {.planned = false, .protectedArea = true, .passwordChanged = true, .periodValid = true, .ok = false},
+      {.planned = true, .protectedArea = true, .passwordChanged = false, .periodValid = true, .ok = false},
+      {.planned = true,
+       .protectedArea = false,
+       .passwordChanged = false,
+       .periodValid = true,
+       .ok = true},  // no protected area: no password needed
+      {.planned = true, .protectedArea = true, .passwordChanged = true, .periodValid = false, .ok = false},
+      {.planned = false, .protectedArea = false, .passwordChanged = false, .periodValid = true, .ok = false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OkAllowedInInitialMode(c.planned, c.protectedArea, c.passwordChanged, c.periodValid), c.ok)
@@ -47,8 +65,14 @@ TEST(ErasePeriodFormTest, ChangeModeNeedsAChangeAndATouchedPeriodMustBeValid) {
     bool eraseChanged, passwordChanged, periodValid, ok;
   };
   const Case cases[] = {
-      {false, false, true, false}, {false, true, false, true},  // untouched period is not judged
-      {true, false, true, true},   {true, true, false, false}, {true, false, false, false},
+      {.eraseChanged = false, .passwordChanged = false, .periodValid = true, .ok = false},
+      {.eraseChanged = false,
+       .passwordChanged = true,
+       .periodValid = false,
+       .ok = true},  // untouched period is not judged
+      {.eraseChanged = true, .passwordChanged = false, .periodValid = true, .ok = true},
+      {.eraseChanged = true, .passwordChanged = true, .periodValid = false, .ok = false},
+      {.eraseChanged = true, .passwordChanged = false, .periodValid = false, .ok = false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OkAllowedInChangeMode(c.eraseChanged, c.passwordChanged, c.periodValid), c.ok)
@@ -63,11 +87,16 @@ TEST(ErasePeriodFormTest, DrivePeriodIsShownInMinutesUpTo999ThenInWholeDays) {
     int32_t value;
   };
   const Case cases[] = {
-      {2592000, EraseUnit::kDays, 30},      {300, EraseUnit::kMinutes, 5},
-      {59940, EraseUnit::kMinutes, 999},    {59941, EraseUnit::kDays, 0},
-      {86399, EraseUnit::kDays, 0},         {90000, EraseUnit::kDays, 1},
-      {30, EraseUnit::kMinutes, 0},         {100, EraseUnit::kMinutes, 1},
-      {864000000, EraseUnit::kDays, 10000}, {4294967295u, EraseUnit::kDays, 49710},
+      {.seconds = 2592000, .unit = EraseUnit::kDays, .value = 30},
+      {.seconds = 300, .unit = EraseUnit::kMinutes, .value = 5},
+      {.seconds = 59940, .unit = EraseUnit::kMinutes, .value = 999},
+      {.seconds = 59941, .unit = EraseUnit::kDays, .value = 0},
+      {.seconds = 86399, .unit = EraseUnit::kDays, .value = 0},
+      {.seconds = 90000, .unit = EraseUnit::kDays, .value = 1},
+      {.seconds = 30, .unit = EraseUnit::kMinutes, .value = 0},
+      {.seconds = 100, .unit = EraseUnit::kMinutes, .value = 1},
+      {.seconds = 864000000, .unit = EraseUnit::kDays, .value = 10000},
+      {.seconds = 4294967295u, .unit = EraseUnit::kDays, .value = 49710},
   };
   for (const Case& c : cases) {
     const std::optional<ShownPeriod> shown = ShowDrivePeriod(c.seconds);
@@ -84,8 +113,10 @@ TEST(ErasePeriodFormTest, PeriodSecondsFromDaysOrMinutesWithMinutesWinning) {
     uint32_t seconds;
   };
   const Case cases[] = {
-      {0, 0, 0},       {30, 0, 2592000}, {0, 5, 300},   {9999, 0, 863913600},
-      {0, 999, 59940}, {3, 5, 300},      {1, 0, 86400},
+      {.days = 0, .minutes = 0, .seconds = 0},       {.days = 30, .minutes = 0, .seconds = 2592000},
+      {.days = 0, .minutes = 5, .seconds = 300},     {.days = 9999, .minutes = 0, .seconds = 863913600},
+      {.days = 0, .minutes = 999, .seconds = 59940}, {.days = 3, .minutes = 5, .seconds = 300},
+      {.days = 1, .minutes = 0, .seconds = 86400},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErasePeriodSeconds(c.days, c.minutes), c.seconds) << c.days << "d " << c.minutes << "min";
@@ -99,13 +130,27 @@ TEST(ErasePeriodFormTest, ChangedPeriodKeepsTheDrivesOwnWhileUntouched) {
     uint32_t written;
   };
   const Case cases[] = {
-      {{true, 1, 0}, 90000u, 90000},  // shown as 1 day
-      {{true, 0, 1}, 100u, 100},      // shown as 1 minute
-      {{false, 0, 0}, 0u, 0},
-      {{true, 1, 0}, std::nullopt, 86400},  // touched: the form decides
-      {{true, 0, 1}, std::nullopt, 60},
-      {{false, 7, 0}, std::nullopt, 0},  // box unticked: off, whatever the members hold
-      {{true, 2, 3}, std::nullopt, 180},
+      {.form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
+       .untouchedDrivePeriod = 90000u,
+       .written = 90000},  // shown as 1 day
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
+       .untouchedDrivePeriod = 100u,
+       .written = 100},  // shown as 1 minute
+      {.form = {.boxTicked = false, .eraseDays = 0, .eraseMinutes = 0},
+       .untouchedDrivePeriod = 0u,
+       .written = 0},
+      {.form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
+       .untouchedDrivePeriod = std::nullopt,
+       .written = 86400},  // touched: the form decides
+      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
+       .untouchedDrivePeriod = std::nullopt,
+       .written = 60},
+      {.form = {.boxTicked = false, .eraseDays = 7, .eraseMinutes = 0},
+       .untouchedDrivePeriod = std::nullopt,
+       .written = 0},  // box unticked: off, whatever the members hold
+      {.form = {.boxTicked = true, .eraseDays = 2, .eraseMinutes = 3},
+       .untouchedDrivePeriod = std::nullopt,
+       .written = 180},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChangedErasePeriod(c.form, c.untouchedDrivePeriod), c.written)

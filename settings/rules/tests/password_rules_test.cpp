@@ -50,23 +50,32 @@ TEST(PasswordRulesTest, SetPasswordNeedsATextTypedTwiceAlikeAndAnAcceptedLimit) 
     bool ok;
   };
   const Case cases[] = {
-      {u"", u"", 3, false},
-      {u"pass", u"pass", 3, true},
-      {u"Pass", u"pass", 3, false},
-      {u"pass", u"pass ", 3, false},
-      {u" pass", u"pass", 3, false},
-      {u" pass ", u" pass ", 3, true},  // spaces are part of the password
-      {u"pass", u"", 3, false},
-      {u"pass", u"pass", 0, false},
-      {u"pass", u"pass", 1, true},
-      {u"pass", u"pass", 99, true},
-      {u"pass", u"pass", 100, false},
-      {u"pass", u"pass", 255, false},
-      {u"\u00E9", u"e\u0301", 3, false},  // composed and decomposed accent: no normalisation
-      {u"\uFF21", u"A", 3, false},        // full-width letter
-      {u"\U0001F600", u"\U0001F600", 3, true},
-      {u"\U0001F600", u"\U0001F601", 3, false},  // differs in the low surrogate only
-      {u"\u30D1\u30B9", u"\u30D1\u30B9", 3, true},
+      {.password = u"", .confirm = u"", .limit = 3, .ok = false},
+      {.password = u"pass", .confirm = u"pass", .limit = 3, .ok = true},
+      {.password = u"Pass", .confirm = u"pass", .limit = 3, .ok = false},
+      {.password = u"pass", .confirm = u"pass ", .limit = 3, .ok = false},
+      {.password = u" pass", .confirm = u"pass", .limit = 3, .ok = false},
+      {.password = u" pass ",
+       .confirm = u" pass ",
+       .limit = 3,
+       .ok = true},  // spaces are part of the password
+      {.password = u"pass", .confirm = u"", .limit = 3, .ok = false},
+      {.password = u"pass", .confirm = u"pass", .limit = 0, .ok = false},
+      {.password = u"pass", .confirm = u"pass", .limit = 1, .ok = true},
+      {.password = u"pass", .confirm = u"pass", .limit = 99, .ok = true},
+      {.password = u"pass", .confirm = u"pass", .limit = 100, .ok = false},
+      {.password = u"pass", .confirm = u"pass", .limit = 255, .ok = false},
+      {.password = u"\u00E9",
+       .confirm = u"e\u0301",
+       .limit = 3,
+       .ok = false},  // composed and decomposed accent: no normalisation
+      {.password = u"\uFF21", .confirm = u"A", .limit = 3, .ok = false},  // full-width letter
+      {.password = u"\U0001F600", .confirm = u"\U0001F600", .limit = 3, .ok = true},
+      {.password = u"\U0001F600",
+       .confirm = u"\U0001F601",
+       .limit = 3,
+       .ok = false},  // differs in the low surrogate only
+      {.password = u"\u30D1\u30B9", .confirm = u"\u30D1\u30B9", .limit = 3, .ok = true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CanSetPassword(c.password, c.confirm, c.limit), c.ok)
@@ -81,12 +90,21 @@ TEST(PasswordRulesTest, ChangePasswordNeedsTheCurrentOneAndANewOneTypedTwiceAlik
     bool ok;
   };
   const Case cases[] = {
-      {u"old", u"new", u"new", 3, true},    {u"", u"new", u"new", 3, false},
-      {u"old", u"", u"", 3, false},         {u"old", u"new", u"New", 3, false},
-      {u"old", u"new", u"new ", 3, false},  {u"old", u"new", u"", 3, false},
-      {u"same", u"same", u"same", 3, true},  // the new password may repeat the current one
-      {u"old", u"new", u"new", 0, false},   {u"old", u"new", u"new", 99, true},
-      {u"old", u"new", u"new", 100, false}, {u"old", u"new", u"new", 247, false},  // "-9"
+      {.current = u"old", .next = u"new", .confirm = u"new", .limit = 3, .ok = true},
+      {.current = u"", .next = u"new", .confirm = u"new", .limit = 3, .ok = false},
+      {.current = u"old", .next = u"", .confirm = u"", .limit = 3, .ok = false},
+      {.current = u"old", .next = u"new", .confirm = u"New", .limit = 3, .ok = false},
+      {.current = u"old", .next = u"new", .confirm = u"new ", .limit = 3, .ok = false},
+      {.current = u"old", .next = u"new", .confirm = u"", .limit = 3, .ok = false},
+      {.current = u"same",
+       .next = u"same",
+       .confirm = u"same",
+       .limit = 3,
+       .ok = true},  // the new password may repeat the current one
+      {.current = u"old", .next = u"new", .confirm = u"new", .limit = 0, .ok = false},
+      {.current = u"old", .next = u"new", .confirm = u"new", .limit = 99, .ok = true},
+      {.current = u"old", .next = u"new", .confirm = u"new", .limit = 100, .ok = false},
+      {.current = u"old", .next = u"new", .confirm = u"new", .limit = 247, .ok = false},  // "-9"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CanChangePassword(c.current, c.next, c.confirm, c.limit), c.ok)
