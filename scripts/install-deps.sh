@@ -2,7 +2,7 @@
 # Installs what building, running and testing need (Debian 12, as root or via sudo).
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang-tidy
   libwxgtk3.2-dev libgtk-3-dev libsodium-dev libgtest-dev libgmock-dev
   xvfb xauth xdotool fonts-noto-cjk imagemagick
   clang libclang-rt-14-dev python3 python3-pyatspi at-spi2-core dbus-x11
