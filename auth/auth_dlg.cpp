@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kClockPeriodMs = 1000;
 // Holds the next attempt back after a wrong password.
 constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 
@@ -46,7 +45,7 @@ void CAuthDlg::OnInitDialog() {
 
   if (!FindDrive() || !PassLockStateGate()) return;
 
-  StartRepeatingTimer(kClockPeriodMs);
+  StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
   HideRemainingTimeCaptionWhenErasureIsOff();
   SetTypingLimit(auth::kPasswordEdit, orsel::kMaxPasswordUnits);
 }

@@ -14,6 +14,9 @@ class TemplateDialog;
 
 namespace drive_ui {
 
+// Both main dialogs refresh their clocks once a second.
+inline constexpr int kClockTickMilliseconds = 1000;
+
 class DriveClockDisplay {
  public:
   explicit DriveClockDisplay(int textId) : textId_(textId) {}

@@ -19,10 +19,6 @@
 using namespace settings;
 using ui::FromUtf8;
 
-namespace {
-constexpr int kClockPeriodMs = 1000;
-}  // namespace
-
 CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
     : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
       applicationIcon_(ApplicationIcon()),
@@ -72,7 +68,7 @@ void CSettingsDlg::OnInitDialog() {
   }
   SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
   RefreshAreaList(form_.deviceStatus, true, false);
-  StartRepeatingTimer(kClockPeriodMs);
+  StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
 }
 
 bool CSettingsDlg::AnotherCopyRuns() {
