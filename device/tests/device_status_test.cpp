@@ -17,11 +17,11 @@ TEST(DeviceStatusTest, LockStateAndLevel2BitComeFromByte33) {
     uint8_t lockState;
     bool level2PasswordSet = false;
   };
-  for (const Case& c :
-       {Case{.lockByte = 0x00, .lockState = 0}, Case{.lockByte = 0x03, .lockState = 3},
-        Case{.lockByte = 0x47, .lockState = 7, .level2PasswordSet = true}, Case{.lockByte = 0xBC, .lockState = 4},
-        Case{.lockByte = 0x40, .lockState = 0, .level2PasswordSet = true},
-        Case{.lockByte = 0xFD, .lockState = 5, .level2PasswordSet = true}}) {
+  for (const Case& c : {Case{.lockByte = 0x00, .lockState = 0}, Case{.lockByte = 0x03, .lockState = 3},
+                        Case{.lockByte = 0x47, .lockState = 7, .level2PasswordSet = true},
+                        Case{.lockByte = 0xBC, .lockState = 4},
+                        Case{.lockByte = 0x40, .lockState = 0, .level2PasswordSet = true},
+                        Case{.lockByte = 0xFD, .lockState = 5, .level2PasswordSet = true}}) {
     SCOPED_TRACE(testing::Message() << "lockByte 0x" << std::hex << int{c.lockByte});
     const DeviceStatus status = WithLockByte(c.lockByte);
     EXPECT_EQ(status.LockByte(), c.lockByte);
