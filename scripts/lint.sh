@@ -16,8 +16,10 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 echo "== naming"
 cmake --preset "$preset" >/dev/null
-run-clang-tidy -quiet -extra-arg=-fno-color-diagnostics -p "$build_dir" -j"$(nproc)" >"$build_dir/naming.log" 2>&1 || {
-  grep -E "(error|warning):" "$build_dir/naming.log" | sort -u
+# Compiler warnings are the build's business (warnings as errors there), not
+# this check's.
+run-clang-tidy -quiet -extra-arg=-Wno-everything -p "$build_dir" -j"$(nproc)" >"$build_dir/naming.log" 2>&1 || {
+  sed 's/\x1b\[[0-9;]*m//g' "$build_dir/naming.log" | grep -E "(error|warning):" | sort -u
   echo "naming: see $build_dir/naming.log" >&2
   exit 1
 }
