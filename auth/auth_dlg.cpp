@@ -2,90 +2,64 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
-#include "auth/about_dlg.h"
 #include "auth/auth_resources.h"
-#include "auth/remaining_time.h"
+#include "auth/rules/lock_state_gate.h"
+#include "auth/rules/remaining_time.h"
 #include "device/auth_key.h"
-#include "device/device_clock.h"
-#include "device/device_error.h"
-#include "device/drive_discovery.h"
 #include "device/error_info.h"
 #include "device/time_status.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/drive_discovery_step.h"
+#include "ui/about_dlg.h"
 #include "ui/blocking_sleep.h"
-#include "ui/device_error_report.h"
-#include "ui/drive_discovery_step.h"
 #include "ui/utf16.h"
 
 namespace {
 
-constexpr uint8_t kLockStateLost = 5;
-constexpr int kClockPeriodMs = 1000;
 // Holds the next attempt back after a wrong password.
 constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 
-constexpr const char* kDriveLostText = "Orselドライブが失われました。";
-constexpr const char* kExpiredText = "期限切れ";
 constexpr const char* kAuthenticatedText = "認証に成功しました。";
 constexpr const char* kWrongPasswordText = "認証に失敗しました。";
-
-// The message that refuses a drive in this lock state, or nullptr when the
-// drive waits for its level-1 password (3, and 6 and 7, which have no name).
-const char* LockStateRefusal(uint8_t lockState) {
-  switch (lockState) {
-    case 0:
-    case 1:
-    case 4:
-      return "認証の必要はありません。";
-    case 2:
-      return "L2パスワードはこのツールでは認証できません。";
-    case kLockStateLost:
-      return kDriveLostText;
-    default:
-      return nullptr;
-  }
-}
-
-// AUTHENTICATION FAILED, whether the drive reports it as an illegal request
-// or as not ready.
-bool IsWrongPassword(const orsel::ErrorInfo& error) {
-  return error.IsAuthenticationFailed(orsel::kSenseIllegalRequest) ||
-         error.IsAuthenticationFailed(orsel::kSenseNotReady);
-}
 
 }  // namespace
 
 CAuthDlg::CAuthDlg()
-    : ui::TemplateDialog(nullptr, auth::AuthDialogTemplate()), applicationIcon(auth::ApplicationIcon()) {
+    : ui::TemplateDialog(nullptr, auth::AuthDialogTemplate()),
+      applicationIcon_(auth::ApplicationIcon()),
+      driveClock_(auth::kDeviceTimeText) {
   OnTextChange(auth::kPasswordEdit, &CAuthDlg::OnPasswordEditChange);
   OnClick(auth::kAuthenticateButton, &CAuthDlg::OnAuthenticateButton);
   OnTimer(&CAuthDlg::OnClockTick);
 }
 
 void CAuthDlg::OnInitDialog() {
-  InstallAboutItem(auth::AboutItemText(), [this] { OpenAboutBox(); });
-  SetIcon(applicationIcon);
+  InstallAboutItem(auth::AboutItemText(),
+                   [this] { ui::ShowAboutBox(this, auth::AboutDialogTemplate(), applicationIcon_); });
+  SetIcon(applicationIcon_);
   SetControlText(auth::kDeviceTimeText, wxString());
   SetControlText(auth::kRemainingTimeText, wxString());
   EnableControl(auth::kAuthenticateButton, false);
 
   if (!FindDrive() || !PassLockStateGate()) return;
 
-  StartRepeatingTimer(kClockPeriodMs);
+  StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
   HideRemainingTimeCaptionWhenErasureIsOff();
-  SetTypingLimit(auth::kPasswordEdit, auth::kPasswordUnits);
+  SetTypingLimit(auth::kPasswordEdit, orsel::kMaxPasswordUnits);
 }
 
 bool CAuthDlg::FindDrive() {
-  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
-  deviceCount = found.deviceCount;
-  deviceHandle = found.handle;
-  deviceStatus = found.status;
-  return found.outcome == orsel::DiscoveryOutcome::kFound;
+  const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
+  if (!found) return false;
+  deviceHandle_ = found->handle;
+  deviceStatus_ = found->status;
+  return true;
 }
 
 bool CAuthDlg::PassLockStateGate() {
-  const char* refusal = LockStateRefusal(deviceStatus.lockState());
+  const char* refusal = auth::LockStateRefusal(deviceStatus_.LockState());
   if (refusal == nullptr) return true;
   CloseWithMessage(ui::FromUtf8(refusal));
   return false;
@@ -93,69 +67,54 @@ bool CAuthDlg::PassLockStateGate() {
 
 // Decided once: the caption stays when the period cannot be read now.
 void CAuthDlg::HideRemainingTimeCaptionWhenErasureIsOff() {
-  orsel::TimeStatus status;
-  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::size, 0) != 0 &&
-      status.erasePeriodSeconds() == 0) {
-    SetControlText(auth::kRemainingTimeCaption, wxString());
-  }
+  const std::optional<orsel::TimeStatus> status = Device().ReadTimeStatusQuietly();
+  if (status && status->ErasePeriodSeconds() == 0) SetControlText(auth::kRemainingTimeCaption, wxString());
 }
 
 void CAuthDlg::OnClockTick() {
-  orsel::TimeStatus status;
-  if (ORSEL_GetTimeStatus(deviceHandle, status.data(), orsel::TimeStatus::size, 0) == 0) return;
-
-  const orsel::DeviceClockText clock = orsel::FormatDeviceClock(status, std::time(nullptr));
-  // Ticks go on inside the failure box; both texts keep what they showed.
-  clockFailureBox.OnConversion(this, clock.failure);
-  if (clock.failure) return;
-  SetControlText(auth::kDeviceTimeText, ui::FromUtf8(clock.text));
-
-  if (status.erasePeriodSeconds() == 0) return;
-  SetControlText(auth::kRemainingTimeText,
-                 ui::FromUtf8(status.expired() ? kExpiredText : auth::FormatRemainingTime(status)));
+  const std::optional<orsel::TimeStatus> status = driveClock_.Tick(*this, Device(), std::time(nullptr));
+  if (!status) return;
+  if (const std::optional<std::string> remaining = auth::RemainingTimeText(*status))
+    SetControlText(auth::kRemainingTimeText, ui::FromUtf8(*remaining));
 }
 
 void CAuthDlg::OnPasswordEditChange() {
-  enteredPassword = ui::ToUtf16(ControlText(auth::kPasswordEdit));
-  EnableControl(auth::kAuthenticateButton, !enteredPassword.empty());
+  enteredPassword_ = ui::ToUtf16(ControlText(auth::kPasswordEdit));
+  EnableControl(auth::kAuthenticateButton, !enteredPassword_.empty());
 }
 
 void CAuthDlg::OnAuthenticateButton() {
-  if (AuthenticateEnteredPassword()) {
-    ShowMessage(ui::FromUtf8(kAuthenticatedText), ui::MessageButtons::Ok, ui::MessageIcon::Information);
-    EndDialog(ui::IDOK);
+  const orsel::Outcome authenticated = [this] {
+    // The key wipes itself as soon as the drive has seen it.
+    const orsel::AuthKey key = orsel::DeriveAuthKey(enteredPassword_);
+    return Device().Authenticate(key);
+  }();
+  if (authenticated) {
+    ShowMessage(ui::FromUtf8(kAuthenticatedText), ui::MessageButtons::kOk, ui::MessageIcon::kInformation);
+    EndDialog(wxID_OK);
     return;
   }
-  if (IsWrongPassword(orsel::ReadErrorInfo(deviceHandle))) {
+  if (authenticated.Error().IsWrongPasswordAtAuthentication()) {
     // The dialog stays as it is for another attempt.
-    ShowMessage(ui::FromUtf8(kWrongPasswordText), ui::MessageButtons::Ok, ui::MessageIcon::Error);
+    ShowMessage(ui::FromUtf8(kWrongPasswordText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
     ui::BlockingSleep(kWrongPasswordPause);
     return;
   }
   ReportAuthenticationFailure();
-  EndDialog(ui::IDOK);
-}
-
-bool CAuthDlg::AuthenticateEnteredPassword() {
-  // The key wipes itself as soon as the drive has seen it.
-  const orsel::AuthKey key = orsel::DeriveAuthKey(enteredPassword);
-  return ORSEL_Authenticate(deviceHandle, 0, key.data()) != 0;
+  EndDialog(wxID_OK);
 }
 
 // Only a fresh status tells a lost drive from any other failure.
 void CAuthDlg::ReportAuthenticationFailure() {
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) != 0 &&
-      status.lockState() == kLockStateLost) {
-    ShowMessage(ui::FromUtf8(kDriveLostText), ui::MessageButtons::Ok, ui::MessageIcon::Error);
+  const orsel::Result<orsel::DeviceStatus> status = Device().ReadDeviceStatus();
+  if (!status) {
+    drive_ui::ReportDeviceError(this, status.Error());
     return;
   }
-  // Read now, the error describes the status query when that failed, else
-  // the authentication.
-  ui::ReportLastDeviceError(this, deviceHandle);
-}
-
-void CAuthDlg::OpenAboutBox() {
-  CAboutDlg about(this);
-  about.RunModal();
+  if (status->LockState() == orsel::LockState::kDriveLost) {
+    ShowMessage(ui::FromUtf8(orsel::kDriveLostText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
+    return;
+  }
+  // Read again now, the record still describes the failed authentication.
+  drive_ui::ReportDeviceError(this, Device().ReadErrorInfo());
 }

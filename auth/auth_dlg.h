@@ -1,16 +1,16 @@
-// The main dialog (dialog 102): finds the drive, refuses drives that need no
+// The main dialog: finds the drive, refuses drives that need no
 // level-1 password, shows the drive clock and the time left before the key
 // is erased once a second, and authenticates the typed password.
 #pragma once
 
 #include <wx/icon.h>
 
-#include <cstdint>
 #include <string>
 
+#include "device/device_link.h"
 #include "device/device_status.h"
+#include "drive_ui/drive_clock.h"
 #include "orselctrl.h"
-#include "ui/clock_failure_box.h"
 #include "ui/template_dialog.h"
 
 class CAuthDlg : public ui::TemplateDialog {
@@ -29,14 +29,13 @@ class CAuthDlg : public ui::TemplateDialog {
   void OnClockTick();
   void OnPasswordEditChange();
   void OnAuthenticateButton();
-  bool AuthenticateEnteredPassword();
   void ReportAuthenticationFailure();
-  void OpenAboutBox();
 
-  wxIcon applicationIcon;
-  uint32_t deviceCount = 0;
-  ORSEL_HANDLE deviceHandle = 0;
-  orsel::DeviceStatus deviceStatus;
-  std::u16string enteredPassword;
-  ui::ClockFailureBox clockFailureBox;
+  orsel::DeviceLink Device() const { return orsel::DeviceLink(deviceHandle_); }
+
+  wxIcon applicationIcon_;
+  ORSEL_HANDLE deviceHandle_ = 0;
+  orsel::DeviceStatus deviceStatus_;
+  std::u16string enteredPassword_;
+  drive_ui::DriveClockDisplay driveClock_;
 };

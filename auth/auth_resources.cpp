@@ -1,6 +1,6 @@
 #include "auth/auth_resources.h"
 
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/utf16.h"
 
 namespace auth {
@@ -19,14 +19,15 @@ ui::DialogTemplate AuthDialogTemplate() {
       83,
       8,
       {
-          {ui::kUnnumbered, ControlKind::StaticText, "デバイスタイム", 109, 11, 48, 8},
-          {kDeviceTimeText, ControlKind::StaticText, "yyyy/mm/dd hh:mm:ss", 165, 10, 92, 8},
-          {kRemainingTimeCaption, ControlKind::StaticText, "残り時間", 109, 22, 45, 8},
-          {kRemainingTimeText, ControlKind::StaticText, "dd日 hh時間 mm分", 165, 21, 92, 8},
-          {ui::kUnnumbered, ControlKind::StaticText, "パスワードの入力", 16, 38, 57, 8},
-          {kPasswordEdit, ControlKind::Edit, "", 81, 36, 180, 14, ui::kBorder | ui::kTabStop | ui::kPassword},
-          {kAuthenticateButton, ControlKind::DefaultButton, "認証", 154, 61, 50, 14, ui::kTabStop},
-          {kCancelButton, ControlKind::PushButton, "キャンセル", 211, 61, 50, 15, ui::kTabStop},
+          {ui::kUnnumbered, ControlKind::kStaticText, "デバイスタイム", 109, 11, 48, 8},
+          {kDeviceTimeText, ControlKind::kStaticText, "yyyy/mm/dd hh:mm:ss", 165, 10, 92, 8},
+          {kRemainingTimeCaption, ControlKind::kStaticText, "残り時間", 109, 22, 45, 8},
+          {kRemainingTimeText, ControlKind::kStaticText, "dd日 hh時間 mm分", 165, 21, 92, 8},
+          {ui::kUnnumbered, ControlKind::kStaticText, "パスワードの入力", 16, 38, 57, 8},
+          {kPasswordEdit, ControlKind::kEdit, "", 81, 36, 180, 14,
+           ui::kBorder | ui::kTabStop | ui::kPassword},
+          {kAuthenticateButton, ControlKind::kDefaultButton, "認証", 154, 61, 50, 14, ui::kTabStop},
+          {kCancelButton, ControlKind::kPushButton, "キャンセル", 211, 61, 50, 15, ui::kTabStop},
       }};
 }
 
@@ -34,12 +35,16 @@ ui::DialogTemplate AboutDialogTemplate() {
   return ui::AboutTemplate("バージョン情報 Auth", "Auth Version 1.0");
 }
 
+std::vector<ui::DialogTemplate> DialogTemplates() {
+  return {AuthDialogTemplate(), AboutDialogTemplate()};
+}
+
 wxString AboutItemText() {
   return ui::FromUtf8("バージョン情報 Auth(&A)...");
 }
 
 wxIcon ApplicationIcon() {
-  return wxIcon(auth_icon_xpm);
+  return wxIcon(kAuthIconXpm);
 }
 
 }  // namespace auth

@@ -1,29 +1,30 @@
-// The program's resource set: dialog templates 102 (the main dialog) and 100
-// (About), string 101 (the About item) and icon 128 (the application icon).
+// The program's resource set: the templates of its dialogs, the About item's
+// text and the application icon.
 #pragma once
 
 #include <wx/icon.h>
 #include <wx/string.h>
+
+#include <vector>
 
 #include "ui/dialog_template.h"
 #include "ui/template_dialog.h"
 
 namespace auth {
 
-// Controls of dialog 102.
+// Controls of the main dialog.
 inline constexpr int kDeviceTimeText = 1000;
 inline constexpr int kRemainingTimeText = 1001;
 inline constexpr int kPasswordEdit = 1002;
 inline constexpr int kRemainingTimeCaption = 1003;
-inline constexpr int kAuthenticateButton = ui::IDOK;
-inline constexpr int kCancelButton = ui::IDCANCEL;
+inline constexpr int kAuthenticateButton = wxID_OK;
+inline constexpr int kCancelButton = wxID_CANCEL;
 
-// The drive takes at most this many UTF-16 units of password.
-inline constexpr size_t kPasswordUnits = 32;
-
-ui::DialogTemplate AuthDialogTemplate();   // 102
-ui::DialogTemplate AboutDialogTemplate();  // 100
-wxString AboutItemText();                  // 101
-wxIcon ApplicationIcon();                  // 128
+ui::DialogTemplate AuthDialogTemplate();
+ui::DialogTemplate AboutDialogTemplate();
+// Every template above, for checks that hold for all of them.
+std::vector<ui::DialogTemplate> DialogTemplates();
+wxString AboutItemText();
+wxIcon ApplicationIcon();
 
 }  // namespace auth

@@ -13,7 +13,7 @@ void AuthKey::Wipe() {
 AuthKey DeriveAuthKey(std::u16string_view password) {
   AuthKey key;
   for (std::size_t i = 0; i < password.size(); ++i) {
-    uint8_t& byte = key.data()[i % AuthKey::size];
+    uint8_t& byte = key.data()[i % AuthKey::kSize];
     byte = static_cast<uint8_t>(byte + (password[i] & 0xFF));
   }
   return key;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace orsel {
 
 class AuthKey {
  public:
-  static constexpr uint32_t size = 32;
+  static constexpr uint32_t kSize = 32;
 
   AuthKey() = default;
   AuthKey(const AuthKey&) = default;
@@ -20,13 +21,17 @@ class AuthKey {
 
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
-  const std::array<uint8_t, size>& bytes() const { return bytes_; }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
   void Wipe();
 
  private:
-  std::array<uint8_t, size> bytes_{};
+  std::array<uint8_t, kSize> bytes_{};
 };
+
+// The most UTF-16 units a password edit takes: one for each key byte, so no
+// unit of a password is added onto another's.
+inline constexpr std::size_t kMaxPasswordUnits = AuthKey::kSize;
 
 // Adds the low byte of each UTF-16 code unit to key byte (position mod 32),
 // wrapping at 256. The text is taken as it stands: no trimming, no

@@ -12,7 +12,7 @@ namespace orsel {
 
 class ClockRecord {
  public:
-  static constexpr uint32_t size = 7;
+  static constexpr uint32_t kSize = 7;
 
   // From calendar fields broken down in UTC (struct tm conventions).
   static ClockRecord FromUtc(const std::tm& utc);
@@ -22,17 +22,17 @@ class ClockRecord {
 
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
-  const std::array<uint8_t, size>& bytes() const { return bytes_; }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
-  uint16_t year() const { return GetBigEndian16(&bytes_[0]); }
-  uint8_t month() const { return bytes_[2]; }
-  uint8_t day() const { return bytes_[3]; }
-  uint8_t hour() const { return bytes_[4]; }
-  uint8_t minute() const { return bytes_[5]; }
-  uint8_t second() const { return bytes_[6]; }
+  uint16_t Year() const { return GetBigEndian16(&bytes_[0]); }
+  uint8_t Month() const { return bytes_[2]; }
+  uint8_t Day() const { return bytes_[3]; }
+  uint8_t Hour() const { return bytes_[4]; }
+  uint8_t Minute() const { return bytes_[5]; }
+  uint8_t Second() const { return bytes_[6]; }
 
  private:
-  std::array<uint8_t, size> bytes_{};
+  std::array<uint8_t, kSize> bytes_{};
 };
 
 }  // namespace orsel

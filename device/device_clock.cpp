@@ -5,8 +5,6 @@
 namespace orsel {
 namespace {
 
-constexpr const char* kClockInvalidText = "時刻が不正です。";
-
 // 3000-12-31 23:59:59 UTC: the end of the range the programs support. glibc
 // converts far beyond it, so the limit is ours to enforce.
 constexpr std::time_t kLatestInstant = 32535215999;
@@ -21,7 +19,7 @@ struct CalendarFields {
 };
 
 CalendarFields FieldsOf(const TimeStatus& status) {
-  return {status.year(), status.month(), status.day(), status.hour(), status.minute(), status.second()};
+  return {status.Year(), status.Month(), status.Day(), status.Hour(), status.Minute(), status.Second()};
 }
 
 CalendarFields FieldsOf(const std::tm& tm) {
@@ -78,7 +76,7 @@ bool IsFieldOutOfRange(ClockFailure failure) {
 }
 
 DeviceClockText FormatDeviceClock(const TimeStatus& status, std::time_t now) {
-  if (status.clockInvalid()) return {kClockInvalidText, std::nullopt};
+  if (status.ClockInvalid()) return {kClockInvalidText, std::nullopt};
 
   std::time_t deviceInstant = 0;
   if (auto failure = LocalFieldsToInstant(FieldsOf(status), &deviceInstant)) return Failed(*failure);

@@ -9,6 +9,10 @@
 
 namespace orsel {
 
+// The clock text of a drive that reports its clock invalid; Settings also
+// warns with it at start-up.
+inline constexpr const char* kClockInvalidText = "時刻が不正です。";
+
 enum class ClockFailure {
   // A clock field outside its calendar range; the first one checked wins.
   kYearOutOfRange,  // before 1900

@@ -12,11 +12,11 @@ ErrorInfo ReadErrorInfo(ORSEL_HANDLE handle) {
 
 std::string DeviceErrorText(const ErrorInfo& error) {
   char detail[32];
-  if (error.errorCode() != 0) {
-    std::snprintf(detail, sizeof detail, "ERROR: %u", error.errorCode());
+  if (error.ErrorCode() != 0) {
+    std::snprintf(detail, sizeof detail, "ERROR: %u", error.ErrorCode());
   } else {
-    std::snprintf(detail, sizeof detail, "SENSE: %02X-%02X-%02X", unsigned{error.senseKey()},
-                  unsigned{error.asc()}, unsigned{error.ascq()});
+    std::snprintf(detail, sizeof detail, "SENSE: %02X-%02X-%02X", unsigned{error.SenseKey()},
+                  unsigned{error.Asc()}, unsigned{error.Ascq()});
   }
   return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
 }

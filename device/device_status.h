@@ -6,27 +6,46 @@
 
 namespace orsel {
 
+// Bits 0-2 of the status's lock byte, as both programs act on them. 0 and 1
+// both need no authentication (the drive tells them apart, the programs do
+// not); 6 and 7 have no name, and are compared as the numbers they are.
+enum class LockState : uint8_t {
+  kNoAuthentication = 0,
+  kNoAuthenticationAlt = 1,
+  kLevel2Locked = 2,  // waits for the level-2 password
+  kLocked = 3,        // waits for the level-1 password
+  kUnlocked = 4,
+  kDriveLost = 5,
+};
+
+// What both programs say of a lost drive.
+inline constexpr const char* kDriveLostText = "Orselドライブが失われました。";
+
+inline bool IsUnnamed(LockState state) {
+  return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kDriveLost);
+}
+
 class DeviceStatus {
  public:
-  static constexpr uint32_t size = 36;
+  static constexpr uint32_t kSize = 36;
 
   uint8_t* data() { return bytes_.data(); }
   const uint8_t* data() const { return bytes_.data(); }
-  const std::array<uint8_t, size>& bytes() const { return bytes_; }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
 
-  uint8_t lockByte() const { return bytes_[kLockByte]; }
+  uint8_t LockByte() const { return bytes_[kLockByte]; }
   void SetLockByte(uint8_t value) { bytes_[kLockByte] = value; }
 
-  uint8_t lockState() const { return lockByte() & 0x07; }
-  bool level2PasswordSet() const { return (lockByte() & 0x40) != 0; }
+  orsel::LockState LockState() const { return static_cast<orsel::LockState>(LockByte() & 0x07); }
+  bool Level2PasswordSet() const { return (LockByte() & 0x40) != 0; }
 
-  // What a successful ORSEL_Logout does to the lock state (it becomes 2),
-  // applied to this copy; the bits the drive owns are kept.
-  void MarkLoggedOut() { SetLockByte(static_cast<uint8_t>((lockByte() & ~0x05) | 0x02)); }
+  // What a successful ORSEL_Logout does to the lock state (it becomes
+  // kLevel2Locked), applied to this copy; the bits the drive owns are kept.
+  void MarkLoggedOut() { SetLockByte(static_cast<uint8_t>((LockByte() & ~0x05) | 0x02)); }
 
  private:
   static constexpr std::size_t kLockByte = 33;
-  std::array<uint8_t, size> bytes_{};
+  std::array<uint8_t, kSize> bytes_{};
 };
 
 }  // namespace orsel

@@ -1,15 +1,17 @@
 #include "device/drive_discovery.h"
 
+#include "device/device_link.h"
+
 namespace orsel {
 
 DiscoveryResult DiscoverDrive() {
   DiscoveryResult result;
-  result.deviceCount = ORSEL_SearchDevices();
-  if (result.deviceCount == 0) {
+  const uint32_t deviceCount = ORSEL_SearchDevices();
+  if (deviceCount == 0) {
     result.outcome = DiscoveryOutcome::kNoDrive;
     return result;
   }
-  if (result.deviceCount > 1) {
+  if (deviceCount > 1) {
     result.outcome = DiscoveryOutcome::kMoreThanOneDrive;
     return result;
   }
@@ -18,11 +20,14 @@ DiscoveryResult DiscoverDrive() {
     result.outcome = DiscoveryOutcome::kNoHandle;
     return result;
   }
-  if (ORSEL_GetDeviceStatus(result.handle, result.status.data(), DeviceStatus::size) == 0) {
+  const Result<DeviceStatus> status = DeviceLink(result.handle).ReadDeviceStatus();
+  if (!status) {
     result.outcome = DiscoveryOutcome::kStatusReadFailed;
+    result.error = status.Error();
     return result;
   }
   result.outcome = DiscoveryOutcome::kFound;
+  result.status = *status;
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "device/device_status.h"
+#include "device/error_info.h"
 #include "orselctrl.h"
 
 namespace orsel {
@@ -14,18 +15,18 @@ enum class DiscoveryOutcome {
   kNoDrive,           // the search found none
   kMoreThanOneDrive,  // any count above 1, however large
   kNoHandle,          // the handle request answered 0; no status was read
-  kStatusReadFailed,  // the caller reports the device error for the handle
+  kStatusReadFailed,  // the handle is valid; `error` tells why
 };
 
 struct DiscoveryResult {
   DiscoveryOutcome outcome = DiscoveryOutcome::kNoDrive;
-  uint32_t deviceCount = 0;
   ORSEL_HANDLE handle = 0;
   DeviceStatus status;
+  ErrorInfo error;  // of a failed status read
 };
 
 // Search, handle request (only for exactly one drive) and status read, each
-// step only after the previous one succeeded. Fetches no error record.
+// step only after the previous one succeeded.
 DiscoveryResult DiscoverDrive();
 
 // The UTF-8 text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty

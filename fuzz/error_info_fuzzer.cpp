@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using orsel::fuzz::Expect;
   orsel::ErrorInfo filled;
-  std::memcpy(filled.data(), data, std::min<std::size_t>(size, orsel::ErrorInfo::size));
+  std::memcpy(filled.data(), data, std::min<std::size_t>(size, orsel::ErrorInfo::kSize));
   const orsel::fake::ScopedFake library;
   orsel::fake::Queue(orsel::fake::Op::kGetErrorInfo, orsel::fake::Reply{.error = filled});
   const orsel::ErrorInfo error = orsel::ReadErrorInfo(1);

@@ -81,8 +81,8 @@ std::string ClockText(std::time_t utcInstant) {
 // time must lie in range, so must `now`, and the text is the drive clock
 // moved by that distance.
 DeviceClockText ExpectedInFixedZone(const TimeStatus& status, std::time_t now, long offset) {
-  const int year = status.year(), month = status.month(), day = status.day();
-  const int hour = status.hour(), minute = status.minute(), second = status.second();
+  const int year = status.Year(), month = status.Month(), day = status.Day();
+  const int hour = status.Hour(), minute = status.Minute(), second = status.Second();
   if (auto failure = FieldFailure(year, month, day, hour, minute, second)) return {"", failure};
   const std::time_t driveUtc = UtcInstant(year, month, day, hour, minute, second);
   if (!InRange(driveUtc - offset)) return {"", ClockFailure::kTimeOutOfRange};
@@ -110,7 +110,7 @@ bool LooksLikeClockText(const std::string& text) {
 void CheckClockText(const Zone& zone, const TimeStatus& status, std::time_t now) {
   UseZone(zone.tz);
   const DeviceClockText shown = FormatDeviceClock(status, now);
-  if (status.clockInvalid()) {
+  if (status.ClockInvalid()) {
     Expect(!shown.failure && shown.text == "時刻が不正です。", "invalid clock text");
     return;
   }
@@ -138,12 +138,12 @@ void CheckClockText(const Zone& zone, const TimeStatus& status, std::time_t now)
 // record; missing bytes read as 0.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace orsel::fuzz;
-  std::array<uint8_t, 1 + 8 + orsel::TimeStatus::size> input{};
+  std::array<uint8_t, 1 + 8 + orsel::TimeStatus::kSize> input{};
   std::memcpy(input.data(), data, std::min(size, input.size()));
   const Zone& zone = kZones[input[0] % kZones.size()];
   const auto now = static_cast<std::time_t>(orsel::GetBigEndian64(&input[1]));
   orsel::TimeStatus status;
-  std::memcpy(status.data(), &input[9], orsel::TimeStatus::size);
+  std::memcpy(status.data(), &input[9], orsel::TimeStatus::kSize);
   CheckClockText(zone, status, now);
   return 0;
 }

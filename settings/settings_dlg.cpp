@@ -3,15 +3,16 @@
 #include <wx/log.h>
 #include <wx/snglinst.h>
 
-#include "device/drive_discovery.h"
-#include "device/time_status.h"
-#include "settings/about_dlg.h"
+#include <optional>
+
+#include "device/device_clock.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/drive_discovery_step.h"
 #include "settings/change_password_dlg.h"
-#include "settings/lock_states.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/lock_state_rules.h"
 #include "settings/set_password_dlg.h"
-#include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
-#include "ui/drive_discovery_step.h"
+#include "ui/about_dlg.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -20,7 +21,7 @@ using ui::FromUtf8;
 
 CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
     : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
-      applicationIcon(ApplicationIcon()),
+      applicationIcon_(ApplicationIcon()),
       environment_(std::move(environment)) {
   OnClick(kSetClockButton, &CSettingsDlg::OnSetClockButton);
   OnClick(kSetAreasButton, &CSettingsDlg::OnSetAreasButton);
@@ -37,11 +38,12 @@ CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
 CSettingsDlg::~CSettingsDlg() = default;
 
 void CSettingsDlg::OnInitDialog() {
-  InstallAboutItem(AboutItemText(), [this] { OpenAboutBox(); });
-  SetIcon(applicationIcon);
+  InstallAboutItem(AboutItemText(),
+                   [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
+  SetIcon(applicationIcon_);
   if (AnotherCopyRuns()) {
     // The running copy is left undisturbed, and this one says nothing.
-    EndDialog(ui::IDCANCEL);
+    EndDialog(wxID_CANCEL);
     return;
   }
   if (!DiscoverDrive() || !PassesLockStateGate()) return;
@@ -51,7 +53,7 @@ void CSettingsDlg::OnInitDialog() {
   SetControlText(kDriveClockText, wxString());
   for (int id : {kSetAreasButton, kPasswordButton, kEraseBox, kDaysRadio, kPeriodEdit})
     EnableControl(id, false);
-  SetTypingLimit(kPeriodEdit, 4);
+  SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
   EnableControl(kMinutesRadio, false);
   // OK waits for its rule. Should the drive's tables not be read, the rule
   // never runs, and an OK left enabled would write an erase period of 0 that
@@ -59,15 +61,14 @@ void CSettingsDlg::OnInitDialog() {
   EnableControl(kOkButton, false);
   if (!ReadAreaTableAndClock()) return;
 
-  totalSectors = areaTable.totalSectors();
   // The first entry alone tells an unconfigured drive, whatever the header says.
-  if (areaTable.firstEntryUnallocated()) {
+  if (form_.areaTable.FirstEntryUnallocated()) {
     EnableControl(kSetAreasButton);
-    initialMode = true;
+    form_.initialMode = true;
   }
-  SetControlText(kTotalCapacityText, wxString::Format(FromUtf8("合計容量 %uMB"), areaTable.totalMegabytes()));
-  RefreshAreaList(deviceStatus, true, false);
-  StartRepeatingTimer(1000);
+  SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
+  RefreshAreaList(form_.deviceStatus, true, false);
+  StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
 }
 
 bool CSettingsDlg::AnotherCopyRuns() {
@@ -80,78 +81,66 @@ bool CSettingsDlg::AnotherCopyRuns() {
 }
 
 bool CSettingsDlg::DiscoverDrive() {
-  const orsel::DiscoveryResult found = ui::DiscoverDriveOrClose(*this);
-  deviceCount = found.deviceCount;
-  deviceHandle = found.handle;
-  deviceStatus = found.status;
-  return found.outcome == orsel::DiscoveryOutcome::kFound;
+  const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
+  if (!found) return false;
+  form_.deviceHandle = found->handle;
+  form_.deviceStatus = found->status;
+  return true;
 }
 
 bool CSettingsDlg::PassesLockStateGate() {
-  switch (deviceStatus.lockState()) {
-    case kLockStateLevel2Locked:
-    case kLockStateLocked:
-      CloseWithMessage(FromUtf8("パスワード認証して下さい。"));
-      return false;
-    case kLockStateDriveLost:
-      ShowMessage(FromUtf8("Orselドライブが失われました。"));
-      return true;
-    default:
-      return true;
+  const StartUpGate gate = LockStateGate(form_.deviceStatus.LockState());
+  if (gate.closes) {
+    CloseWithMessage(FromUtf8(gate.message));
+    return false;
   }
+  if (gate.message) ShowMessage(FromUtf8(gate.message));
+  return true;
 }
 
 void CSettingsDlg::SetUpAreaList() {
   ui::ReportList* list = List(kAreaList);
-  list->InsertColumn(FromUtf8("ディスク"), ui::ColumnAlign::Centre, 70);
-  list->InsertColumn(FromUtf8("タイプ"), ui::ColumnAlign::Left, 100);
-  list->InsertColumn(FromUtf8("容量"), ui::ColumnAlign::Right, 100);
+  list->InsertColumn(FromUtf8("ディスク"), ui::ColumnAlign::kCentre, 70);
+  list->InsertColumn(FromUtf8("タイプ"), ui::ColumnAlign::kLeft, 100);
+  list->InsertColumn(FromUtf8("容量"), ui::ColumnAlign::kRight, 100);
 }
 
 bool CSettingsDlg::ReadAreaTableAndClock() {
-  if (ORSEL_GetAreaInfos(deviceHandle, areaTable.data(), orsel::AreaTable::size) == 0) {
-    ReportDeviceError();
-    return false;
-  }
-  orsel::TimeStatus time;
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) {
-    ReportDeviceError();
-    return false;
-  }
+  const orsel::Result<orsel::AreaTable> table = Device().ReadAreaTable();
+  if (!Succeeded(table)) return false;
+  form_.areaTable = *table;
+  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
+  if (!Succeeded(time)) return false;
   // Only the clock tick remembers an invalid clock; this is the warning alone.
-  if (time.clockInvalid()) ShowMessage(FromUtf8("時刻が不正です。"));
+  if (time->ClockInvalid()) ShowMessage(FromUtf8(orsel::kClockInvalidText));
   return true;
 }
 
 void CSettingsDlg::OnPasswordButton() {
-  if (initialMode) {
-    CSetPasswordDlg dialog(this, password, retryLimit);
-    if (dialog.RunModal() == ui::IDOK) {
-      passwordChanged = true;
-      password = dialog.password;
-      retryLimit = dialog.retryLimit;
+  if (form_.initialMode) {
+    CSetPasswordDlg dialog(this, ui::FromUtf16(form_.password), form_.retryLimit);
+    if (dialog.RunModal() == wxID_OK) {
+      form_.passwordChanged = true;
+      form_.password = ui::ToUtf16(dialog.password);
+      form_.retryLimit = dialog.retryLimit;
     }
   } else {
-    if (level2PasswordSet) {
+    if (form_.level2PasswordSet) {
       ShowMessage(FromUtf8("L2パスワードが設定されている為、このツールではパスワード変更できません。"));
       return;
     }
-    CChangePasswordDlg dialog(this, currentPassword, password, retryLimit);
-    if (dialog.RunModal() == ui::IDOK) {
-      passwordChanged = true;
-      currentPassword = dialog.currentPassword;
-      password = dialog.newPassword;
-      retryLimit = dialog.retryLimit;
+    CChangePasswordDlg dialog(this, ui::FromUtf16(form_.currentPassword), ui::FromUtf16(form_.password),
+                              form_.retryLimit);
+    if (dialog.RunModal() == wxID_OK) {
+      form_.passwordChanged = true;
+      form_.currentPassword = ui::ToUtf16(dialog.currentPassword);
+      form_.password = ui::ToUtf16(dialog.newPassword);
+      form_.retryLimit = dialog.retryLimit;
     }
   }
   UpdateOkButton();
 }
 
-void CSettingsDlg::ReportDeviceError() {
-  ui::ReportLastDeviceError(this, deviceHandle);
-}
-
-void CSettingsDlg::OpenAboutBox() {
-  CAboutDlg about(this);
-  about.RunModal();
+void CSettingsDlg::ReportDeviceError(const orsel::ErrorInfo& error) {
+  drive_ui::ReportDeviceError(this, error);
 }

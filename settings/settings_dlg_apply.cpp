@@ -1,97 +1,67 @@
 // OK: writing the form to the drive, as one sequence for an unconfigured drive
 // or as a password and period change for a configured, unlocked one.
-#include <string.h>
-
-#include <optional>
-#include <span>
-#include <string>
-
 #include "device/auth_key.h"
-#include "device/device_error.h"
-#include "device/error_info.h"
-#include "settings/erase_period_form.h"
-#include "settings/lock_states.h"
+#include "device/device_link.h"
+#include "drive_ui/device_error_report.h"
+#include "settings/rules/lock_state_rules.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;
 using ui::FromUtf8;
 
-namespace {
-
-orsel::AuthKey KeyOf(const wxString& password) {
-  std::u16string units = ui::ToUtf16(password);
-  orsel::AuthKey key = orsel::DeriveAuthKey(units);
-  explicit_bzero(units.data(), units.size() * sizeof(char16_t));
-  return key;
-}
-
-}  // namespace
-
 void CSettingsDlg::OnOkButton() {
-  const bool close = initialMode ? ApplyInitialSetup() : ApplyChanges();
-  if (close) EndDialog(ui::IDOK);
+  const bool close = form_.initialMode ? ApplyInitialSetup() : ApplyChanges();
+  if (close) EndDialog(wxID_OK);
 }
 
 // The first failure stops the sequence; the next OK starts it again from the
 // area layout.
 bool CSettingsDlg::ApplyInitialSetup() {
-  const std::span<const uint8_t> entries = areaTable.PlannedEntriesBytes();
-  if (ORSEL_SetAreaInfos(deviceHandle, entries.data(), static_cast<uint32_t>(entries.size()), 0) == 0 ||
-      ORSEL_SetEncryptionInfo(deviceHandle, 0, 1, 0) == 0) {
-    ReportDeviceError();
+  const orsel::DeviceLink device = Device();
+  if (!Succeeded(device.SetAreaInfos(form_.areaTable)) || !Succeeded(device.SetEncryptionInfo()))
     return false;
-  }
   {
-    const orsel::AuthKey key = KeyOf(password);
-    if (ORSEL_SetAuthInfo_L1(deviceHandle, key.data(), 1, 0, retryLimit, 0, 0, 0) == 0) {
-      ReportDeviceError();
-      return false;
-    }
+    // The key wipes itself as soon as the drive has seen it.
+    const orsel::AuthKey key = orsel::DeriveAuthKey(form_.password);
+    if (!Succeeded(device.SetAuthInfoL1(key, form_.retryLimit))) return false;
   }
   // The box decides: planning can untick it while a period typed before
   // planning is still in the form.
-  const uint32_t period = IsTicked(kEraseBox) ? ErasePeriodSeconds(eraseDays, eraseMinutes) : 0;
-  if (ORSEL_SetErasePeriod(deviceHandle, period) == 0 || ORSEL_SetIdleLockPeriod(deviceHandle, 0) == 0) {
-    ReportDeviceError();
-    return false;
-  }
-  ORSEL_ReconnectDevice(deviceHandle);
+  const uint32_t period = form_.InitialErasePeriod(IsTicked(kEraseBox));
+  if (!Succeeded(device.SetErasePeriod(period)) || !Succeeded(device.SetIdleLockPeriod(0))) return false;
+  device.ReconnectDevice();
   return true;
 }
 
 bool CSettingsDlg::ApplyChanges() {
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
-    ReportDeviceError();
-    return true;
-  }
-  if (status.lockState() != kLockStateUnlocked) {
+  const orsel::DeviceLink device = Device();
+  const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
+  if (!Succeeded(status)) return true;
+  if (status->LockState() != orsel::LockState::kUnlocked) {
     ShowMessage(FromUtf8(kNotUnlockedText));
     return true;
   }
-  if (passwordChanged && !ChangePassword()) return false;
+  if (form_.passwordChanged && !ChangePassword()) return false;
   // Untouched erase controls keep the drive's own period to the second; the
   // form shows it rounded down to whole days or minutes.
-  const std::optional<uint32_t> untouched = eraseControlsTouchedByUser_ ? std::nullopt : drivePeriodShown_;
-  if (ORSEL_SetErasePeriod(deviceHandle, ChangedErasePeriod(Form(), untouched)) == 0) ReportDeviceError();
+  (void)Succeeded(device.SetErasePeriod(form_.ChangedErasePeriod(IsTicked(kEraseBox))));
   return true;
 }
 
 // False keeps the dialog open, so that a refused current password can be
 // corrected in the change dialog.
 bool CSettingsDlg::ChangePassword() {
-  const orsel::AuthKey newKey = KeyOf(password);
-  const orsel::AuthKey currentKey = KeyOf(currentPassword);
-  if (ORSEL_ChangeAuthInfo_L1(deviceHandle, newKey.data(), currentKey.data(), 1, 0, retryLimit, 0, 0, 0) != 0)
-    return true;
-  const orsel::ErrorInfo refusal = orsel::ReadErrorInfo(deviceHandle);
-  if (refusal.IsAuthenticationFailed(orsel::kSenseIllegalRequest)) {
+  const orsel::DeviceLink device = Device();
+  const orsel::AuthKey newKey = orsel::DeriveAuthKey(form_.password);
+  const orsel::AuthKey currentKey = orsel::DeriveAuthKey(form_.currentPassword);
+  const orsel::Outcome changed = device.ChangeAuthInfoL1(newKey, currentKey, form_.retryLimit);
+  if (changed) return true;
+  if (changed.Error().IsWrongCurrentPasswordAtChange()) {
     ShowMessage(FromUtf8("現在のパスワードが間違っています。"));
   } else {
-    ReportDeviceError();
+    // Read again, as every device error report does.
+    drive_ui::ReportDeviceError(this, device.ReadErrorInfo());
   }
   return false;
 }

@@ -1,10 +1,10 @@
 // Planning the two-area layout of an unconfigured drive, and returning a
 // drive to the unconfigured state.
-#include "device/device_error.h"
-#include "settings/lock_states.h"
+#include "device/device_link.h"
+#include "drive_ui/device_error_report.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/lock_state_rules.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
-#include "ui/device_error_report.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -13,100 +13,67 @@ using ui::MessageAnswer;
 using ui::MessageButtons;
 using ui::MessageIcon;
 
-namespace {
-
-// The states in which a drive with a protected area may be reset.
-bool ResetAllowed(uint8_t lockState) {
-  return lockState == kLockStateNoAuthentication || lockState == kLockStateUnlocked ||
-         lockState == kLockStateDriveLost;
-}
-
-// 6 and 7 have no name; in them the drive is left its encryption information.
-bool IsUnnamedState(uint8_t lockState) {
-  return lockState >= 6;
-}
-
-}  // namespace
-
 void CSettingsDlg::OnSetAreasButton() {
-  const unsigned long long areaMegabytes = totalSectors >> 12;
-  const wxString question = wxString::Format(
-      FromUtf8("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。"), areaMegabytes, areaMegabytes);
-  if (ShowMessage(question, MessageButtons::YesNo, MessageIcon::Information) != MessageAnswer::Yes) return;
+  if (ShowMessage(FromUtf8(PlanningQuestion(form_.areaTable)), MessageButtons::kYesNo,
+                  MessageIcon::kInformation) != MessageAnswer::kYes)
+    return;
   // Before the refresh: its OK rule reads it.
-  areasPlanned = true;
+  form_.areasPlanned = true;
   // Only this copy changes; OK sends the layout.
-  areaTable.WritePlannedLayout();
-  RefreshAreaList(deviceStatus, initialMode, true);
+  form_.areaTable.WritePlannedLayout();
+  RefreshAreaList(form_.deviceStatus, form_.initialMode, true);
   EnableControl(kSetAreasButton, false);
 }
 
 void CSettingsDlg::OnResetAreasButton() {
-  if (ShowMessage(FromUtf8("領域設定を初期化しても良いですか？"), MessageButtons::YesNo,
-                  MessageIcon::Information) != MessageAnswer::Yes)
+  if (ShowMessage(FromUtf8("領域設定を初期化しても良いですか？"), MessageButtons::kYesNo,
+                  MessageIcon::kInformation) != MessageAnswer::kYes)
     return;
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  if (deviceHasProtectedArea && !ResetAllowed(status.lockState())) {
+  const orsel::DeviceLink device = Device();
+  const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
+  if (!Succeeded(status)) return;
+  if (form_.deviceHasProtectedArea && !ResetAllowed(status->LockState())) {
     ShowMessage(FromUtf8(kNotUnlockedText));
-    EndDialog(ui::IDOK);
+    EndDialog(wxID_OK);
     return;
   }
   // A lost drive takes no period calls.
-  if (status.lockState() != kLockStateDriveLost && !SwitchPeriodsOff()) return;
-  if (ORSEL_ResetAreaInfos(deviceHandle, 1, 0) != 0) {
-    ORSEL_ReconnectDevice(deviceHandle);
-    EndDialog(ui::IDOK);
+  if (status->LockState() != orsel::LockState::kDriveLost &&
+      (!Succeeded(device.SetErasePeriod(0)) || !Succeeded(device.SetIdleLockPeriod(0))))
+    return;
+  const orsel::Outcome reset = device.ResetAreaInfos();
+  if (reset) {
+    device.ReconnectDevice();
+    EndDialog(wxID_OK);
     return;
   }
-  const orsel::ErrorInfo refusal = orsel::ReadErrorInfo(deviceHandle);
-  if (!refusal.IsSecurityError()) {
-    ui::ReportDeviceError(this, refusal);
+  if (!reset.Error().IsSecurityError()) {
+    drive_ui::ReportDeviceError(this, reset.Error());
     return;
   }
   ResetAfterSecurityRefusal();
-}
-
-bool CSettingsDlg::SwitchPeriodsOff() {
-  if (ORSEL_SetErasePeriod(deviceHandle, 0) == 0 || ORSEL_SetIdleLockPeriod(deviceHandle, 0) == 0) {
-    ReportDeviceError();
-    return false;
-  }
-  return true;
 }
 
 // The drive refused the reset for a security reason: log out of an unlocked
 // drive and clear its encryption information, then reset again. The periods
 // were already switched off before the first attempt.
 void CSettingsDlg::ResetAfterSecurityRefusal() {
-  orsel::DeviceStatus status;
-  if (ORSEL_GetDeviceStatus(deviceHandle, status.data(), orsel::DeviceStatus::size) == 0) {
-    ReportDeviceError();
+  const orsel::DeviceLink device = Device();
+  const orsel::Result<orsel::DeviceStatus> read = device.ReadDeviceStatus();
+  if (!Succeeded(read)) return;
+  orsel::DeviceStatus status = *read;
+  if (status.LockState() == orsel::LockState::kNoAuthentication) {
+    // Read again, the error record still describes the refused reset.
+    drive_ui::ReportDeviceError(this, device.ReadErrorInfo());
     return;
   }
-  if (status.lockState() == kLockStateNoAuthentication) {
-    // The error record still describes the refused reset.
-    ReportDeviceError();
-    return;
-  }
-  if (status.lockState() == kLockStateUnlocked) {
-    if (ORSEL_Logout(deviceHandle) == 0) {
-      ReportDeviceError();
-      return;
-    }
+  if (status.LockState() == orsel::LockState::kUnlocked) {
+    if (!Succeeded(device.Logout())) return;
     status.MarkLoggedOut();
   }
-  if (!IsUnnamedState(status.lockState()) && ORSEL_ClearEncryptionInfo(deviceHandle, 1, 0) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  if (ORSEL_ResetAreaInfos(deviceHandle, 1, 0) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  ORSEL_ReconnectDevice(deviceHandle);
-  EndDialog(ui::IDOK);
+  // In the unnamed states the drive is left its encryption information.
+  if (!orsel::IsUnnamed(status.LockState()) && !Succeeded(device.ClearEncryptionInfo())) return;
+  if (!Succeeded(device.ResetAreaInfos())) return;
+  device.ReconnectDevice();
+  EndDialog(wxID_OK);
 }

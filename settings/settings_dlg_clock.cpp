@@ -1,11 +1,9 @@
 // The two clocks of the main dialog, refreshed every second, and setting the
 // drive's clock from the computer's.
 #include "device/clock_record.h"
-#include "device/device_clock.h"
 #include "device/time_status.h"
-#include "settings/pc_clock_text.h"
+#include "settings/rules/pc_clock_text.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -14,14 +12,8 @@ using ui::FromUtf8;
 void CSettingsDlg::OnClockTick() {
   const std::time_t now = environment_.now();
   SetControlText(kComputerClockText, FromUtf8(PcClockText(now)));
-  orsel::TimeStatus time;
-  // A failed read is passed over: the drive clock keeps its last text.
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) return;
-  if (time.clockInvalid()) clockInvalid = true;
-  const orsel::DeviceClockText drive = orsel::FormatDeviceClock(time, now);
-  clockFailureBox_.OnConversion(this, drive.failure);
-  if (drive.failure) return;
-  SetControlText(kDriveClockText, FromUtf8(drive.text));
+  const std::optional<orsel::TimeStatus> time = driveClock_.Tick(*this, Device(), now);
+  if (time && time->ClockInvalid()) form_.clockInvalid = true;
 }
 
 void CSettingsDlg::OnSetClockButton() {
@@ -29,11 +21,8 @@ void CSettingsDlg::OnSetClockButton() {
   // nothing rather than a record of undefined fields.
   const std::optional<orsel::ClockRecord> record = orsel::ClockRecord::FromTime(environment_.now());
   if (!record) return;
-  if (ORSEL_SetCurrentTime(deviceHandle, record->data(), orsel::ClockRecord::size) == 0) {
-    ReportDeviceError();
-    return;
-  }
-  if (!clockInvalid) return;
+  if (!Succeeded(Device().SetCurrentTime(*record))) return;
+  if (!form_.clockInvalid) return;
   ShowMessage(FromUtf8("時刻同期を行いました。"));
-  EndDialog(ui::IDCANCEL);
+  EndDialog(wxID_CANCEL);
 }

@@ -1,11 +1,8 @@
 // The area list and the form state of the main dialog: which controls can be
-// used, what the auto-erase controls hold, and when OK may be pressed.
-#include "device/time_status.h"
-#include "settings/erase_period_form.h"
-#include "settings/lock_states.h"
+// used, what the auto-erase controls hold, and when OK may be pressed. The
+// rules themselves are the form's (settings/rules/).
+#include "settings/rules/area_list.h"
 #include "settings/settings_dlg.h"
-#include "settings/settings_resources.h"
-#include "settings/text_to_integer.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -14,22 +11,16 @@ using ui::FromUtf8;
 
 namespace {
 
-wxString AreaTypeText(uint8_t areaType) {
-  switch (areaType) {
-    case orsel::AreaEntry::kNormalArea:
-      return FromUtf8("通常領域");
-    case orsel::AreaEntry::kProtectedArea:
-      return FromUtf8("保護領域");
-    default:
-      return wxString::Format("%02Xh", static_cast<unsigned>(areaType));
-  }
+EraseUnit TickedUnit(const ui::TemplateDialog& dialog) {
+  return dialog.IsTicked(kDaysRadio) ? EraseUnit::kDays : EraseUnit::kMinutes;
 }
 
 }  // namespace
 
 void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned) {
-  ListAreas(withDeviceState);
-  if (hasProtectedArea && status.lockState() != kLockStateDriveLost) {
+  ListAreas();
+  form_.TakeListedAreas(withDeviceState);
+  if (form_.hasProtectedArea && status.LockState() != orsel::LockState::kDriveLost) {
     if (planned) {
       EnableControl(kPasswordButton);
       SetTicked(kEraseBox, false);
@@ -37,9 +28,9 @@ void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withD
       for (int id : {kDaysRadio, kPeriodEdit, kMinutesRadio}) EnableControl(id, false);
     }
     if (withDeviceState) {
-      if (deviceHasProtectedArea) {
+      if (form_.deviceHasProtectedArea) {
         EnableControl(kPasswordButton);
-        level2PasswordSet = status.level2PasswordSet();
+        form_.level2PasswordSet = status.Level2PasswordSet();
       }
       EnableControl(kEraseBox);
       ShowDriveErasePeriod();
@@ -50,54 +41,34 @@ void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withD
   UpdateOkButton();
 }
 
-void CSettingsDlg::ListAreas(bool withDeviceState) {
+void CSettingsDlg::ListAreas() {
   ui::ReportList* list = List(kAreaList);
   list->DeleteAllRows();
-  // The count comes from dataLength, kept within the 25 entries the table holds.
-  const std::size_t count = areaTable.ListedEntryCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    const orsel::AreaEntry entry = areaTable.entry(i);
-    const int row = static_cast<int>(i);
-    list->AppendRow(wxString::Format("Disk%u", static_cast<unsigned>(i + 1)));
-    list->SetCellText(row, 1, AreaTypeText(entry.areaType()));
-    // An unallocated entry still counts as a protected area by its type.
-    if (entry.areaType() == orsel::AreaEntry::kProtectedArea) {
-      hasProtectedArea = true;
-      if (withDeviceState) deviceHasProtectedArea = true;
-    }
-    if (entry.isUnallocated()) {
-      list->SetCellText(row, 1, FromUtf8("空き領域"));
-      list->SetCellText(row, 2, FromUtf8("全セクタ"));
-    } else {
-      list->SetCellText(row, 2, wxString::Format("%uMB", entry.sizeInMegabytes()));
-    }
+  int row = 0;
+  for (const AreaRow& area : AreaListRows(form_.areaTable)) {
+    list->AppendRow(FromUtf8(area.disk));
+    list->SetCellText(row, 1, FromUtf8(area.type));
+    list->SetCellText(row, 2, FromUtf8(area.size));
+    ++row;
   }
-  SetControlText(kFreeCapacityText, wxString::Format(FromUtf8("空き容量 %uMB"), areaTable.freeMegabytes()));
+  SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.areaTable)));
 }
 
 void CSettingsDlg::ShowDriveErasePeriod() {
-  orsel::TimeStatus time;
+  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   // A failed read reports, then reads as a period of 0: erasure off.
-  if (ORSEL_GetTimeStatus(deviceHandle, time.data(), orsel::TimeStatus::size, 0) == 0) ReportDeviceError();
-  drivePeriodShown_ = time.erasePeriodSeconds();
-  const std::optional<ShownPeriod> shown = ShowDrivePeriod(time.erasePeriodSeconds());
+  const std::optional<ShownPeriod> shown =
+      form_.TakeDrivePeriod(Succeeded(time) ? time->ErasePeriodSeconds() : 0);
   if (!shown) return;
   SetTicked(kEraseBox, true);
   for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
-  if (shown->unit == EraseUnit::kDays) {
-    SetTicked(kDaysRadio, true);
-    eraseDays = shown->value;
-  } else {
-    SetTicked(kMinutesRadio, true);
-    eraseMinutes = shown->value;
-  }
+  SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
   // Shown in full, even beyond what the typing limit lets the user type.
   SetPeriodText(wxString::Format("%d", shown->value));
 }
 
 void CSettingsDlg::MakeEraseControlsUnavailable() {
   EnableControl(kPasswordButton, false);
-  password.clear();
   SetTicked(kEraseBox, false);
   EnableControl(kEraseBox, false);
   EnableControl(kDaysRadio, false);
@@ -106,30 +77,11 @@ void CSettingsDlg::MakeEraseControlsUnavailable() {
   EnableControl(kPeriodEdit, false);
   EnableControl(kMinutesRadio, false);
   SetTicked(kMinutesRadio, false);
-  eraseDays = 0;
-  eraseMinutes = 0;
+  form_.MakeEraseUnavailable();
 }
 
 void CSettingsDlg::UpdateOkButton() {
-  if (initialMode) {
-    UpdateOkInitialMode();
-  } else {
-    UpdateOkChangeMode();
-  }
-}
-
-void CSettingsDlg::UpdateOkInitialMode() {
-  EnableControl(kOkButton, OkAllowedInInitialMode(areasPlanned, hasProtectedArea, passwordChanged,
-                                                  settings::PeriodValid(Form())));
-}
-
-void CSettingsDlg::UpdateOkChangeMode() {
-  EnableControl(kOkButton,
-                OkAllowedInChangeMode(eraseSettingsChanged, passwordChanged, settings::PeriodValid(Form())));
-}
-
-EraseForm CSettingsDlg::Form() const {
-  return EraseForm{IsTicked(kEraseBox), eraseDays, eraseMinutes};
+  EnableControl(kOkButton, form_.OkAllowed(IsTicked(kEraseBox)));
 }
 
 void CSettingsDlg::SetPeriodText(const wxString& text) {
@@ -140,17 +92,14 @@ void CSettingsDlg::SetPeriodText(const wxString& text) {
 }
 
 void CSettingsDlg::OnEraseBox() {
-  eraseControlsTouchedByUser_ = true;
-  eraseSettingsChanged = true;
+  form_.EraseBoxClicked();
   SetTicked(kMinutesRadio, false);
   EnableControl(kPeriodEdit, false);
   SetPeriodText(wxString());
-  eraseMinutes = 0;
-  eraseDays = 0;
   if (IsTicked(kEraseBox)) {
     // Days, with an empty value.
     SetTicked(kDaysRadio, true);
-    SetTypingLimit(kPeriodEdit, 4);
+    SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
     SetPeriodText(wxString());
     for (int id : {kPeriodEdit, kDaysRadio, kMinutesRadio}) EnableControl(id);
   } else {
@@ -162,31 +111,20 @@ void CSettingsDlg::OnEraseBox() {
 }
 
 void CSettingsDlg::OnDaysRadio() {
-  eraseControlsTouchedByUser_ = true;
-  eraseSettingsChanged = true;
-  eraseMinutes = 0;
-  SetTypingLimit(kPeriodEdit, 4);
-  SetPeriodText(wxString());  // clears eraseDays and applies the OK rule
+  form_.UnitChosen(EraseUnit::kDays);
+  SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
+  SetPeriodText(wxString());  // clears the days and applies the OK rule
   EnableControl(kPeriodEdit);
 }
 
 void CSettingsDlg::OnMinutesRadio() {
-  eraseControlsTouchedByUser_ = true;
-  eraseSettingsChanged = true;
-  eraseDays = 0;
-  SetTypingLimit(kPeriodEdit, 3);
-  SetPeriodText(wxString());  // clears eraseMinutes and applies the OK rule
+  form_.UnitChosen(EraseUnit::kMinutes);
+  SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kMinutes));
+  SetPeriodText(wxString());  // clears the minutes and applies the OK rule
   EnableControl(kPeriodEdit);
 }
 
 void CSettingsDlg::OnPeriodEditChange() {
-  if (!settingPeriodText_) eraseControlsTouchedByUser_ = true;
-  eraseSettingsChanged = true;
-  const int32_t value = TextToInteger(ui::ToUtf16(ControlText(kPeriodEdit)));
-  if (IsTicked(kDaysRadio)) {
-    eraseDays = value;
-  } else {
-    eraseMinutes = value;
-  }
+  form_.PeriodTextChanged(ui::ToUtf16(ControlText(kPeriodEdit)), TickedUnit(*this), !settingPeriodText_);
   UpdateOkButton();
 }

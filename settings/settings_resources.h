@@ -1,18 +1,20 @@
-// The program's resource set: dialog templates 102 (the main dialog) and 100
-// (About), string 101 (the About item) and icon 128 (the application icon).
+// The program's resource set: the templates of its dialogs, the About item's
+// text and the application icon.
 #pragma once
 
 #include <wx/icon.h>
 #include <wx/string.h>
+
+#include <vector>
 
 #include "ui/dialog_template.h"
 #include "ui/template_dialog.h"
 
 namespace settings {
 
-// Controls of dialog 102.
-inline constexpr int kOkButton = ui::IDOK;
-inline constexpr int kCancelButton = ui::IDCANCEL;
+// Controls of the main dialog.
+inline constexpr int kOkButton = wxID_OK;
+inline constexpr int kCancelButton = wxID_CANCEL;
 inline constexpr int kTotalCapacityText = 1000;
 inline constexpr int kFreeCapacityText = 1001;
 inline constexpr int kComputerClockText = 1002;
@@ -27,9 +29,21 @@ inline constexpr int kDaysRadio = 1010;
 inline constexpr int kMinutesRadio = 1011;
 inline constexpr int kPeriodEdit = 1012;
 
-ui::DialogTemplate SettingsDialogTemplate();  // 102
-ui::DialogTemplate AboutDialogTemplate();     // 100
-wxString AboutItemText();                     // 101
-wxIcon ApplicationIcon();                     // 128
+// Controls of the password dialogs.
+inline constexpr int kPasswordEdit = 1013;
+inline constexpr int kConfirmEdit = 1014;
+inline constexpr int kRetryLimitEdit = 1015;  // in both
+inline constexpr int kCurrentPasswordEdit = 1016;
+inline constexpr int kNewPasswordEdit = 1017;
+inline constexpr int kNewConfirmEdit = 1018;
+
+ui::DialogTemplate SettingsDialogTemplate();
+ui::DialogTemplate AboutDialogTemplate();
+ui::DialogTemplate SetPasswordDialogTemplate();
+ui::DialogTemplate ChangePasswordDialogTemplate();
+// Every template above, for checks that hold for all of them.
+std::vector<ui::DialogTemplate> DialogTemplates();
+wxString AboutItemText();
+wxIcon ApplicationIcon();
 
 }  // namespace settings

@@ -8,14 +8,14 @@
 namespace ui {
 
 enum class ControlKind {
-  StaticText,
-  PushButton,
-  DefaultButton,
-  CheckBox,
-  RadioButton,
-  Edit,
-  ReportList,
-  Icon
+  kStaticText,
+  kPushButton,
+  kDefaultButton,
+  kCheckBox,
+  kRadioButton,
+  kEdit,
+  kReportList,
+  kIcon
 };
 
 enum ControlStyle : unsigned {

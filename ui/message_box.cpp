@@ -6,8 +6,8 @@
 namespace ui {
 
 MessageIcon EffectiveIcon(MessageButtons buttons, MessageIcon requested) {
-  if (requested != MessageIcon::Default) return requested;
-  return buttons == MessageButtons::YesNo ? MessageIcon::Question : MessageIcon::Warning;
+  if (requested != MessageIcon::kDefault) return requested;
+  return buttons == MessageButtons::kYesNo ? MessageIcon::kQuestion : MessageIcon::kWarning;
 }
 
 wxString ProgramName() {
@@ -18,14 +18,14 @@ namespace {
 
 long IconStyle(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information:
+    case MessageIcon::kInformation:
       return wxICON_INFORMATION;
-    case MessageIcon::Question:
+    case MessageIcon::kQuestion:
       return wxICON_QUESTION;
-    case MessageIcon::Error:
+    case MessageIcon::kError:
       return wxICON_ERROR;
-    case MessageIcon::Warning:
-    case MessageIcon::Default:
+    case MessageIcon::kWarning:
+    case MessageIcon::kDefault:
       break;
   }
   return wxICON_WARNING;
@@ -34,16 +34,17 @@ long IconStyle(MessageIcon icon) {
 }  // namespace
 
 MessageAnswer ShowMessage(wxWindow* owner, const wxString& text, MessageButtons buttons, MessageIcon icon) {
-  long style = (buttons == MessageButtons::YesNo ? wxYES_NO : wxOK) | IconStyle(EffectiveIcon(buttons, icon));
+  long style =
+      (buttons == MessageButtons::kYesNo ? wxYES_NO : wxOK) | IconStyle(EffectiveIcon(buttons, icon));
   wxMessageDialog box(owner, text, ProgramName(), style);
   switch (box.ShowModal()) {
     case wxID_YES:
-      return MessageAnswer::Yes;
+      return MessageAnswer::kYes;
     case wxID_NO:
     case wxID_CANCEL:
-      return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+      return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
     default:
-      return MessageAnswer::Ok;
+      return MessageAnswer::kOk;
   }
 }
 

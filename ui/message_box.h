@@ -8,10 +8,10 @@ class wxWindow;
 
 namespace ui {
 
-enum class MessageButtons { Ok, YesNo };
-// Default: warning for an OK-only box, question for a Yes/No box.
-enum class MessageIcon { Default, Information, Warning, Question, Error };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageButtons { kOk, kYesNo };
+// kDefault: warning for an OK-only box, question for a Yes/No box.
+enum class MessageIcon { kDefault, kInformation, kWarning, kQuestion, kError };
+enum class MessageAnswer { kOk, kYes, kNo };
 
 // The icon the user sees for a requested one.
 MessageIcon EffectiveIcon(MessageButtons buttons, MessageIcon requested);
@@ -19,7 +19,7 @@ MessageIcon EffectiveIcon(MessageButtons buttons, MessageIcon requested);
 // The program's name as message boxes carry it: the executable's file name.
 wxString ProgramName();
 
-MessageAnswer ShowMessage(wxWindow* owner, const wxString& text, MessageButtons buttons = MessageButtons::Ok,
-                          MessageIcon icon = MessageIcon::Default);
+MessageAnswer ShowMessage(wxWindow* owner, const wxString& text, MessageButtons buttons = MessageButtons::kOk,
+                          MessageIcon icon = MessageIcon::kDefault);
 
 }  // namespace ui

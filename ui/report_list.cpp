@@ -8,9 +8,9 @@ ReportList::ReportList(wxWindow* parent, int id, const wxPoint& pos, const wxSiz
     : wxDataViewListCtrl(parent, id, pos, size, wxDV_SINGLE | wxDV_ROW_LINES | wxBORDER_THEME) {}
 
 void ReportList::InsertColumn(const wxString& heading, ColumnAlign align, int widthPixels) {
-  wxAlignment alignment = align == ColumnAlign::Centre  ? wxALIGN_CENTER
-                          : align == ColumnAlign::Right ? wxALIGN_RIGHT
-                                                        : wxALIGN_LEFT;
+  wxAlignment alignment = align == ColumnAlign::kCentre  ? wxALIGN_CENTER
+                          : align == ColumnAlign::kRight ? wxALIGN_RIGHT
+                                                         : wxALIGN_LEFT;
   AppendTextColumn(heading, wxDATAVIEW_CELL_INERT, widthPixels, alignment);
 }
 

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-enum class ColumnAlign { Left, Centre, Right };
+enum class ColumnAlign { kLeft, kCentre, kRight };
 
 class ReportList : public wxDataViewListCtrl {
  public:

@@ -47,10 +47,10 @@ TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTem
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (timerHandler_) timerHandler_();
   });
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(IDCANCEL); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndDialog(wxID_CANCEL); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
-      EndDialog(IDCANCEL);
+      EndDialog(wxID_CANCEL);
     } else {
       event.Skip();
     }
@@ -93,7 +93,7 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
   wxString text = FromUtf8(control.text);
   wxWindow* window = nullptr;
   switch (control.kind) {
-    case ControlKind::StaticText: {
+    case ControlKind::kStaticText: {
       auto* label = new wxStaticText(this, id, wxString(), pos, size, wxST_NO_AUTORESIZE);
       label->SetLabelText(text);
       // The layout was measured for a narrower Japanese font: a label keeps
@@ -104,17 +104,17 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
       lastRadioGroup.reset();
       break;
     }
-    case ControlKind::PushButton:
-    case ControlKind::DefaultButton: {
+    case ControlKind::kPushButton:
+    case ControlKind::kDefaultButton: {
       auto* button = new wxButton(this, id, text, pos, size);
-      if (control.kind == ControlKind::DefaultButton) button->SetDefault();
+      if (control.kind == ControlKind::kDefaultButton) button->SetDefault();
       window = button;
       break;
     }
-    case ControlKind::CheckBox:
+    case ControlKind::kCheckBox:
       window = new wxCheckBox(this, id, text, pos, size);
       break;
-    case ControlKind::RadioButton: {
+    case ControlKind::kRadioButton: {
       // GTK keeps one radio of a group ticked; a hidden member stands for
       // "none ticked".
       if ((control.style & kGroupStart) || !lastRadioGroup) {
@@ -133,22 +133,23 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
       window = radio;
       break;
     }
-    case ControlKind::Edit: {
+    case ControlKind::kEdit: {
       long style = wxTE_LEFT | ((control.style & kPassword) ? wxTE_PASSWORD : 0);
       window = new LimitedEdit(this, id, pos, size, style, (control.style & kDigitsOnly) != 0);
       if (state.lastLabel) LabelEdit(state.lastLabel, window);
       break;
     }
-    case ControlKind::ReportList:
+    case ControlKind::kReportList:
       window = new ReportList(this, id, pos, size);
       break;
-    case ControlKind::Icon:
+    case ControlKind::kIcon:
       window = new wxStaticBitmap(this, id, wxNullBitmap, pos, size);
       break;
   }
-  if (control.kind != ControlKind::RadioButton && control.kind != ControlKind::StaticText)
+  if (control.kind != ControlKind::kRadioButton && control.kind != ControlKind::kStaticText)
     lastRadioGroup.reset();
   if (control.id != kUnnumbered) controls_[control.id] = window;
+  templateOrder_.push_back(window);
   if (control.style & kTabStop) tabStops_.push_back(window);
 }
 
@@ -290,14 +291,14 @@ MessageAnswer TemplateDialog::ShowMessage(const wxString& text, MessageButtons b
 
 void TemplateDialog::CloseWithMessage(const wxString& text) {
   ShowMessage(text);
-  EndDialog(IDCANCEL);
+  EndDialog(wxID_CANCEL);
 }
 
 void TemplateDialog::DispatchClick(int id) {
   auto found = clickHandlers_.find(id);
   if (found != clickHandlers_.end()) {
     found->second();
-  } else if (id == IDOK || id == IDCANCEL) {
+  } else if (id == wxID_OK || id == wxID_CANCEL) {
     EndDialog(id);
   }
 }

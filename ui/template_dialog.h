@@ -22,8 +22,6 @@ namespace ui {
 class LimitedEdit;
 class ReportList;
 
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
 // Command number of the About item.
 inline constexpr int kAboutCommand = 16;
 
@@ -33,7 +31,7 @@ class TemplateDialog : public wxDialog {
   ~TemplateDialog() override;
 
   // Initialises, then shows the dialog modally unless the initialisation
-  // already ended it. Returns IDOK or IDCANCEL.
+  // already ended it. Returns wxID_OK or wxID_CANCEL.
   int RunModal();
   // Runs the initialisation once (tests call it without showing the dialog).
   void Initialise();
@@ -48,6 +46,8 @@ class TemplateDialog : public wxDialog {
   wxSize DialogUnitsToPixels(const wxSize& units) const;
 
   wxWindow* Control(int id) const;
+  // Every control of the template, numbered or not, in template order.
+  const std::vector<wxWindow*>& ControlsInTemplateOrder() const { return templateOrder_; }
   wxString ControlText(int id) const;
   // Edits raise exactly one change notice, as typing does; the typing limit
   // never cuts text set here.
@@ -89,9 +89,9 @@ class TemplateDialog : public wxDialog {
   // choosing it runs `open`.
   void InstallAboutItem(const wxString& itemText, Handler open);
 
-  MessageAnswer ShowMessage(const wxString& text, MessageButtons buttons = MessageButtons::Ok,
-                            MessageIcon icon = MessageIcon::Default);
-  // A warning box, then the dialog ends with IDCANCEL.
+  MessageAnswer ShowMessage(const wxString& text, MessageButtons buttons = MessageButtons::kOk,
+                            MessageIcon icon = MessageIcon::kDefault);
+  // A warning box, then the dialog ends with wxID_CANCEL.
   void CloseWithMessage(const wxString& text);
 
  private:
@@ -110,6 +110,7 @@ class TemplateDialog : public wxDialog {
   double pixelsPerUnitX_ = 1;
   double pixelsPerUnitY_ = 1;
   std::map<int, wxWindow*> controls_;
+  std::vector<wxWindow*> templateOrder_;
   std::vector<wxWindow*> tabStops_;  // template order
   std::map<int, Handler> clickHandlers_;
   std::map<int, Handler> textHandlers_;

@@ -4,9 +4,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "auth/about_dlg.h"
 #include "auth/tests/auth_dialog_fixture.h"
-#include "ui/about_box.h"
+#include "ui/about_dlg.h"
 #include "ui/utf16.h"
 
 namespace auth::testing {
@@ -29,21 +28,21 @@ TEST(AuthResourcesTest, AboutItemText) {
 TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
   AuthDlgPtr dialog = OpenOnLockedDrive();
   int aboutResult = 0;
-  recorder.QueueDialog([&](wxDialog& shown) {
+  recorder_.QueueDialog([&](wxDialog& shown) {
     auto& about = dynamic_cast<ui::TemplateDialog&>(shown);
     EXPECT_EQ(about.GetTitle(), ui::FromUtf8("バージョン情報 Auth"));
     EXPECT_THAT(StaticTexts(about), ElementsAre("Auth Version 1.0"));
     auto* icon = dynamic_cast<wxStaticBitmap*>(about.Control(ui::kAboutIconControl));
-    EXPECT_TRUE(icon && icon->GetBitmap().IsOk()) << "icon 128 is shown";
-    ui::testing::Click(about, ui::IDOK);
+    EXPECT_TRUE(icon && icon->GetBitmap().IsOk()) << "the application icon is shown";
+    ui::testing::Click(about, wxID_OK);
     aboutResult = about.Result().value_or(-1);
     return aboutResult;
   });
 
   ui::testing::ChooseAboutItem(*dialog);
 
-  EXPECT_THAT(recorder.DialogTitles(), ElementsAre(ui::FromUtf8("バージョン情報 Auth")));
-  EXPECT_EQ(aboutResult, ui::IDOK);
+  EXPECT_THAT(recorder_.DialogTitles(), ElementsAre(ui::FromUtf8("バージョン情報 Auth")));
+  EXPECT_EQ(aboutResult, wxID_OK);
   EXPECT_FALSE(dialog->Result().has_value());
   EXPECT_TRUE(dialog->IsTimerRunning());
   EXPECT_TRUE(orsel::fake::Calls().empty()) << "the About box reads nothing";

@@ -13,6 +13,7 @@
 #include "auth/auth_dlg.h"
 #include "auth/auth_resources.h"
 #include "device/device_status.h"
+#include "device/error_info.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "ui/blocking_sleep.h"
@@ -50,7 +51,7 @@ class AuthDialogTest : public ::testing::Test {
   AuthDialogTest() {
     wxTheApp->SetAppName("Auth");
     previousSleep_ =
-        ui::ReplaceBlockingSleep([this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
+        ui::ReplaceBlockingSleep([this](std::chrono::milliseconds pause) { pauses_.push_back(pause); });
     ResetScript();
   }
   ~AuthDialogTest() override { ui::ReplaceBlockingSleep(std::move(previousSleep_)); }
@@ -95,12 +96,12 @@ class AuthDialogTest : public ::testing::Test {
     orsel::fake::SetDefault(Op::kGetDeviceHandle, orsel::fake::Returns(kHandle));
     // A stray tick must not meet the all-zero record, whose year 0 fails.
     orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(TimeWithCounters(0, 0)));
-    recorder.Clear();
+    recorder_.Clear();
   }
 
-  orsel::fake::ScopedFake fake;
-  ui::testing::ModalRecorder recorder;
-  std::vector<std::chrono::milliseconds> pauses;
+  orsel::fake::ScopedFake fake_;
+  ui::testing::ModalRecorder recorder_;
+  std::vector<std::chrono::milliseconds> pauses_;
 
  private:
   ui::SleepFunction previousSleep_;

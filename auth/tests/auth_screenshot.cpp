@@ -65,7 +65,7 @@ class ScreenshotApp : public wxApp {
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
                  static_cast<const char*>(output_.utf8_str()));
     exitCode_ = saved ? 0 : 1;
-    dialog_->EndDialog(ui::IDCANCEL);
+    dialog_->EndDialog(wxID_CANCEL);
     dialog_->Destroy();
   }
 

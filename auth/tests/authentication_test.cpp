@@ -6,24 +6,20 @@
 #include <string>
 
 #include "auth/tests/auth_dialog_fixture.h"
-#include "device/auth_key.h"
+#include "device/tests/key_bytes.h"
 #include "ui/utf16.h"
 
 namespace auth::testing {
 namespace {
 
 using orsel::ErrorInfo;
+using orsel::KeyBytes;
 using orsel::fake::Op;
 using orsel::fake::Reply;
 using ::testing::ElementsAre;
 using ui::MessageIcon;
 using ui::testing::StateOf;
 using namespace std::chrono_literals;
-
-std::vector<uint8_t> KeyBytes(std::u16string_view password) {
-  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
-}
 
 ErrorInfo WithErrorCode(ErrorInfo error, uint32_t code) {
   error.SetErrorCode(code);
@@ -48,7 +44,7 @@ struct OutcomeCase {
   std::optional<Reply> secondErrorRead;
   std::string boxText;
   MessageIcon boxIcon;
-  bool closes;  // with IDOK; else the dialog stays open
+  bool closes;  // with wxID_OK; else the dialog stays open
   std::vector<std::string> calls;
 };
 
@@ -58,83 +54,83 @@ const ErrorInfo kWrongNotReady = ErrorInfo::FromSense(0x02, 0x74, 0x40);
 TEST_F(AuthDialogTest, AuthenticationOutcomes) {
   const std::string kScsi = "SCSIコマンドのエラーが発生しました。\n\n";
   const OutcomeCase cases[] = {
-      {"accepted",
-       orsel::fake::Succeed(),
-       {},
-       {},
-       "認証に成功しました。",
-       MessageIcon::Information,
-       true,
-       {kAuthenticate}},
-      {"wrong password, illegal request",
-       orsel::fake::Fail(kWrongIllegalRequest),
-       {},
-       {},
-       "認証に失敗しました。",
-       MessageIcon::Error,
-       false,
-       {kAuthenticate, kErrorInfo}},
-      {"wrong password, not ready",
-       orsel::fake::Fail(kWrongNotReady),
-       {},
-       {},
-       "認証に失敗しました。",
-       MessageIcon::Error,
-       false,
-       {kAuthenticate, kErrorInfo}},
-      {"other qualifier, drive lost",
-       orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x74, 0x41)),
-       orsel::fake::Succeed(StatusWithLockState(5)),
-       {},
-       "Orselドライブが失われました。",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus}},
-      {"other sense code, drive still locked",
-       orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x24, 0x40)),
-       orsel::fake::Succeed(StatusWithLockState(3)),
-       {},
-       kScsi + "SENSE: 05-24-40",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {"error number with the wrong-password sense bytes",
-       orsel::fake::Fail(WithErrorCode(kWrongIllegalRequest, 5)),
-       orsel::fake::Succeed(StatusWithLockState(3)),
-       {},
-       kScsi + "ERROR: 5",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {"other sense key",
-       orsel::fake::Fail(ErrorInfo::FromSense(0x03, 0x74, 0x40)),
-       orsel::fake::Succeed(StatusWithLockState(4)),
-       {},
-       kScsi + "SENSE: 03-74-40",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {"status query fails: its own error is shown",
-       orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
-       orsel::fake::Fail(ErrorInfo::FromCode(31)),
-       {},
-       kScsi + "ERROR: 31",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {"the record read after the status query is shown",
-       orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
-       orsel::fake::Succeed(StatusWithLockState(3)),
-       ErrorReadGiving(ErrorInfo::FromSense(0x0B, 0x47, 0x03)),
-       kScsi + "SENSE: 0B-47-03",
-       MessageIcon::Error,
-       true,
-       {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {.name = "accepted",
+       .authentication = orsel::fake::Succeed(),
+       .statusQuery = {},
+       .secondErrorRead = {},
+       .boxText = "認証に成功しました。",
+       .boxIcon = MessageIcon::kInformation,
+       .closes = true,
+       .calls = {kAuthenticate}},
+      {.name = "wrong password, illegal request",
+       .authentication = orsel::fake::Fail(kWrongIllegalRequest),
+       .statusQuery = {},
+       .secondErrorRead = {},
+       .boxText = "認証に失敗しました。",
+       .boxIcon = MessageIcon::kError,
+       .closes = false,
+       .calls = {kAuthenticate, kErrorInfo}},
+      {.name = "wrong password, not ready",
+       .authentication = orsel::fake::Fail(kWrongNotReady),
+       .statusQuery = {},
+       .secondErrorRead = {},
+       .boxText = "認証に失敗しました。",
+       .boxIcon = MessageIcon::kError,
+       .closes = false,
+       .calls = {kAuthenticate, kErrorInfo}},
+      {.name = "other qualifier, drive lost",
+       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x74, 0x41)),
+       .statusQuery = orsel::fake::Succeed(StatusWithLockState(5)),
+       .secondErrorRead = {},
+       .boxText = "Orselドライブが失われました。",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus}},
+      {.name = "other sense code, drive still locked",
+       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x24, 0x40)),
+       .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),
+       .secondErrorRead = {},
+       .boxText = kScsi + "SENSE: 05-24-40",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {.name = "error number with the wrong-password sense bytes",
+       .authentication = orsel::fake::Fail(WithErrorCode(kWrongIllegalRequest, 5)),
+       .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),
+       .secondErrorRead = {},
+       .boxText = kScsi + "ERROR: 5",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {.name = "other sense key",
+       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x03, 0x74, 0x40)),
+       .statusQuery = orsel::fake::Succeed(StatusWithLockState(4)),
+       .secondErrorRead = {},
+       .boxText = kScsi + "SENSE: 03-74-40",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {.name = "status query fails: its own error is shown",
+       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
+       .statusQuery = orsel::fake::Fail(ErrorInfo::FromCode(31)),
+       .secondErrorRead = {},
+       .boxText = kScsi + "ERROR: 31",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
+      {.name = "the record read after the status query is shown",
+       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
+       .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),
+       .secondErrorRead = ErrorReadGiving(ErrorInfo::FromSense(0x0B, 0x47, 0x03)),
+       .boxText = kScsi + "SENSE: 0B-47-03",
+       .boxIcon = MessageIcon::kError,
+       .closes = true,
+       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
     AuthDlgPtr dialog = OpenOnLockedDrive();
-    pauses.clear();
+    pauses_.clear();
     ui::testing::Type(*dialog, kPasswordEdit, "Pa55");
     orsel::fake::Queue(Op::kAuthenticate, c.authentication);
     if (c.statusQuery) orsel::fake::Queue(Op::kGetDeviceStatus, *c.statusQuery);
@@ -147,19 +143,19 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
 
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
-    ASSERT_EQ(recorder.Boxes().size(), 1u);
-    EXPECT_EQ(std::string(recorder.Boxes()[0].text.utf8_str()), c.boxText);
-    EXPECT_EQ(recorder.Boxes()[0].icon, c.boxIcon);
-    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
-    EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
+    ASSERT_EQ(recorder_.Boxes().size(), 1u);
+    EXPECT_EQ(std::string(recorder_.Boxes()[0].text.utf8_str()), c.boxText);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, c.boxIcon);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kOk);
+    EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
     if (c.closes) {
-      EXPECT_EQ(dialog->Result(), ui::IDOK);
+      EXPECT_EQ(dialog->Result(), wxID_OK);
       EXPECT_FALSE(dialog->IsTimerRunning());
-      EXPECT_TRUE(pauses.empty());
+      EXPECT_TRUE(pauses_.empty());
     } else {
       EXPECT_FALSE(dialog->Result().has_value());
       EXPECT_TRUE(dialog->IsTimerRunning());
-      EXPECT_THAT(pauses, ElementsAre(1000ms));
+      EXPECT_THAT(pauses_, ElementsAre(1000ms));
     }
   }
 }
@@ -195,9 +191,9 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
   std::vector<size_t> pausesWhileBoxOpen;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    recorder.QueueAnswer([&](const ui::testing::RecordedBox&) {
-      pausesWhileBoxOpen.push_back(pauses.size());
-      return ui::MessageAnswer::Ok;
+    recorder_.QueueAnswer([&](const ui::testing::RecordedBox&) {
+      pausesWhileBoxOpen.push_back(pauses_.size());
+      return ui::MessageAnswer::kOk;
     });
   }
 
@@ -205,9 +201,9 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
   ui::testing::Click(*dialog, kAuthenticateButton);
 
   EXPECT_THAT(pausesWhileBoxOpen, ElementsAre(0u, 1u)) << "each pause comes once its box is closed";
-  EXPECT_THAT(pauses, ElementsAre(1000ms, 1000ms));
-  EXPECT_EQ(recorder.BoxTexts(), (std::vector<wxString>{ui::FromUtf8("認証に失敗しました。"),
-                                                        ui::FromUtf8("認証に失敗しました。")}));
+  EXPECT_THAT(pauses_, ElementsAre(1000ms, 1000ms));
+  EXPECT_EQ(recorder_.BoxTexts(), (std::vector<wxString>{ui::FromUtf8("認証に失敗しました。"),
+                                                         ui::FromUtf8("認証に失敗しました。")}));
   EXPECT_EQ(StateOf(*dialog, kPasswordEdit).text, "guess");
   EXPECT_TRUE(StateOf(*dialog, kAuthenticateButton).enabled);
   EXPECT_TRUE(dialog->IsTimerRunning());
@@ -221,7 +217,7 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
   ui::testing::Type(*dialog, kPasswordEdit, "!");
   ui::testing::Click(*dialog, kAuthenticateButton);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).at(2).inputs.at(0), KeyBytes(u"guess!"));
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 // The wrong-password test comes first and alone decides: a drive that would
@@ -232,7 +228,7 @@ TEST_F(AuthDialogTest, WrongPasswordIsNeverCheckedForALostDrive) {
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
   orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockState(5)));
   ui::testing::Click(*dialog, kAuthenticateButton);
-  EXPECT_EQ(recorder.BoxTexts(), std::vector<wxString>{ui::FromUtf8("認証に失敗しました。")});
+  EXPECT_EQ(recorder_.BoxTexts(), std::vector<wxString>{ui::FromUtf8("認証に失敗しました。")});
   EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetDeviceStatus).empty());
 }
 

@@ -66,7 +66,7 @@ TEST_F(ClockTickTest, ShowsDriveClockAndRemainingTime) {
     TickWith(*dialog, c.status);
     EXPECT_EQ(Text(*dialog, kDeviceTimeText), c.clockText);
     EXPECT_EQ(Text(*dialog, kRemainingTimeText), c.remainingText);
-    EXPECT_TRUE(recorder.Boxes().empty());
+    EXPECT_TRUE(recorder_.Boxes().empty());
     EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).at(0).args, (std::vector<uint32_t>{kHandle, 28, 0}));
   }
 }
@@ -87,7 +87,7 @@ TEST_F(ClockTickTest, FailingTimeReadChangesNothing) {
   Tick(*dialog);
   EXPECT_EQ(Text(*dialog, kDeviceTimeText), "2013/01/01 09:00:00");
   EXPECT_EQ(Text(*dialog, kRemainingTimeText), "1 時間 0 分");
-  EXPECT_TRUE(recorder.Boxes().empty());
+  EXPECT_TRUE(recorder_.Boxes().empty());
   EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetErrorInfo).empty()) << "tick failures are not reported";
   EXPECT_TRUE(dialog->IsTimerRunning());
 }
@@ -100,20 +100,20 @@ TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
   const TimeStatus badMonth = WithClock(TimeWithCounters(60, 0), 2013, 13, 1, 0);
 
   int ticksInsideTheBox = 0;
-  recorder.QueueAnswer([&](const ui::testing::RecordedBox&) {
+  recorder_.QueueAnswer([&](const ui::testing::RecordedBox&) {
     TickWith(*dialog, badMonth);
     TickWith(*dialog, badMonth);
     ticksInsideTheBox = 2;
-    return ui::MessageAnswer::Ok;
+    return ui::MessageAnswer::kOk;
   });
   TickWith(*dialog, badMonth);
 
-  ASSERT_EQ(recorder.Boxes().size(), 1u);
+  ASSERT_EQ(recorder_.Boxes().size(), 1u);
   EXPECT_EQ(ticksInsideTheBox, 2);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).size(), 4u) << "the nested ticks read the drive";
-  const ui::testing::RecordedBox& box = recorder.Boxes()[0];
-  EXPECT_EQ(box.icon, ui::MessageIcon::Error);
-  EXPECT_EQ(box.buttons, ui::MessageButtons::Ok);
+  const ui::testing::RecordedBox& box = recorder_.Boxes()[0];
+  EXPECT_EQ(box.icon, ui::MessageIcon::kError);
+  EXPECT_EQ(box.buttons, ui::MessageButtons::kOk);
   EXPECT_EQ(box.caption, "Auth");
   EXPECT_EQ(box.text, ui::FromUtf8(orsel::ClockFailureText(orsel::ClockFailure::kMonthOutOfRange)));
   EXPECT_EQ(Text(*dialog, kDeviceTimeText), "2013/01/01 09:00:00");
@@ -122,7 +122,7 @@ TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
   EXPECT_FALSE(dialog->Result().has_value());
 
   TickWith(*dialog, badMonth);
-  EXPECT_EQ(recorder.Boxes().size(), 1u) << "a failure that persists is reported once";
+  EXPECT_EQ(recorder_.Boxes().size(), 1u) << "a failure that persists is reported once";
 }
 
 TEST_F(ClockTickTest, DriveTimeBeforeTheRangeIsAConversionFailure) {
@@ -131,8 +131,8 @@ TEST_F(ClockTickTest, DriveTimeBeforeTheRangeIsAConversionFailure) {
   TimeStatus early = TimeWithCounters(60, 0);
   early.SetClock(1970, 1, 1, 8, 59, 59);
   TickWith(*dialog, early);
-  ASSERT_EQ(recorder.Boxes().size(), 1u);
-  EXPECT_EQ(recorder.Boxes()[0].text,
+  ASSERT_EQ(recorder_.Boxes().size(), 1u);
+  EXPECT_EQ(recorder_.Boxes()[0].text,
             ui::FromUtf8(orsel::ClockFailureText(orsel::ClockFailure::kTimeOutOfRange)));
   EXPECT_EQ(Text(*dialog, kDeviceTimeText), "");
   EXPECT_EQ(Text(*dialog, kRemainingTimeText), "");

@@ -48,19 +48,19 @@ TEST_F(AuthDialogTest, LockStateGateRefusesOrOpens) {
     AuthDlgPtr dialog = Open();
 
     if (c.refusal) {
-      EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
       EXPECT_FALSE(dialog->IsTimerRunning());
-      ASSERT_EQ(recorder.Boxes().size(), 1u);
-      EXPECT_EQ(recorder.Boxes()[0].text, ui::FromUtf8(c.refusal));
-      EXPECT_EQ(recorder.Boxes()[0].icon, ui::MessageIcon::Warning);
-      EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
-      EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
+      ASSERT_EQ(recorder_.Boxes().size(), 1u);
+      EXPECT_EQ(recorder_.Boxes()[0].text, ui::FromUtf8(c.refusal));
+      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
+      EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kOk);
+      EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
       EXPECT_THAT(orsel::fake::CallNames(), ElementsAreArray(kDiscoveryCalls))
           << "no time read after a refusal";
     } else {
       EXPECT_FALSE(dialog->Result().has_value());
       EXPECT_TRUE(dialog->IsTimerRunning());
-      EXPECT_TRUE(recorder.Boxes().empty());
+      EXPECT_TRUE(recorder_.Boxes().empty());
       EXPECT_THAT(orsel::fake::CallNames(), ElementsAre("ORSEL_SearchDevices", "ORSEL_GetDeviceHandle",
                                                         "ORSEL_GetDeviceStatus", "ORSEL_GetTimeStatus"));
     }
@@ -96,19 +96,19 @@ TEST_F(AuthDialogTest, RunModalShowsTheDialogOnlyPastTheGate) {
   ScriptDrive(4, orsel::fake::Succeed(TimeWithCounters(0, 0)));
   {
     AuthDlgPtr refused(new CAuthDlg());
-    EXPECT_EQ(refused->RunModal(), ui::IDCANCEL);
+    EXPECT_EQ(refused->RunModal(), wxID_CANCEL);
   }
-  EXPECT_TRUE(recorder.DialogTitles().empty());
+  EXPECT_TRUE(recorder_.DialogTitles().empty());
 
   ScriptLockedDrive();
-  recorder.QueueDialog([](wxDialog& shown) {
+  recorder_.QueueDialog([](wxDialog& shown) {
     auto& dialog = dynamic_cast<ui::TemplateDialog&>(shown);
     ui::testing::Click(dialog, kCancelButton);
     return dialog.Result().value_or(-1);
   });
   AuthDlgPtr opened(new CAuthDlg());
-  EXPECT_EQ(opened->RunModal(), ui::IDCANCEL);
-  EXPECT_THAT(recorder.DialogTitles(), ElementsAre(ui::FromUtf8("Orselパスワード認証")));
+  EXPECT_EQ(opened->RunModal(), wxID_CANCEL);
+  EXPECT_THAT(recorder_.DialogTitles(), ElementsAre(ui::FromUtf8("Orselパスワード認証")));
   EXPECT_FALSE(opened->IsTimerRunning()) << "closing ends the timer";
 }
 
@@ -124,48 +124,50 @@ struct DiscoveryCase {
 
 TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
   const DiscoveryCase cases[] = {
-      {"no drive",
-       0,
-       {},
-       {},
-       "Orselドライブが見つかりません。",
-       ui::MessageIcon::Warning,
-       {"ORSEL_SearchDevices"}},
-      {"two drives",
-       2,
-       {},
-       {},
-       "Orselドライブを１台のみ接続して下さい。",
-       ui::MessageIcon::Warning,
-       {"ORSEL_SearchDevices"}},
-      {"count negative if signed",
-       0xFFFFFFFF,
-       {},
-       {},
-       "Orselドライブを１台のみ接続して下さい。",
-       ui::MessageIcon::Warning,
-       {"ORSEL_SearchDevices"}},
-      {"no handle",
-       {},
-       0,
-       {},
-       "Orselのデバイスハンドルが取得できませんでした。",
-       ui::MessageIcon::Warning,
-       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
-      {"status read fails",
-       {},
-       {},
-       ErrorInfo::FromSense(0x02, 0x3A, 0x00),
-       "SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00",
-       ui::MessageIcon::Error,
-       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"}},
-      {"status read fails with an error number",
-       {},
-       {},
-       ErrorInfo::FromCode(1117),
-       "SCSIコマンドのエラーが発生しました。\n\nERROR: 1117",
-       ui::MessageIcon::Error,
-       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"}},
+      {.name = "no drive",
+       .deviceCount = 0,
+       .handle = {},
+       .statusError = {},
+       .text = "Orselドライブが見つかりません。",
+       .icon = ui::MessageIcon::kWarning,
+       .calls = {"ORSEL_SearchDevices"}},
+      {.name = "two drives",
+       .deviceCount = 2,
+       .handle = {},
+       .statusError = {},
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .icon = ui::MessageIcon::kWarning,
+       .calls = {"ORSEL_SearchDevices"}},
+      {.name = "count negative if signed",
+       .deviceCount = 0xFFFFFFFF,
+       .handle = {},
+       .statusError = {},
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .icon = ui::MessageIcon::kWarning,
+       .calls = {"ORSEL_SearchDevices"}},
+      {.name = "no handle",
+       .deviceCount = {},
+       .handle = 0,
+       .statusError = {},
+       .text = "Orselのデバイスハンドルが取得できませんでした。",
+       .icon = ui::MessageIcon::kWarning,
+       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
+      {.name = "status read fails",
+       .deviceCount = {},
+       .handle = {},
+       .statusError = ErrorInfo::FromSense(0x02, 0x3A, 0x00),
+       .text = "SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00",
+       .icon = ui::MessageIcon::kError,
+       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus",
+                 "ORSEL_GetErrorInfo"}},
+      {.name = "status read fails with an error number",
+       .deviceCount = {},
+       .handle = {},
+       .statusError = ErrorInfo::FromCode(1117),
+       .text = "SCSIコマンドのエラーが発生しました。\n\nERROR: 1117",
+       .icon = ui::MessageIcon::kError,
+       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus",
+                 "ORSEL_GetErrorInfo"}},
   };
   for (const DiscoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,13 +178,13 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
 
     AuthDlgPtr dialog = Open();
 
-    EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+    EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     EXPECT_FALSE(dialog->IsTimerRunning());
-    ASSERT_EQ(recorder.Boxes().size(), 1u);
-    EXPECT_EQ(recorder.Boxes()[0].text, ui::FromUtf8(c.text));
-    EXPECT_EQ(recorder.Boxes()[0].icon, c.icon);
-    EXPECT_EQ(recorder.Boxes()[0].buttons, ui::MessageButtons::Ok);
-    EXPECT_EQ(recorder.Boxes()[0].caption, "Auth");
+    ASSERT_EQ(recorder_.Boxes().size(), 1u);
+    EXPECT_EQ(recorder_.Boxes()[0].text, ui::FromUtf8(c.text));
+    EXPECT_EQ(recorder_.Boxes()[0].icon, c.icon);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kOk);
+    EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
   }
 }
@@ -207,7 +209,7 @@ TEST_F(AuthDialogTest, RemainingTimeCaptionIsDecidedOnceAtStartUp) {
     ScriptDrive(3, c.atStart);
     AuthDlgPtr dialog = Open();
     EXPECT_EQ(StateOf(*dialog, kRemainingTimeCaption).text, ui::FromUtf8(c.caption));
-    EXPECT_TRUE(recorder.Boxes().empty()) << "time read failures are silent";
+    EXPECT_TRUE(recorder_.Boxes().empty()) << "time read failures are silent";
     EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetErrorInfo).empty());
 
     // No tick changes it again.

@@ -21,20 +21,20 @@ AreaEntry Unallocated(uint8_t type) {
 
 TEST(AreaEntryTest, FieldsAreBigEndianAtTheirOffsets) {
   AreaEntry entry;
-  const uint8_t raw[AreaEntry::size] = {0x40, 0xC1, 0xEE, 0xEE, 0, 0, 0, 0,    0,    0x3C,
-                                        0x00, 0x00, 0,    0,    0, 0, 0, 0x3C, 0x00, 0x01};
+  const uint8_t raw[AreaEntry::kSize] = {0x40, 0xC1, 0xEE, 0xEE, 0, 0, 0, 0,    0,    0x3C,
+                                         0x00, 0x00, 0,    0,    0, 0, 0, 0x3C, 0x00, 0x01};
   std::copy(std::begin(raw), std::end(raw), entry.data());
-  EXPECT_EQ(entry.areaType(), 0x40);
-  EXPECT_EQ(entry.areaFlags(), 0xC1);
-  EXPECT_EQ(entry.startLba(), 3932160u);
-  EXPECT_EQ(entry.sectorCount(), 3932161u);
-  EXPECT_FALSE(entry.isUnallocated());
+  EXPECT_EQ(entry.AreaType(), 0x40);
+  EXPECT_EQ(entry.AreaFlags(), 0xC1);
+  EXPECT_EQ(entry.StartLba(), 3932160u);
+  EXPECT_EQ(entry.SectorCount(), 3932161u);
+  EXPECT_FALSE(entry.IsUnallocated());
 }
 
 TEST(AreaEntryTest, AllOnesSectorCountIsUnallocatedWhateverTheType) {
-  EXPECT_TRUE(Unallocated(AreaEntry::kProtectedArea).isUnallocated());
-  EXPECT_TRUE(Unallocated(AreaEntry::kNormalArea).isUnallocated());
-  EXPECT_FALSE(Allocated(AreaEntry::kNormalArea, AreaEntry::kUnallocated - 1).isUnallocated());
+  EXPECT_TRUE(Unallocated(AreaEntry::kProtectedArea).IsUnallocated());
+  EXPECT_TRUE(Unallocated(AreaEntry::kNormalArea).IsUnallocated());
+  EXPECT_FALSE(Allocated(AreaEntry::kNormalArea, AreaEntry::kUnallocated - 1).IsUnallocated());
 }
 
 TEST(AreaEntryTest, SizeInMegabytesWrapsAt64BitsAndKeepsTheLow32) {
@@ -48,7 +48,7 @@ TEST(AreaEntryTest, SizeInMegabytesWrapsAt64BitsAndKeepsTheLow32) {
            Case{uint64_t{1} << 55, 0},           // 2^64 bytes wrap to 0
        }) {
     SCOPED_TRACE(c.sectors);
-    EXPECT_EQ(Allocated(0, c.sectors).sizeInMegabytes(), c.megabytes);
+    EXPECT_EQ(Allocated(0, c.sectors).SizeInMegabytes(), c.megabytes);
   }
 }
 
@@ -56,9 +56,9 @@ TEST(AreaTableTest, HeaderFieldsAreBigEndian) {
   AreaTable table;
   const uint8_t header[12] = {0x00, 0x32, 0xEE, 0x02, 0, 0, 0, 0, 0x00, 0x78, 0x00, 0x00};
   std::copy(std::begin(header), std::end(header), table.data());
-  EXPECT_EQ(table.dataLength(), 50);
-  EXPECT_EQ(table.entryCount(), 2);
-  EXPECT_EQ(table.totalSectors(), 7864320u);
+  EXPECT_EQ(table.DataLength(), 50);
+  EXPECT_EQ(table.EntryCount(), 2);
+  EXPECT_EQ(table.TotalSectors(), 7864320u);
 }
 
 TEST(AreaTableTest, ListedEntryCountFollowsDataLengthWithinTheTable) {
@@ -81,25 +81,25 @@ TEST(AreaTableTest, EntriesAreReadFromByte12OnAndStopAtTheLastOne) {
   table.SetEntry(24, Allocated(0xAB, 2));
   EXPECT_EQ(table.data()[12], 0x12);
   EXPECT_EQ(table.data()[492], 0xAB);
-  EXPECT_EQ(table.entry(24).sectorCount(), 2u);
-  EXPECT_THROW(table.entry(25), std::out_of_range);
+  EXPECT_EQ(table.Entry(24).SectorCount(), 2u);
+  EXPECT_THROW(table.Entry(25), std::out_of_range);
 }
 
 TEST(AreaTableTest, FirstEntryDecidesUnconfiguredWhateverTheHeaderSays) {
   AreaTable table;
   table.SetDataLength(0);
   table.SetEntry(0, Unallocated(AreaEntry::kNormalArea));
-  EXPECT_TRUE(table.firstEntryUnallocated());
+  EXPECT_TRUE(table.FirstEntryUnallocated());
   table.SetEntry(0, Allocated(AreaEntry::kNormalArea, 2048));
-  EXPECT_FALSE(table.firstEntryUnallocated());
+  EXPECT_FALSE(table.FirstEntryUnallocated());
 }
 
 TEST(AreaTableTest, TotalMegabytesKeepsTheLow32Bits) {
   AreaTable table;
   table.SetTotalSectors(uint64_t{1} << 32);
-  EXPECT_EQ(table.totalMegabytes(), 2097152u);
+  EXPECT_EQ(table.TotalMegabytes(), 2097152u);
   table.SetTotalSectors((uint64_t{1} << 43) + 5 * 2048);
-  EXPECT_EQ(table.totalMegabytes(), 5u);
+  EXPECT_EQ(table.TotalMegabytes(), 5u);
 }
 
 TEST(AreaTableTest, FreeCapacityCountsOnlyListedAllocatedEntries) {
@@ -110,8 +110,8 @@ TEST(AreaTableTest, FreeCapacityCountsOnlyListedAllocatedEntries) {
   table.SetEntry(1, Unallocated(AreaEntry::kProtectedArea));
   table.SetEntry(2, Allocated(AreaEntry::kProtectedArea, 4096));
   table.SetEntry(3, Allocated(AreaEntry::kNormalArea, 100000));  // beyond dataLength
-  EXPECT_EQ(table.freeSectors(), (uint64_t{1} << 20) - 6144);
-  EXPECT_EQ(table.freeMegabytes(), 509u);
+  EXPECT_EQ(table.FreeSectors(), (uint64_t{1} << 20) - 6144);
+  EXPECT_EQ(table.FreeMegabytes(), 509u);
 }
 
 TEST(AreaTableTest, FreeCapacityWrapsWhenEntriesClaimMoreThanTheDrive) {
@@ -120,7 +120,7 @@ TEST(AreaTableTest, FreeCapacityWrapsWhenEntriesClaimMoreThanTheDrive) {
   table.SetDataLength(30);
   table.SetEntry(0, Allocated(AreaEntry::kNormalArea, 2048));
   // 2^64 - 2048 sectors is 2^53 - 1 MB, shown by its low 32 bits.
-  EXPECT_EQ(table.freeMegabytes(), 0xFFFFFFFFu);
+  EXPECT_EQ(table.FreeMegabytes(), 0xFFFFFFFFu);
 }
 
 TEST(AreaTableTest, NoListedEntryLeavesAllCapacityFree) {
@@ -128,22 +128,22 @@ TEST(AreaTableTest, NoListedEntryLeavesAllCapacityFree) {
   table.SetTotalSectors(7864320);
   table.SetDataLength(10);
   table.SetEntry(0, Allocated(AreaEntry::kNormalArea, 2048));
-  EXPECT_EQ(table.freeMegabytes(), table.totalMegabytes());
+  EXPECT_EQ(table.FreeMegabytes(), table.TotalMegabytes());
 }
 
 TEST(AreaTableTest, PlannedAreaMegabytesIsQuarterOfTheMegabyteCountIn64Bits) {
   AreaTable table;
   table.SetTotalSectors(uint64_t{1} << 32);
-  EXPECT_EQ(table.plannedAreaMegabytes(), 1048576u);
+  EXPECT_EQ(table.PlannedAreaMegabytes(), 1048576u);
   table.SetTotalSectors(uint64_t{1} << 60);
-  EXPECT_EQ(table.plannedAreaMegabytes(), uint64_t{1} << 48);
+  EXPECT_EQ(table.PlannedAreaMegabytes(), uint64_t{1} << 48);
 }
 
 // A table as read from an unconfigured drive, with recognisable filler in the
 // bytes the planning must keep.
 AreaTable ReadTable(uint64_t totalSectors) {
   AreaTable table;
-  for (std::size_t i = 0; i < AreaTable::size; ++i) table.data()[i] = static_cast<uint8_t>(0xA0 + i % 7);
+  for (std::size_t i = 0; i < AreaTable::kSize; ++i) table.data()[i] = static_cast<uint8_t>(0xA0 + i % 7);
   table.SetDataLength(30);
   table.SetEntryCount(1);
   table.SetTotalSectors(totalSectors);
@@ -169,25 +169,25 @@ TEST(AreaTableTest, PlannedLayoutOf7864320SectorsIsExactlyTwoHalves) {
   EXPECT_EQ(table.data()[2], before.data()[2]);
   EXPECT_EQ(table.data()[3], 2);
   for (std::size_t i = 4; i < 12; ++i) EXPECT_EQ(table.data()[i], before.data()[i]) << i;
-  for (std::size_t i = 52; i < AreaTable::size; ++i) EXPECT_EQ(table.data()[i], before.data()[i]) << i;
+  for (std::size_t i = 52; i < AreaTable::kSize; ++i) EXPECT_EQ(table.data()[i], before.data()[i]) << i;
 
   EXPECT_EQ(table.ListedEntryCount(), 2u);
-  EXPECT_EQ(table.entry(0).sizeInMegabytes(), 1920u);
-  EXPECT_EQ(table.entry(1).sizeInMegabytes(), 1920u);
-  EXPECT_EQ(table.plannedAreaMegabytes(), 1920u);
-  EXPECT_EQ(table.freeMegabytes(), 0u);
-  EXPECT_FALSE(table.firstEntryUnallocated());
+  EXPECT_EQ(table.Entry(0).SizeInMegabytes(), 1920u);
+  EXPECT_EQ(table.Entry(1).SizeInMegabytes(), 1920u);
+  EXPECT_EQ(table.PlannedAreaMegabytes(), 1920u);
+  EXPECT_EQ(table.FreeMegabytes(), 0u);
+  EXPECT_FALSE(table.FirstEntryUnallocated());
 }
 
 TEST(AreaTableTest, OddLastSectorStaysOutsideBothPlannedAreas) {
   AreaTable table = ReadTable(7864321);
   table.WritePlannedLayout();
-  EXPECT_EQ(table.entry(0).startLba(), 0u);
-  EXPECT_EQ(table.entry(0).sectorCount(), 3932160u);
-  EXPECT_EQ(table.entry(1).startLba(), 3932160u);
-  EXPECT_EQ(table.entry(1).sectorCount(), 3932160u);
-  EXPECT_EQ(table.freeSectors(), 1u);
-  EXPECT_EQ(table.freeMegabytes(), 0u);
+  EXPECT_EQ(table.Entry(0).StartLba(), 0u);
+  EXPECT_EQ(table.Entry(0).SectorCount(), 3932160u);
+  EXPECT_EQ(table.Entry(1).StartLba(), 3932160u);
+  EXPECT_EQ(table.Entry(1).SectorCount(), 3932160u);
+  EXPECT_EQ(table.FreeSectors(), 1u);
+  EXPECT_EQ(table.FreeMegabytes(), 0u);
 }
 
 TEST(AreaTableTest, PlannedEntriesBytesFollowEntryCountButNeverLeaveTheTable) {

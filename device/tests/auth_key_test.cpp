@@ -8,10 +8,10 @@
 namespace orsel {
 namespace {
 
-using KeyBytes = std::array<uint8_t, AuthKey::size>;
+using KeyBytes = std::array<uint8_t, AuthKey::kSize>;
 
 KeyBytes KeyOf(std::u16string_view password) {
-  return DeriveAuthKey(password).bytes();
+  return DeriveAuthKey(password).Bytes();
 }
 
 TEST(DeriveAuthKeyTest, EmptyPasswordGivesAllZeros) {
@@ -64,9 +64,9 @@ TEST(DeriveAuthKeyTest, ACharacterBeyondTheBmpCountsAsTwoSurrogates) {
 
 TEST(AuthKeyTest, WipeZeroesTheKey) {
   AuthKey key = DeriveAuthKey(u"secret");
-  ASSERT_NE(key.bytes(), KeyBytes{});
+  ASSERT_NE(key.Bytes(), KeyBytes{});
   key.Wipe();
-  EXPECT_EQ(key.bytes(), KeyBytes{});
+  EXPECT_EQ(key.Bytes(), KeyBytes{});
 }
 
 TEST(AuthKeyTest, DestructionLeavesNoKeyBytesBehind) {

@@ -9,7 +9,7 @@
 namespace orsel {
 namespace {
 
-constexpr std::array<uint8_t, ClockRecord::size> kMayFirst2013 = {0x07, 0xDD, 0x05, 0x01, 0x00, 0x03, 0x07};
+constexpr std::array<uint8_t, ClockRecord::kSize> kMayFirst2013 = {0x07, 0xDD, 0x05, 0x01, 0x00, 0x03, 0x07};
 
 TEST(ClockRecordTest, FromUtcFieldsUsesTheFullYearAndOneBasedMonth) {
   std::tm utc{};
@@ -20,9 +20,9 @@ TEST(ClockRecordTest, FromUtcFieldsUsesTheFullYearAndOneBasedMonth) {
   utc.tm_min = 3;
   utc.tm_sec = 7;
   const ClockRecord record = ClockRecord::FromUtc(utc);
-  EXPECT_EQ(record.bytes(), kMayFirst2013);
-  EXPECT_EQ(record.year(), 2013);
-  EXPECT_EQ(record.month(), 5);
+  EXPECT_EQ(record.Bytes(), kMayFirst2013);
+  EXPECT_EQ(record.Year(), 2013);
+  EXPECT_EQ(record.Month(), 5);
 }
 
 TEST(ClockRecordTest, FromTimeBreaksTheInstantDownInUtcWhateverTheZone) {
@@ -30,7 +30,7 @@ TEST(ClockRecordTest, FromTimeBreaksTheInstantDownInUtcWhateverTheZone) {
   // 2013-05-01 00:03:07 UTC, 09:03:07 local.
   const auto record = ClockRecord::FromTime(1367366587);
   ASSERT_TRUE(record.has_value());
-  EXPECT_EQ(record->bytes(), kMayFirst2013);
+  EXPECT_EQ(record->Bytes(), kMayFirst2013);
 }
 
 TEST(ClockRecordTest, FromTimeRefusesAnInstantTheCLibraryCannotBreakDown) {

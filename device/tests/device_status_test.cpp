@@ -15,15 +15,18 @@ TEST(DeviceStatusTest, LockStateAndLevel2BitComeFromByte33) {
   struct Case {
     uint8_t lockByte;
     uint8_t lockState;
-    bool level2PasswordSet;
+    bool level2PasswordSet = false;
   };
-  for (const Case& c : {Case{0x00, 0, false}, Case{0x03, 3, false}, Case{0x47, 7, true}, Case{0xBC, 4, false},
-                        Case{0x40, 0, true}, Case{0xFD, 5, true}}) {
+  for (const Case& c : {Case{.lockByte = 0x00, .lockState = 0}, Case{.lockByte = 0x03, .lockState = 3},
+                        Case{.lockByte = 0x47, .lockState = 7, .level2PasswordSet = true},
+                        Case{.lockByte = 0xBC, .lockState = 4},
+                        Case{.lockByte = 0x40, .lockState = 0, .level2PasswordSet = true},
+                        Case{.lockByte = 0xFD, .lockState = 5, .level2PasswordSet = true}}) {
     SCOPED_TRACE(testing::Message() << "lockByte 0x" << std::hex << int{c.lockByte});
     const DeviceStatus status = WithLockByte(c.lockByte);
-    EXPECT_EQ(status.lockByte(), c.lockByte);
-    EXPECT_EQ(status.lockState(), c.lockState);
-    EXPECT_EQ(status.level2PasswordSet(), c.level2PasswordSet);
+    EXPECT_EQ(status.LockByte(), c.lockByte);
+    EXPECT_EQ(status.LockState(), LockState{c.lockState});
+    EXPECT_EQ(status.Level2PasswordSet(), c.level2PasswordSet);
   }
 }
 
@@ -31,8 +34,8 @@ TEST(DeviceStatusTest, NeighbouringBytesDoNotLeakIntoTheLockState) {
   DeviceStatus status;
   status.data()[32] = 0xFF;
   status.data()[34] = 0xFF;
-  EXPECT_EQ(status.lockState(), 0);
-  EXPECT_FALSE(status.level2PasswordSet());
+  EXPECT_EQ(status.LockState(), LockState::kNoAuthentication);
+  EXPECT_FALSE(status.Level2PasswordSet());
 }
 
 TEST(DeviceStatusTest, LogoutClearsBits0And2SetsBit1AndKeepsTheRest) {
@@ -46,8 +49,8 @@ TEST(DeviceStatusTest, LogoutClearsBits0And2SetsBit1AndKeepsTheRest) {
     DeviceStatus status = WithLockByte(c.before);
     status.data()[0] = 0x5A;
     status.MarkLoggedOut();
-    EXPECT_EQ(status.lockByte(), c.after);
-    EXPECT_EQ(status.lockState(), 2);
+    EXPECT_EQ(status.LockByte(), c.after);
+    EXPECT_EQ(status.LockState(), LockState::kLevel2Locked);
     EXPECT_EQ(status.data()[0], 0x5A);
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/error_info.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 
 namespace orsel {
@@ -32,7 +33,6 @@ TEST_P(DiscoverySearchTest, AnythingButOneDriveStopsAfterTheSearch) {
   fake::Queue(Op::kSearchDevices, fake::Returns(GetParam().deviceCount));
   const DiscoveryResult result = DiscoverDrive();
   EXPECT_EQ(result.outcome, GetParam().outcome);
-  EXPECT_EQ(result.deviceCount, GetParam().deviceCount);
   EXPECT_EQ(result.handle, 0u);
   EXPECT_THAT(fake::CallNames(), ElementsAre(kSearch));
 }
@@ -56,13 +56,16 @@ TEST_F(DiscoveryTest, NoHandleMeansNoStatusRead) {
   EXPECT_THAT(fake::CallsTo(Op::kGetDeviceHandle).at(0).args, ElementsAre(0u));
 }
 
-TEST_F(DiscoveryTest, FailedStatusReadKeepsTheHandleAndFetchesNoErrorRecord) {
+// The error record is read at once, on the handle just obtained.
+TEST_F(DiscoveryTest, FailedStatusReadKeepsTheHandleAndItsErrorRecord) {
   fake::Queue(Op::kGetDeviceHandle, fake::Returns(7));
   fake::Queue(Op::kGetDeviceStatus, fake::Fail(ErrorInfo::FromCode(5)));
   const DiscoveryResult result = DiscoverDrive();
   EXPECT_EQ(result.outcome, DiscoveryOutcome::kStatusReadFailed);
   EXPECT_EQ(result.handle, 7u);
-  EXPECT_THAT(fake::CallNames(), ElementsAre(kSearch, kHandle, kStatus));
+  EXPECT_EQ(result.error, ErrorInfo::FromCode(5));
+  EXPECT_THAT(fake::CallNames(), ElementsAre(kSearch, kHandle, kStatus, "ORSEL_GetErrorInfo"));
+  EXPECT_THAT(fake::CallsTo(Op::kGetErrorInfo).at(0).args, ElementsAre(7u));
 }
 
 TEST_F(DiscoveryTest, OneDriveWithAHandleAndAStatusIsFound) {
@@ -72,10 +75,9 @@ TEST_F(DiscoveryTest, OneDriveWithAHandleAndAStatusIsFound) {
   fake::Queue(Op::kGetDeviceStatus, fake::Succeed(status));
   const DiscoveryResult result = DiscoverDrive();
   EXPECT_EQ(result.outcome, DiscoveryOutcome::kFound);
-  EXPECT_EQ(result.deviceCount, 1u);
   EXPECT_EQ(result.handle, 7u);
-  EXPECT_EQ(result.status.lockState(), 3);
-  EXPECT_TRUE(result.status.level2PasswordSet());
+  EXPECT_EQ(result.status.LockState(), LockState::kLocked);
+  EXPECT_TRUE(result.status.Level2PasswordSet());
   EXPECT_THAT(fake::CallNames(), ElementsAre(kSearch, kHandle, kStatus));
   EXPECT_THAT(fake::CallsTo(Op::kGetDeviceStatus).at(0).args, ElementsAre(7u, 36u));
 }

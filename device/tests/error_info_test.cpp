@@ -9,7 +9,7 @@ namespace {
 
 TEST(ErrorInfoTest, StartsZeroFilled) {
   const ErrorInfo error;
-  EXPECT_EQ(error.bytes(), (std::array<uint8_t, ErrorInfo::size>{}));
+  EXPECT_EQ(error.Bytes(), (std::array<uint8_t, ErrorInfo::kSize>{}));
 }
 
 TEST(ErrorInfoTest, ErrorCodeIsInHostByteOrderAndSenseBytesFollowIt) {
@@ -20,42 +20,48 @@ TEST(ErrorInfoTest, ErrorCodeIsInHostByteOrderAndSenseBytesFollowIt) {
   error.data()[5] = 0x74;
   error.data()[6] = 0x40;
   error.data()[7] = 0xEE;
-  EXPECT_EQ(error.errorCode(), 0x01020304u);
-  EXPECT_EQ(error.senseKey(), 0x05);
-  EXPECT_EQ(error.asc(), 0x74);
-  EXPECT_EQ(error.ascq(), 0x40);
-  EXPECT_EQ(ErrorInfo::FromCode(0x01020304).errorCode(), 0x01020304u);
+  EXPECT_EQ(error.ErrorCode(), 0x01020304u);
+  EXPECT_EQ(error.SenseKey(), 0x05);
+  EXPECT_EQ(error.Asc(), 0x74);
+  EXPECT_EQ(error.Ascq(), 0x40);
+  EXPECT_EQ(ErrorInfo::FromCode(0x01020304).ErrorCode(), 0x01020304u);
 }
 
+// Each row names the predicates that hold; all others must not.
 TEST(ErrorInfoTest, SensePredicatesNeedErrorCode0AndTheExactPair) {
   struct Case {
-    uint32_t code;
-    uint8_t key, asc, ascq;
-    bool authFailedIllegalRequest;
-    bool authFailedNotReady;
-    bool securityError;
+    ErrorInfo error;
+    bool wrongAtAuthentication = false;
+    bool wrongCurrentAtChange = false;
+    bool securityError = false;
   };
+  ErrorInfo codeWithWrongPassword = ErrorInfo::FromSense(0x05, 0x74, 0x40);
+  codeWithWrongPassword.SetErrorCode(1);
+  ErrorInfo codeWithSecurityError = ErrorInfo::FromSense(0x05, 0x74, 0x00);
+  codeWithSecurityError.SetErrorCode(7);
   const Case cases[] = {
-      {0, 0x05, 0x74, 0x40, true, false, false},   // the wrong password as both programs see it
-      {0, 0x02, 0x74, 0x40, false, true, false},   // accepted by Auth only
-      {0, 0x06, 0x74, 0x40, false, false, false},  // another key
-      {0, 0x05, 0x74, 0x41, false, false, false},
-      {0, 0x05, 0x75, 0x40, false, false, false},
-      {1, 0x05, 0x74, 0x40, false, false, false},  // an error number always wins
-      {0, 0x05, 0x74, 0x00, false, false, true},
-      {0, 0x0B, 0x74, 0x00, false, false, true},  // security error with any key
-      {0, 0x00, 0x74, 0x00, false, false, true},
-      {7, 0x05, 0x74, 0x00, false, false, false},
-      {0, 0x00, 0x00, 0x00, false, false, false},
+      {.error = ErrorInfo::FromSense(0x05, 0x74, 0x40),
+       .wrongAtAuthentication = true,
+       .wrongCurrentAtChange = true},
+      // Not ready: a wrong password to Auth only.
+      {.error = ErrorInfo::FromSense(0x02, 0x74, 0x40), .wrongAtAuthentication = true},
+      {.error = ErrorInfo::FromSense(0x06, 0x74, 0x40)},  // another key
+      {.error = ErrorInfo::FromSense(0x05, 0x74, 0x41)},
+      {.error = ErrorInfo::FromSense(0x05, 0x75, 0x40)},
+      {.error = codeWithWrongPassword},  // an error number always wins
+      {.error = ErrorInfo::FromSense(0x05, 0x74, 0x00), .securityError = true},
+      {.error = ErrorInfo::FromSense(0x0B, 0x74, 0x00), .securityError = true},  // with any key
+      {.error = ErrorInfo::FromSense(0x00, 0x74, 0x00), .securityError = true},
+      {.error = codeWithSecurityError},
+      {.error = ErrorInfo()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "code " << c.code << " sense " << std::hex << int{c.key} << "-"
-                                    << int{c.asc} << "-" << int{c.ascq});
-    ErrorInfo error = ErrorInfo::FromSense(c.key, c.asc, c.ascq);
-    error.SetErrorCode(c.code);
-    EXPECT_EQ(error.IsAuthenticationFailed(kSenseIllegalRequest), c.authFailedIllegalRequest);
-    EXPECT_EQ(error.IsAuthenticationFailed(kSenseNotReady), c.authFailedNotReady);
-    EXPECT_EQ(error.IsSecurityError(), c.securityError);
+    const ErrorInfo& e = c.error;
+    SCOPED_TRACE(testing::Message() << "code " << e.ErrorCode() << " sense " << std::hex << int{e.SenseKey()}
+                                    << "-" << int{e.Asc()} << "-" << int{e.Ascq()});
+    EXPECT_EQ(e.IsWrongPasswordAtAuthentication(), c.wrongAtAuthentication);
+    EXPECT_EQ(e.IsWrongCurrentPasswordAtChange(), c.wrongCurrentAtChange);
+    EXPECT_EQ(e.IsSecurityError(), c.securityError);
   }
 }
 

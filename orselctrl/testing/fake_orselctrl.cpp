@@ -16,7 +16,7 @@ constexpr uint32_t kKeySize = 32;
 struct State {
   std::map<Op, std::deque<Reply>> queues;
   std::map<Op, Reply> defaults;
-  ErrorInfo lastError;
+  ErrorRecord lastError;
   std::vector<Call> calls;
 };
 
@@ -69,7 +69,7 @@ int32_t AnswerErrorInfo(ORSEL_HANDLE h, uint8_t* error) {
   state.calls.push_back(Call{Op::kGetErrorInfo, OpName(Op::kGetErrorInfo), {h}, {}});
   const Reply reply = NextReply(Op::kGetErrorInfo);
   if (reply.error) state.lastError = *reply.error;
-  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorInfo::size);
+  if (reply.writesBuffer && error != nullptr) std::memcpy(error, state.lastError.data(), ErrorRecord::kSize);
   return static_cast<int32_t>(reply.result);
 }
 
@@ -79,6 +79,20 @@ int32_t AnswerStatus(Op op, std::vector<uint32_t> args, std::vector<std::vector<
 }
 
 }  // namespace
+
+ErrorRecord ErrorRecord::FromCode(uint32_t errorCode) {
+  ErrorRecord record;
+  std::memcpy(record.bytes_.data(), &errorCode, sizeof errorCode);
+  return record;
+}
+
+ErrorRecord ErrorRecord::FromSense(uint8_t senseKey, uint8_t asc, uint8_t ascq) {
+  ErrorRecord record;
+  record.bytes_[4] = senseKey;
+  record.bytes_[5] = asc;
+  record.bytes_[6] = ascq;
+  return record;
+}
 
 const char* OpName(Op op) {
   switch (op) {
@@ -104,9 +118,9 @@ const char* OpName(Op op) {
       return "ORSEL_SetEncryptionInfo";
     case Op::kClearEncryptionInfo:
       return "ORSEL_ClearEncryptionInfo";
-    case Op::kSetAuthInfo_L1:
+    case Op::kSetAuthInfoL1:
       return "ORSEL_SetAuthInfo_L1";
-    case Op::kChangeAuthInfo_L1:
+    case Op::kChangeAuthInfoL1:
       return "ORSEL_ChangeAuthInfo_L1";
     case Op::kAuthenticate:
       return "ORSEL_Authenticate";
@@ -132,7 +146,7 @@ Reply Succeed(std::vector<uint8_t> record) {
   return reply;
 }
 
-Reply Fail(const ErrorInfo& error) {
+Reply Fail(const ErrorRecord& error) {
   Reply reply;
   reply.result = 0;
   reply.writesBuffer = false;
@@ -241,13 +255,13 @@ int32_t ORSEL_ClearEncryptionInfo(ORSEL_HANDLE h, uint32_t a, uint32_t b) {
 
 int32_t ORSEL_SetAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* key, uint32_t a, uint32_t b, uint32_t retryLimit,
                              uint32_t c, uint32_t d, uint32_t e) {
-  return orsel::fake::AnswerStatus(Op::kSetAuthInfo_L1, {h, a, b, retryLimit, c, d, e},
+  return orsel::fake::AnswerStatus(Op::kSetAuthInfoL1, {h, a, b, retryLimit, c, d, e},
                                    {orsel::fake::CopyOf(key, orsel::fake::kKeySize)});
 }
 
 int32_t ORSEL_ChangeAuthInfo_L1(ORSEL_HANDLE h, const uint8_t* newKey, const uint8_t* currentKey, uint32_t a,
                                 uint32_t b, uint32_t retryLimit, uint32_t c, uint32_t d, uint32_t e) {
-  return orsel::fake::AnswerStatus(Op::kChangeAuthInfo_L1, {h, a, b, retryLimit, c, d, e},
+  return orsel::fake::AnswerStatus(Op::kChangeAuthInfoL1, {h, a, b, retryLimit, c, d, e},
                                    {orsel::fake::CopyOf(newKey, orsel::fake::kKeySize),
                                     orsel::fake::CopyOf(currentKey, orsel::fake::kKeySize)});
 }

@@ -6,11 +6,13 @@
 // reply once the queue is empty.
 //
 //   orsel::fake::ScopedFake fake;
-//   orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(ErrorInfo::FromCode(5)));
+//   orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(ErrorRecord::FromCode(5)));
 //   ... code under test ...
 //   EXPECT_THAT(orsel::fake::CallNames(), ElementsAre("ORSEL_SearchDevices", ...));
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +21,40 @@
 #include <type_traits>
 #include <vector>
 
-#include "device/error_info.h"
-
 namespace orsel::fake {
+
+// A device record type: bytes at data(), a constant size.
+template <class R>
+concept DeviceRecord = requires(const R& r) {
+  { r.data() } -> std::convertible_to<const uint8_t*>;
+  typename std::integral_constant<uint32_t, R::kSize>;
+};
+
+template <class R, uint32_t N>
+concept DeviceRecordOfSize = DeviceRecord<R> && R::kSize == N;
+
+// The 8 bytes ORSEL_GetErrorInfo fills: a 32-bit error number in the host's
+// byte order, then sense key, ASC and ASCQ. The double knows only the bytes;
+// a caller's own 8-byte record converts to it.
+class ErrorRecord {
+ public:
+  static constexpr uint32_t kSize = 8;
+
+  ErrorRecord() = default;
+  // Implicit, so that scripts are written with the caller's own records.
+  template <DeviceRecordOfSize<kSize> Record>
+  ErrorRecord(const Record& record) {
+    std::copy_n(record.data(), kSize, bytes_.begin());
+  }
+  static ErrorRecord FromCode(uint32_t errorCode);
+  static ErrorRecord FromSense(uint8_t senseKey, uint8_t asc, uint8_t ascq);
+
+  const uint8_t* data() const { return bytes_.data(); }
+  const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
+
+ private:
+  std::array<uint8_t, kSize> bytes_{};
+};
 
 enum class Op {
   kSearchDevices,
@@ -35,8 +68,8 @@ enum class Op {
   kResetAreaInfos,
   kSetEncryptionInfo,
   kClearEncryptionInfo,
-  kSetAuthInfo_L1,
-  kChangeAuthInfo_L1,
+  kSetAuthInfoL1,
+  kChangeAuthInfoL1,
   kAuthenticate,
   kLogout,
   kSetErasePeriod,
@@ -59,14 +92,7 @@ struct Reply {
   bool writesBuffer = true;
   // Becomes the error that ORSEL_GetErrorInfo reports from this call on,
   // until another reply replaces it.
-  std::optional<ErrorInfo> error;
-};
-
-// A device record type: bytes at data(), a constant size.
-template <class R>
-concept DeviceRecord = requires(const R& r) {
-  { r.data() } -> std::convertible_to<const uint8_t*>;
-  typename std::integral_constant<uint32_t, R::size>;
+  std::optional<ErrorRecord> error;
 };
 
 // Success; an output record reads as all zeros.
@@ -75,11 +101,11 @@ Reply Succeed();
 Reply Succeed(std::vector<uint8_t> record);
 template <DeviceRecord Record>
 Reply Succeed(const Record& record) {
-  return Succeed(std::vector<uint8_t>(record.data(), record.data() + Record::size));
+  return Succeed(std::vector<uint8_t>(record.data(), record.data() + Record::kSize));
 }
 // Failure (result 0): the output buffer is left untouched and `error`
 // becomes the error that ORSEL_GetErrorInfo reports.
-Reply Fail(const ErrorInfo& error);
+Reply Fail(const ErrorRecord& error);
 // A search count or a handle.
 Reply Returns(uint32_t result);
 // Success that writes nothing, e.g. an ORSEL_GetErrorInfo that leaves its

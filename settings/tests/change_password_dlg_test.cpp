@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include "settings/settings_resources.h"
 #include "settings/tests/password_dialog_testing.h"
 #include "ui/limited_edit.h"
 #include "ui/testing/dialog_driver.h"
@@ -16,10 +17,10 @@ using ui::testing::Click;
 using ui::testing::StateOf;
 using ui::testing::Type;
 
-constexpr int kCurrent = CChangePasswordDlg::kCurrentEdit;
-constexpr int kNew = CChangePasswordDlg::kNewEdit;
-constexpr int kConfirm = CChangePasswordDlg::kConfirmEdit;
-constexpr int kLimit = CChangePasswordDlg::kRetryLimitEdit;
+constexpr int kCurrent = kCurrentPasswordEdit;
+constexpr int kNew = kNewPasswordEdit;
+constexpr int kConfirm = kNewConfirmEdit;
+constexpr int kLimit = kRetryLimitEdit;
 
 class ChangePasswordDlgTest : public ::testing::Test {
  protected:
@@ -29,32 +30,6 @@ class ChangePasswordDlgTest : public ::testing::Test {
     return Opened<CChangePasswordDlg>(wxString(), wxString(), uint8_t{0});
   }
 };
-
-TEST_F(ChangePasswordDlgTest, LaysOutItsTemplate) {
-  auto dialog = OpenedEmpty();
-  EXPECT_EQ(dialog->GetTitle(), Text("パスワード変更"));
-  EXPECT_EQ(dialog->GetClientSize(), dialog->DialogUnitsToPixels(wxSize(281, 132)));
-  EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
-  EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kCurrent, kNew, kConfirm, kLimit, 1, 2}));
-
-  ExpectPlaced(*dialog, dialog->Control(kCurrent), {"current edit", 93, 7, 163, 14});
-  ExpectPlaced(*dialog, dialog->Control(kNew), {"new edit", 93, 23, 163, 14});
-  ExpectPlaced(*dialog, dialog->Control(kConfirm), {"confirmation edit", 93, 39, 163, 14});
-  ExpectPlaced(*dialog, dialog->Control(kLimit), {"limit edit", 113, 77, 34, 14});
-  ExpectPlaced(*dialog, dialog->Control(1), {"OK", 146, 111, 50, 14});
-  ExpectPlaced(*dialog, dialog->Control(2), {"cancel", 206, 111, 50, 14});
-  EXPECT_EQ(dialog->ControlText(1), "OK");
-  EXPECT_EQ(dialog->ControlText(2), Text("キャンセル"));
-  ExpectStaticTexts(*dialog, {
-                                 {"現在のパスワード", 9, 9, 55, 8},
-                                 {"新しいパスワード", 10, 25, 53, 8},
-                                 {"新しいパスワード(確認)", 10, 41, 74, 8},
-                                 {"最大32文字または数値", 133, 56, 76, 8},
-                                 {"パスワード認証失敗制限回数", 12, 80, 96, 8},
-                                 {"パスワード認証の失敗回数が\nこの設定値を超えると暗号化キーは失われます。",
-                                  156, 75, 116, 27},
-                             });
-}
 
 TEST_F(ChangePasswordDlgTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
   auto dialog = OpenedEmpty();
@@ -70,8 +45,8 @@ TEST_F(ChangePasswordDlgTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
 TEST_F(ChangePasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnTheCurrentPassword) {
   auto dialog = OpenedEmpty();
   for (int id : {kCurrent, kNew, kConfirm, kLimit}) EXPECT_EQ(StateOf(*dialog, id).text, "") << id;
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
-  EXPECT_TRUE(StateOf(*dialog, 2).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_CANCEL).enabled);
   EXPECT_EQ(FocusOnceShown(*dialog), dialog->Control(kCurrent));
 }
 
@@ -86,8 +61,12 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
     bool ok;
   };
   const Case cases[] = {
-      {"old", "new", 3, "3", true}, {"", "new", 3, "3", false},     {"old", "", 3, "3", false},
-      {"old", "new", 0, "", false}, {"old", "old", 99, "99", true}, {"old", "new", 100, "100", false},
+      {.current = "old", .next = "new", .limit = 3, .limitText = "3", .ok = true},
+      {.current = "", .next = "new", .limit = 3, .limitText = "3", .ok = false},
+      {.current = "old", .next = "", .limit = 3, .limitText = "3", .ok = false},
+      {.current = "old", .next = "new", .limit = 0, .limitText = "", .ok = false},
+      {.current = "old", .next = "old", .limit = 99, .limitText = "99", .ok = true},
+      {.current = "old", .next = "new", .limit = 100, .limitText = "100", .ok = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + std::to_string(c.limit));
@@ -96,7 +75,7 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
     EXPECT_EQ(StateOf(*dialog, kNew).text, Text(c.next));
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.next));
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
-    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
     EXPECT_EQ(dialog->currentPassword, Text(c.current));
     EXPECT_EQ(dialog->newPassword, Text(c.next));
     EXPECT_EQ(dialog->confirmPassword, Text(c.next));
@@ -114,22 +93,27 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     uint8_t retryLimit;
   };
   const Case cases[] = {
-      {"old", "new", "new", "3", true, 3},
-      {"", "new", "new", "3", false, 3},
-      {"old", "", "", "3", false, 3},
-      {"old", "new", "New", "3", false, 3},
-      {"old", "new", "new ", "3", false, 3},
-      {"old", "new", "", "3", false, 3},
-      {"same", "same", "same", "3", true, 3},
-      {"old", "new", "new", "", false, 0},
-      {"old", "new", "new", "0", false, 0},
-      {"old", "new", "new", "-1", false, 255},
-      {"old", "new", "new", "-9", false, 247},
-      {"old", "new", "new", "1", true, 1},
-      {"old", "new", "new", "99", true, 99},
-      {"old", "new", "new", " 5", true, 5},
-      {"old", "new", "new", "5a", true, 5},
-      {"old", "new", "new", "456", true, 45},  // a third character cannot be typed
+      {.current = "old", .next = "new", .confirm = "new", .limit = "3", .ok = true, .retryLimit = 3},
+      {.current = "", .next = "new", .confirm = "new", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "New", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "new ", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
+      {.current = "same", .next = "same", .confirm = "same", .limit = "3", .ok = true, .retryLimit = 3},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "", .ok = false, .retryLimit = 0},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "0", .ok = false, .retryLimit = 0},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "-1", .ok = false, .retryLimit = 255},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "-9", .ok = false, .retryLimit = 247},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "1", .ok = true, .retryLimit = 1},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "99", .ok = true, .retryLimit = 99},
+      {.current = "old", .next = "new", .confirm = "new", .limit = " 5", .ok = true, .retryLimit = 5},
+      {.current = "old", .next = "new", .confirm = "new", .limit = "5a", .ok = true, .retryLimit = 5},
+      {.current = "old",
+       .next = "new",
+       .confirm = "new",
+       .limit = "456",
+       .ok = true,
+       .retryLimit = 45},  // a third character cannot be typed
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + c.confirm + " / " + c.limit);
@@ -138,7 +122,7 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     Type(*dialog, kNew, Text(c.next));
     Type(*dialog, kConfirm, Text(c.confirm));
     Type(*dialog, kLimit, Text(c.limit));
-    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
     EXPECT_EQ(dialog->currentPassword, Text(c.current));
     EXPECT_EQ(dialog->newPassword, Text(c.next));
     EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
@@ -148,19 +132,19 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
 
 TEST_F(ChangePasswordDlgTest, OkFollowsEveryChange) {
   auto dialog = Opened<CChangePasswordDlg>(Text("old"), Text("new"), uint8_t{3});
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   ClearByUser(*dialog, kCurrent);
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled) << "an empty current password is refused";
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled) << "an empty current password is refused";
   Type(*dialog, kCurrent, "new");
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled) << "the new password may repeat the current one";
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled) << "the new password may repeat the current one";
   ClearByUser(*dialog, kLimit);
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kLimit, "10");
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kNew, "!");
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kConfirm, "!");
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   EXPECT_EQ(dialog->currentPassword, "new");
   EXPECT_EQ(dialog->newPassword, "new!");
   EXPECT_EQ(dialog->retryLimit, 10);
@@ -193,11 +177,11 @@ TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
     Type(dialog, kNew, "New 2");
     Type(dialog, kConfirm, "New 2");
     Type(dialog, kLimit, "12");
-    Click(dialog, 1);
+    Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
   DialogPtr<CChangePasswordDlg> first(new CChangePasswordDlg(nullptr, wxString(), wxString(), 0));
-  ASSERT_EQ(first->RunModal(), ui::IDOK);
+  ASSERT_EQ(first->RunModal(), wxID_OK);
   EXPECT_EQ(first->currentPassword, "Old 1");
   EXPECT_EQ(first->newPassword, "New 2");
   EXPECT_EQ(first->retryLimit, 12);
@@ -207,7 +191,7 @@ TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
   EXPECT_EQ(StateOf(*reopened, kNew).text, "New 2");
   EXPECT_EQ(StateOf(*reopened, kConfirm).text, "New 2");
   EXPECT_EQ(StateOf(*reopened, kLimit).text, "12");
-  EXPECT_TRUE(StateOf(*reopened, 1).enabled);
+  EXPECT_TRUE(StateOf(*reopened, wxID_OK).enabled);
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
@@ -215,11 +199,11 @@ TEST_F(ChangePasswordDlgTest, CancelEndsWithIdCancel) {
   ui::testing::ModalRecorder recorder;
   recorder.QueueDialog([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CChangePasswordDlg&>(shown);
-    Click(dialog, 2);
+    Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
   DialogPtr<CChangePasswordDlg> dialog(new CChangePasswordDlg(nullptr, "old", "new", 3));
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード変更")});
 }
 

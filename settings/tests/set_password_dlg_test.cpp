@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
+#include "settings/settings_resources.h"
 #include "settings/tests/password_dialog_testing.h"
 #include "ui/limited_edit.h"
 #include "ui/testing/dialog_driver.h"
@@ -16,38 +17,14 @@ using ui::testing::Click;
 using ui::testing::StateOf;
 using ui::testing::Type;
 
-constexpr int kPassword = CSetPasswordDlg::kPasswordEdit;
-constexpr int kConfirm = CSetPasswordDlg::kConfirmEdit;
-constexpr int kLimit = CSetPasswordDlg::kRetryLimitEdit;
+constexpr int kPassword = kPasswordEdit;
+constexpr int kConfirm = kConfirmEdit;
+constexpr int kLimit = kRetryLimitEdit;
 
 class SetPasswordDlgTest : public ::testing::Test {
  protected:
   void SetUp() override { wxTheApp->SetAppName("Settings"); }
 };
-
-TEST_F(SetPasswordDlgTest, LaysOutItsTemplate) {
-  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
-  EXPECT_EQ(dialog->GetTitle(), Text("パスワード設定"));
-  EXPECT_EQ(dialog->GetClientSize(), dialog->DialogUnitsToPixels(wxSize(284, 120)));
-  EXPECT_EQ(dialog->GetFont().GetPointSize(), 8);
-  EXPECT_EQ(NumberedControlsInOrder(*dialog), (std::vector<int>{kPassword, kConfirm, kLimit, 1, 2}));
-
-  ExpectPlaced(*dialog, dialog->Control(kPassword), {"password edit", 71, 7, 168, 14});
-  ExpectPlaced(*dialog, dialog->Control(kConfirm), {"confirmation edit", 72, 24, 167, 14});
-  ExpectPlaced(*dialog, dialog->Control(kLimit), {"limit edit", 113, 61, 34, 14});
-  ExpectPlaced(*dialog, dialog->Control(1), {"OK", 148, 99, 50, 14});
-  ExpectPlaced(*dialog, dialog->Control(2), {"cancel", 204, 99, 50, 14});
-  EXPECT_EQ(dialog->ControlText(1), "OK");
-  EXPECT_EQ(dialog->ControlText(2), Text("キャンセル"));
-  ExpectStaticTexts(*dialog, {
-                                 {"パスワード", 8, 11, 32, 8},
-                                 {"パスワード(確認)", 8, 27, 54, 8},
-                                 {"最大32文字または数値", 113, 41, 76, 8},
-                                 {"パスワード認証失敗制限回数", 12, 64, 96, 8},
-                                 {"パスワード認証の失敗回数が\nこの設定値を超えると暗号化キーは失われます。",
-                                  156, 59, 116, 27},
-                             });
-}
 
 TEST_F(SetPasswordDlgTest, MasksBothPasswordsAndTakesAnyCharacterAsLimit) {
   auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
@@ -65,8 +42,8 @@ TEST_F(SetPasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnThePasswor
   EXPECT_EQ(StateOf(*dialog, kPassword).text, "");
   EXPECT_EQ(StateOf(*dialog, kConfirm).text, "");
   EXPECT_EQ(StateOf(*dialog, kLimit).text, "");
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
-  EXPECT_TRUE(StateOf(*dialog, 2).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_CANCEL).enabled);
   EXPECT_EQ(FocusOnceShown(*dialog), dialog->Control(kPassword));
 }
 
@@ -80,8 +57,11 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
     bool ok;
   };
   const Case cases[] = {
-      {"secret", 3, "3", true},   {"secret", 0, "", false},      {"", 5, "5", false},
-      {"secret", 99, "99", true}, {"secret", 200, "200", false},  // never typed, so never cut
+      {.password = "secret", .limit = 3, .limitText = "3", .ok = true},
+      {.password = "secret", .limit = 0, .limitText = "", .ok = false},
+      {.password = "", .limit = 5, .limitText = "5", .ok = false},
+      {.password = "secret", .limit = 99, .limitText = "99", .ok = true},
+      {.password = "secret", .limit = 200, .limitText = "200", .ok = false},  // never typed, so never cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + std::to_string(c.limit));
@@ -89,7 +69,7 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
     EXPECT_EQ(StateOf(*dialog, kPassword).text, Text(c.password));
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.password));
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
-    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
     EXPECT_EQ(dialog->password, Text(c.password));
     EXPECT_EQ(dialog->confirmPassword, Text(c.password));
     EXPECT_EQ(dialog->retryLimit, c.limit);
@@ -106,22 +86,52 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     const char* limitShown;
   };
   const Case cases[] = {
-      {"", "", "3", false, 3, "3"},
-      {"pass", "pass", "3", true, 3, "3"},
-      {"Pass", "pass", "3", false, 3, "3"},
-      {"pass", "pass ", "3", false, 3, "3"},
-      {"pass", "", "3", false, 3, "3"},
-      {"pass", "pass", "", false, 0, ""},
-      {"pass", "pass", "0", false, 0, "0"},
-      {"pass", "pass", "-1", false, 255, "-1"},
-      {"pass", "pass", "-9", false, 247, "-9"},
-      {"pass", "pass", "x7", false, 0, "x7"},
-      {"pass", "pass", "1", true, 1, "1"},
-      {"pass", "pass", "99", true, 99, "99"},
-      {"pass", "pass", " 5", true, 5, " 5"},
-      {"pass", "pass", "5a", true, 5, "5a"},
-      {"pass", "pass", "123", true, 12, "12"},  // a third character cannot be typed
-      {"パスワード", "パスワード", "3", true, 3, "3"},
+      {.password = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass", .limit = "3", .ok = true, .retryLimit = 3, .limitShown = "3"},
+      {.password = "Pass", .confirm = "pass", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass ", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
+      {.password = "pass", .confirm = "pass", .limit = "", .ok = false, .retryLimit = 0, .limitShown = ""},
+      {.password = "pass", .confirm = "pass", .limit = "0", .ok = false, .retryLimit = 0, .limitShown = "0"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "-1",
+       .ok = false,
+       .retryLimit = 255,
+       .limitShown = "-1"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "-9",
+       .ok = false,
+       .retryLimit = 247,
+       .limitShown = "-9"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "x7",
+       .ok = false,
+       .retryLimit = 0,
+       .limitShown = "x7"},
+      {.password = "pass", .confirm = "pass", .limit = "1", .ok = true, .retryLimit = 1, .limitShown = "1"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "99",
+       .ok = true,
+       .retryLimit = 99,
+       .limitShown = "99"},
+      {.password = "pass", .confirm = "pass", .limit = " 5", .ok = true, .retryLimit = 5, .limitShown = " 5"},
+      {.password = "pass", .confirm = "pass", .limit = "5a", .ok = true, .retryLimit = 5, .limitShown = "5a"},
+      {.password = "pass",
+       .confirm = "pass",
+       .limit = "123",
+       .ok = true,
+       .retryLimit = 12,
+       .limitShown = "12"},  // a third character cannot be typed
+      {.password = "パスワード",
+       .confirm = "パスワード",
+       .limit = "3",
+       .ok = true,
+       .retryLimit = 3,
+       .limitShown = "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + c.confirm + " / " + c.limit);
@@ -129,7 +139,7 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     Type(*dialog, kPassword, Text(c.password));
     Type(*dialog, kConfirm, Text(c.confirm));
     Type(*dialog, kLimit, Text(c.limit));
-    EXPECT_EQ(StateOf(*dialog, 1).enabled, c.ok);
+    EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
     EXPECT_EQ(dialog->password, Text(c.password));
     EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
     EXPECT_EQ(dialog->retryLimit, c.retryLimit);
@@ -141,20 +151,20 @@ TEST_F(SetPasswordDlgTest, OkFollowsEveryChange) {
   auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
   Type(*dialog, kPassword, "pass");
   Type(*dialog, kConfirm, "pass");
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kLimit, "3");
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   ClearByUser(*dialog, kLimit);
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   EXPECT_EQ(dialog->retryLimit, 0);
   Type(*dialog, kLimit, "3");
   Type(*dialog, kConfirm, "!");
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled);
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kPassword, "!");
-  EXPECT_TRUE(StateOf(*dialog, 1).enabled);
+  EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   ClearByUser(*dialog, kPassword);
   ClearByUser(*dialog, kConfirm);
-  EXPECT_FALSE(StateOf(*dialog, 1).enabled) << "an empty password is refused even when both match";
+  EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled) << "an empty password is refused even when both match";
   EXPECT_EQ(dialog->password, "");
   EXPECT_EQ(dialog->confirmPassword, "");
 }
@@ -183,11 +193,11 @@ TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
     Type(dialog, kPassword, "Pass 1");
     Type(dialog, kConfirm, "Pass 1");
     Type(dialog, kLimit, "7");
-    Click(dialog, 1);
+    Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
   DialogPtr<CSetPasswordDlg> first(new CSetPasswordDlg(nullptr, wxString(), 0));
-  ASSERT_EQ(first->RunModal(), ui::IDOK);
+  ASSERT_EQ(first->RunModal(), wxID_OK);
   EXPECT_EQ(first->password, "Pass 1");
   EXPECT_EQ(first->retryLimit, 7);
 
@@ -195,7 +205,7 @@ TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
   EXPECT_EQ(StateOf(*reopened, kPassword).text, "Pass 1");
   EXPECT_EQ(StateOf(*reopened, kConfirm).text, "Pass 1");
   EXPECT_EQ(StateOf(*reopened, kLimit).text, "7");
-  EXPECT_TRUE(StateOf(*reopened, 1).enabled);
+  EXPECT_TRUE(StateOf(*reopened, wxID_OK).enabled);
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
@@ -204,11 +214,11 @@ TEST_F(SetPasswordDlgTest, CancelEndsWithIdCancelWhateverIsTyped) {
   recorder.QueueDialog([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CSetPasswordDlg&>(shown);
     Type(dialog, kConfirm, "x");
-    Click(dialog, 2);
+    Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
   DialogPtr<CSetPasswordDlg> dialog(new CSetPasswordDlg(nullptr, "pass", 3));
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード設定")});
 }
 

@@ -1,6 +1,6 @@
 // OK: the initial setup of an unconfigured drive and the changes to a
 // configured one.
-#include "device/auth_key.h"
+#include "device/tests/key_bytes.h"
 #include "settings/change_password_dlg.h"
 #include "settings/tests/settings_dlg_fixture.h"
 
@@ -8,6 +8,7 @@ namespace settings::testing {
 namespace {
 
 using orsel::ErrorInfo;
+using orsel::KeyBytes;
 using orsel::fake::Fail;
 using orsel::fake::Op;
 using orsel::fake::Queue;
@@ -20,11 +21,6 @@ using ui::testing::Type;
 const ErrorInfo kError31 = ErrorInfo::FromCode(31);
 const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
 const char* const kWrongCurrentPassword = "現在のパスワードが間違っています。";
-
-std::vector<uint8_t> KeyBytes(std::u16string_view password) {
-  const orsel::AuthKey key = orsel::DeriveAuthKey(password);
-  return std::vector<uint8_t>(key.bytes().begin(), key.bytes().end());
-}
 
 uint32_t WrittenPeriod() {
   const std::vector<orsel::fake::Call> writes = orsel::fake::CallsTo(Op::kSetErasePeriod);
@@ -62,7 +58,7 @@ TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
   EXPECT_EQ(calls[mark + 4].args, (std::vector<uint32_t>{1, 0}));
   EXPECT_EQ(calls[mark + 5].args, (std::vector<uint32_t>{1}));
   EXPECT_TRUE(recorder_.Boxes().empty());
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 TEST_F(SettingsInitialSetupTest, ErasePeriods) {
@@ -72,40 +68,37 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
     uint32_t seconds;
   };
   const Case cases[] = {
-      {"box left unticked", [](CSettingsDlg&) {}, 0},
-      {"30 days",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "30");
-       },
-       2592000},
-      {"5 minutes",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "5");
-       },
-       300},
-      {"9999 days",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "9999");
-       },
-       863913600},
-      {"999 minutes",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "999");
-       },
-       59940},
-      {"both members set: minutes win",
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "3");
-         d.eraseMinutes = 5;
-       },
-       300},
+      {.name = "box left unticked", .form = [](CSettingsDlg&) {}, .seconds = 0},
+      {.name = "30 days",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "30");
+           },
+       .seconds = 2592000},
+      {.name = "5 minutes",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "5");
+           },
+       .seconds = 300},
+      {.name = "9999 days",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "9999");
+           },
+       .seconds = 863913600},
+      {.name = "999 minutes",
+       .form =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "999");
+           },
+       .seconds = 59940},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +108,7 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
     Click(*dialog, kOkButton);
     EXPECT_EQ(WrittenPeriod(), c.seconds);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
@@ -125,7 +118,7 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
 // behind in the form.
 TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   orsel::AreaTable table = UnconfiguredTable();
-  orsel::AreaEntry first = table.entry(0);
+  orsel::AreaEntry first = table.Entry(0);
   first.SetAreaType(0x40);
   table.SetEntry(0, first);
   SettingsDlgPtr dialog = Open({.table = table});
@@ -138,11 +131,31 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
   Click(*dialog, kOkButton);
   EXPECT_EQ(WrittenPeriod(), 0u);
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
+}
+
+// Minutes typed before planning stay in the form when planning shows the
+// drive's period in days: both are held, and the minutes are written.
+TEST_F(SettingsInitialSetupTest, MinutesWinOverADrivePeriodShownInDays) {
+  orsel::AreaTable table = UnconfiguredTable();
+  orsel::AreaEntry first = table.Entry(0);
+  first.SetAreaType(0x40);
+  table.SetEntry(0, first);
+  SettingsDlgPtr dialog = Open({.table = table, .time = Time(2592000)});
+  Click(*dialog, kMinutesRadio);
+  Type(*dialog, kPeriodEdit, "5");
+  PlanAreas(*dialog);
+  ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
+  ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
+  QueuePasswordAccepted(Utf8("pass"), 3);
+  Click(*dialog, kPasswordButton);
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 300u);
 }
 
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
-  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfo_L1, Op::kSetErasePeriod,
+  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfoL1, Op::kSetErasePeriod,
                       Op::kSetIdleLockPeriod};
   for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
     SCOPED_TRACE(orsel::fake::OpName(steps[failing]));
@@ -163,7 +176,7 @@ TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
     Click(*dialog, kOkButton);
     EXPECT_EQ(OpsSince(mark), kInitialSequence);
     EXPECT_EQ(orsel::fake::Calls()[mark].inputs.at(0).size(), 40u);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
@@ -172,7 +185,7 @@ TEST_F(SettingsInitialSetupTest, FailingReconnectionStillCloses) {
   Queue(Op::kReconnectDevice, Fail(kError31));
   Click(*dialog, kOkButton);
   EXPECT_TRUE(recorder_.Boxes().empty());
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 class SettingsChangeTest : public SettingsDlgTest {
@@ -193,50 +206,60 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     bool closes;
   };
   const std::vector<Case> cases = {
-      {"status read fails",
-       true,
-       {{Op::kGetDeviceStatus, Fail(kError31)}},
-       {"GetDeviceStatus", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       true},
-      {"not unlocked",
-       true,
-       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"not unlocked, period only",
-       false,
-       {{Op::kGetDeviceStatus, Succeed(Status(1))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"password and period", true, {}, {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}, {}, true},
-      {"period only", false, {}, {"GetDeviceStatus", "SetErasePeriod"}, {}, true},
-      {"current password refused",
-       true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
-       {kWrongCurrentPassword},
-       false},
-      {"refusal with sense key 2h is a device error",
-       true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       {ErrorText("SENSE: 02-74-40")},
-       false},
-      {"other password-change failure",
-       true,
-       {{Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromCode(5))}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       {ErrorText("ERROR: 5")},
-       false},
-      {"period write fails after the password change",
-       true,
-       {{Op::kSetErasePeriod, Fail(kError31)}},
-       {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       true},
+      {.name = "status read fails",
+       .passwordChanged = true,
+       .script = {{Op::kGetDeviceStatus, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 31")},
+       .closes = true},
+      {.name = "not unlocked",
+       .passwordChanged = true,
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       .calls = {"GetDeviceStatus"},
+       .boxes = {kNotUnlocked},
+       .closes = true},
+      {.name = "not unlocked, period only",
+       .passwordChanged = false,
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(1))}},
+       .calls = {"GetDeviceStatus"},
+       .boxes = {kNotUnlocked},
+       .closes = true},
+      {.name = "password and period",
+       .passwordChanged = true,
+       .script = {},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
+       .boxes = {},
+       .closes = true},
+      {.name = "period only",
+       .passwordChanged = false,
+       .script = {},
+       .calls = {"GetDeviceStatus", "SetErasePeriod"},
+       .boxes = {},
+       .closes = true},
+      {.name = "current password refused",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo"},
+       .boxes = {kWrongCurrentPassword},
+       .closes = false},
+      {.name = "refusal with sense key 2h is a device error",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       .boxes = {ErrorText("SENSE: 02-74-40")},
+       .closes = false},
+      {.name = "other password-change failure",
+       .passwordChanged = true,
+       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromCode(5))}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 5")},
+       .closes = false},
+      {.name = "period write fails after the password change",
+       .passwordChanged = true,
+       .script = {{Op::kSetErasePeriod, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
+       .boxes = {ErrorText("ERROR: 31")},
+       .closes = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,9 +277,9 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     EXPECT_EQ(BoxTexts(), boxes);
     for (const ui::testing::RecordedBox& box : recorder_.Boxes()) {
       const bool deviceError = box.text.StartsWith("SCSI");
-      EXPECT_EQ(box.icon, deviceError ? ui::MessageIcon::Error : ui::MessageIcon::Warning);
+      EXPECT_EQ(box.icon, deviceError ? ui::MessageIcon::kError : ui::MessageIcon::kWarning);
     }
-    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(wxID_OK) : std::nullopt);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
 }
@@ -265,7 +288,7 @@ TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
   SettingsDlgPtr dialog = Open();
   ChangePassword(*dialog, "old", "new", 7);
   Click(*dialog, kOkButton);
-  const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfo_L1);
+  const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfoL1);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].args, (std::vector<uint32_t>{1, 1, 0, 7, 0, 0, 0}));
   EXPECT_EQ(changes[0].inputs.at(0), KeyBytes(u"new"));
@@ -275,17 +298,17 @@ TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
 TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   SettingsDlgPtr dialog = Open();
   ChangePassword(*dialog, "wrong", "new", 7);
-  Queue(Op::kChangeAuthInfo_L1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
+  Queue(Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
   Click(*dialog, kOkButton);
   ASSERT_FALSE(dialog->Result());
-  EXPECT_TRUE(dialog->passwordChanged);
+  EXPECT_TRUE(dialog->IsControlEnabled(kOkButton)) << "the password change is still to be made";
 
   wxString shownCurrent;
   recorder_.QueueDialog([&](wxDialog& shown) {
     auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
     shownCurrent = change.currentPassword;
     change.currentPassword = "right";
-    return ui::IDOK;
+    return wxID_OK;
   });
   Click(*dialog, kPasswordButton);
   EXPECT_EQ(shownCurrent, "wrong") << "the refused password is offered for correction";
@@ -294,7 +317,7 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   EXPECT_EQ(OpsSince(mark),
             (std::vector<std::string>{"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"}));
   EXPECT_EQ(orsel::fake::Calls()[mark + 1].inputs.at(1), KeyBytes(u"right"));
-  EXPECT_EQ(dialog->Result(), ui::IDOK);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 // The form shows a drive's period rounded down to whole days or minutes;
@@ -308,28 +331,37 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   };
   auto untouched = [](CSettingsDlg&) {};
   const Case cases[] = {
-      {"90,000 s untouched", 90000, untouched, 90000},
-      {"100 s untouched", 100, untouched, 100},
-      {"off, untouched", 0, untouched, 0},
-      {"90,000 s, same value typed again", 90000,
-       [](CSettingsDlg& d) {
-         ClearByUser(d, kPeriodEdit);
-         Type(d, kPeriodEdit, "1");
-       },
-       86400},
-      {"100 s, minutes chosen again", 100,
-       [](CSettingsDlg& d) {
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "1");
-       },
-       60},
-      {"90,000 s, box unticked", 90000, [](CSettingsDlg& d) { Click(d, kEraseBox); }, 0},
-      {"off, box ticked and 2 days typed", 0,
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "2");
-       },
-       172800},
+      {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
+      {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
+      {.name = "off, untouched", .drivePeriod = 0, .touch = untouched, .written = 0},
+      {.name = "90,000 s, same value typed again",
+       .drivePeriod = 90000,
+       .touch =
+           [](CSettingsDlg& d) {
+             ClearByUser(d, kPeriodEdit);
+             Type(d, kPeriodEdit, "1");
+           },
+       .written = 86400},
+      {.name = "100 s, minutes chosen again",
+       .drivePeriod = 100,
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "1");
+           },
+       .written = 60},
+      {.name = "90,000 s, box unticked",
+       .drivePeriod = 90000,
+       .touch = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .written = 0},
+      {.name = "off, box ticked and 2 days typed",
+       .drivePeriod = 0,
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "2");
+           },
+       .written = 172800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,7 +372,7 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
     Click(*dialog, kOkButton);
     EXPECT_EQ(WrittenPeriod(), c.written);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 

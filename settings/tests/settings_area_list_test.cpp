@@ -48,24 +48,36 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
   for (int i = 1; i <= 25; ++i) twentyFive.push_back({"Disk" + std::to_string(i), "通常領域", "1MB"});
 
   const Case cases[] = {
-      {"dataLength 10", noEntries, {}, "空き容量 3840MB", false},
-      {"dataLength below the header", belowHeader, {}, "空き容量 3840MB", false},
-      {"planned table",
-       ConfiguredTable(),
-       {{"Disk1", "通常領域", "1920MB"}, {"Disk2", "保護領域", "1920MB"}},
-       "空き容量 0MB",
-       true},
-      {"unknown types",
-       TableOf({Entry(0x12, 204800), Entry(0xAB, 4096)}),
-       {{"Disk1", "12h", "100MB"}, {"Disk2", "ABh", "2MB"}},
-       "空き容量 3738MB",
-       false},
-      {"unallocated protected entry",
-       TableOf({Entry(0x00, 2048000), Entry(0x40, orsel::AreaEntry::kUnallocated)}),
-       {{"Disk1", "通常領域", "1000MB"}, {"Disk2", "空き領域", "全セクタ"}},
-       "空き容量 2840MB",
-       true},
-      {"more than 25 entries announced", overlong, twentyFive, "空き容量 3815MB", false},
+      {.name = "dataLength 10",
+       .table = noEntries,
+       .rows = {},
+       .free = "空き容量 3840MB",
+       .protectedArea = false},
+      {.name = "dataLength below the header",
+       .table = belowHeader,
+       .rows = {},
+       .free = "空き容量 3840MB",
+       .protectedArea = false},
+      {.name = "planned table",
+       .table = ConfiguredTable(),
+       .rows = {{"Disk1", "通常領域", "1920MB"}, {"Disk2", "保護領域", "1920MB"}},
+       .free = "空き容量 0MB",
+       .protectedArea = true},
+      {.name = "unknown types",
+       .table = TableOf({Entry(0x12, 204800), Entry(0xAB, 4096)}),
+       .rows = {{"Disk1", "12h", "100MB"}, {"Disk2", "ABh", "2MB"}},
+       .free = "空き容量 3738MB",
+       .protectedArea = false},
+      {.name = "unallocated protected entry",
+       .table = TableOf({Entry(0x00, 2048000), Entry(0x40, orsel::AreaEntry::kUnallocated)}),
+       .rows = {{"Disk1", "通常領域", "1000MB"}, {"Disk2", "空き領域", "全セクタ"}},
+       .free = "空き容量 2840MB",
+       .protectedArea = true},
+      {.name = "more than 25 entries announced",
+       .table = overlong,
+       .rows = twentyFive,
+       .free = "空き容量 3815MB",
+       .protectedArea = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,9 +85,8 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
     SettingsDlgPtr dialog = Open({.table = c.table});
     EXPECT_EQ(RowsOf(*dialog), c.rows);
     EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8(c.free));
-    EXPECT_EQ(dialog->hasProtectedArea, c.protectedArea);
-    EXPECT_EQ(dialog->deviceHasProtectedArea, c.protectedArea);
     EXPECT_EQ(dialog->IsControlEnabled(kPasswordButton), c.protectedArea);
+    EXPECT_EQ(dialog->IsControlEnabled(kEraseBox), c.protectedArea);
   }
 }
 
@@ -90,17 +101,26 @@ TEST_F(SettingsAreaListTest, SizesShowTheLow32BitsOfTheirMegabytes) {
 
 TEST_F(SettingsAreaListTest, ProtectedAreaOfALostDriveLeavesEverythingUnavailable) {
   SettingsDlgPtr dialog = Open({.lockByte = 5, .table = ConfiguredTable(), .time = Time(2592000)});
-  EXPECT_TRUE(dialog->hasProtectedArea);
+  EXPECT_EQ(RowsOf(*dialog).at(1).at(1), "保護領域");
   EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
+  EXPECT_FALSE(dialog->IsControlEnabled(kEraseBox));
   EXPECT_FALSE(dialog->IsTicked(kEraseBox)) << "the drive's period is not shown";
   EXPECT_EQ(orsel::fake::CallsTo(orsel::fake::Op::kGetTimeStatus).size(), 1u) << "start-up's read only";
 }
 
+// The level-2 bit of the start-up status decides whether the password
+// button opens the change dialog or refuses.
 TEST_F(SettingsAreaListTest, LevelTwoBitIsTakenFromTheStatusWithTheDrivesProtectedArea) {
   for (uint8_t lockByte : {uint8_t{0x04}, uint8_t{0x44}}) {
+    SCOPED_TRACE(int{lockByte});
     orsel::fake::Reset();
+    recorder_.Clear();
     SettingsDlgPtr dialog = Open({.lockByte = lockByte});
-    EXPECT_EQ(dialog->level2PasswordSet, lockByte == 0x44);
+    const bool level2 = lockByte == 0x44;
+    if (!level2) recorder_.QueueDialog([](wxDialog&) { return wxID_CANCEL; });
+    ui::testing::Click(*dialog, kPasswordButton);
+    EXPECT_EQ(recorder_.DialogTitles().size(), level2 ? 0u : 1u);
+    EXPECT_EQ(recorder_.Boxes().size(), level2 ? 1u : 0u);
   }
 }
 

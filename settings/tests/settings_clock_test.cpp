@@ -35,7 +35,6 @@ TEST_F(SettingsClockTest, TickShowsBothClocksInLocalTime) {
   EXPECT_EQ(dialog->ControlText(kDriveClockText), "2014/01/01 05:00:00");
   EXPECT_EQ(CallsSince(mark), std::vector<std::string>{"ORSEL_GetTimeStatus"});
   EXPECT_EQ(orsel::fake::Calls().back().args, (std::vector<uint32_t>{1, 28, 0}));
-  EXPECT_FALSE(dialog->clockInvalid);
   EXPECT_TRUE(recorder_.Boxes().empty());
 }
 
@@ -66,7 +65,7 @@ TEST_F(SettingsClockTest, UnconvertibleDriveClockReportsOnceAndKeepsTheText) {
   EXPECT_EQ(dialog->ControlText(kDriveClockText), "2013/01/01 09:00:00");
   EXPECT_EQ(dialog->ControlText(kComputerClockText), "2013/05/01 09:03:08") << "refreshed first";
   ASSERT_EQ(recorder_.Boxes().size(), 1u) << "a persisting failure is reported once";
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Error);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
   EXPECT_TRUE(dialog->IsTimerRunning());
 }
 
@@ -89,9 +88,11 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
     bool closes;
   };
   const Case cases[] = {
-      {"before the first tick", {}, false},
-      {"after an invalid tick", {InvalidClock()}, true},
-      {"clock valid again since", {InvalidClock(), DriveClock(2013, 1, 1, 0, 0, 0)}, true},
+      {.name = "before the first tick", .ticks = {}, .closes = false},
+      {.name = "after an invalid tick", .ticks = {InvalidClock()}, .closes = true},
+      {.name = "clock valid again since",
+       .ticks = {InvalidClock(), DriveClock(2013, 1, 1, 0, 0, 0)},
+       .closes = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,17 +105,16 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
       Tick(*dialog);
     }
     if (!c.ticks.empty()) {
-      const bool validLast = !c.ticks.back().clockInvalid();
+      const bool validLast = !c.ticks.back().ClockInvalid();
       EXPECT_EQ(dialog->ControlText(kDriveClockText),
                 validLast ? wxString("2013/01/01 09:00:00") : Utf8("時刻が不正です。"));
     }
-    EXPECT_EQ(dialog->clockInvalid, c.closes);
     Click(*dialog, kSetClockButton);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kSetCurrentTime).size(), 1u);
     if (c.closes) {
       EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻同期を行いました。")});
-      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
-      EXPECT_EQ(dialog->Result(), ui::IDCANCEL);
+      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     } else {
       EXPECT_TRUE(BoxTexts().empty());
       EXPECT_FALSE(dialog->Result());
@@ -133,7 +133,12 @@ TEST_F(SettingsClockTest, FailingClockWriteReportsAndKeepsTheDialog) {
   EXPECT_EQ(BoxTexts(),
             std::vector<wxString>{Utf8("SCSIコマンドのエラーが発生しました。\n\nSENSE: 05-24-00")});
   EXPECT_FALSE(dialog->Result());
-  EXPECT_TRUE(dialog->clockInvalid);
+
+  // The invalid clock is still remembered: the next successful write repairs it.
+  recorder_.Clear();
+  Click(*dialog, kSetClockButton);
+  EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻同期を行いました。")});
+  EXPECT_EQ(dialog->Result(), wxID_CANCEL);
 }
 
 TEST_F(SettingsClockTest, ComputerClockBeyondTheCalendarSendsNothing) {

@@ -60,7 +60,7 @@ orsel::TimeStatus Time(uint32_t erasePeriodSeconds, uint8_t timeFlags) {
 
 void DestroyDialog::operator()(CSettingsDlg* dialog) const {
   // Ending stops the clock timer; the window itself goes at the next idle time.
-  dialog->EndDialog(ui::IDCANCEL);
+  dialog->EndDialog(wxID_CANCEL);
   dialog->Destroy();
 }
 
@@ -104,14 +104,14 @@ void SettingsDlgTest::QueuePasswordAccepted(const wxString& password, uint8_t re
       change->retryLimit = retryLimit;
     } else {
       ADD_FAILURE() << "not a password dialog: " << shown.GetTitle().utf8_string();
-      return ui::IDCANCEL;
+      return wxID_CANCEL;
     }
-    return ui::IDOK;
+    return wxID_OK;
   });
 }
 
 void SettingsDlgTest::PlanAreas(CSettingsDlg& dialog) {
-  recorder_.QueueAnswer(ui::MessageAnswer::Yes);
+  recorder_.QueueAnswer(ui::MessageAnswer::kYes);
   ui::testing::Click(dialog, kSetAreasButton);
 }
 

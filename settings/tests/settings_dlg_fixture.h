@@ -12,6 +12,7 @@
 
 #include "device/area_table.h"
 #include "device/device_status.h"
+#include "device/error_info.h"
 #include "device/tests/scoped_time_zone.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"

@@ -1,5 +1,8 @@
 // The auto-erase controls and the OK rules of both modes, worked through the
-// controls as the user works them.
+// controls as the user works them, and judged by the controls and by the
+// period OK writes to the drive.
+#include <optional>
+
 #include "settings/tests/settings_dlg_fixture.h"
 
 namespace settings::testing {
@@ -11,15 +14,18 @@ using ui::testing::ControlState;
 using ui::testing::StateOf;
 using ui::testing::Type;
 
-// What the four auto-erase controls show, and the members behind them.
+// What the four auto-erase controls and the OK button show.
 struct EraseControls {
-  bool boxTicked, boxEnabled;
-  bool daysTicked, daysEnabled;
-  bool minutesTicked, minutesEnabled;
-  std::string text;
-  bool editEnabled;
-  size_t typingLimit;
-  int32_t days, minutes;
+  bool boxTicked = false;
+  bool boxEnabled = false;
+  bool daysTicked = false;
+  bool daysEnabled = false;
+  bool minutesTicked = false;
+  bool minutesEnabled = false;
+  std::string text{};
+  bool editEnabled = false;
+  size_t typingLimit = 4;
+  bool okEnabled = false;
 
   bool operator==(const EraseControls&) const = default;
 };
@@ -29,59 +35,97 @@ EraseControls EraseControlsOf(const CSettingsDlg& dialog) {
   const ControlState days = StateOf(dialog, kDaysRadio);
   const ControlState minutes = StateOf(dialog, kMinutesRadio);
   const ControlState edit = StateOf(dialog, kPeriodEdit);
-  return {box.ticked,
-          box.enabled,
-          days.ticked,
-          days.enabled,
-          minutes.ticked,
-          minutes.enabled,
-          edit.text.utf8_string(),
-          edit.enabled,
-          edit.typingLimit,
-          dialog.eraseDays,
-          dialog.eraseMinutes};
+  return {.boxTicked = box.ticked,
+          .boxEnabled = box.enabled,
+          .daysTicked = days.ticked,
+          .daysEnabled = days.enabled,
+          .minutesTicked = minutes.ticked,
+          .minutesEnabled = minutes.enabled,
+          .text = edit.text.utf8_string(),
+          .editEnabled = edit.enabled,
+          .typingLimit = edit.typingLimit,
+          .okEnabled = dialog.IsControlEnabled(kOkButton)};
 }
 
 void PrintTo(const EraseControls& c, std::ostream* out) {
   *out << "box " << c.boxTicked << "/" << c.boxEnabled << " days " << c.daysTicked << "/" << c.daysEnabled
        << " minutes " << c.minutesTicked << "/" << c.minutesEnabled << " edit '" << c.text << "'/"
-       << c.editEnabled << " limit " << c.typingLimit << " members " << c.days << "d " << c.minutes << "min";
+       << c.editEnabled << " limit " << c.typingLimit << " OK " << c.okEnabled;
 }
 
-class SettingsFormTest : public SettingsDlgTest {};
+// The states of the controls, with OK as the change-mode rule leaves it.
+const EraseControls kUnavailable{.okEnabled = true};  // emptying the edit counted as a change
+const EraseControls kOff{.boxEnabled = true};
+const EraseControls kDaysEmpty{.boxTicked = true,
+                               .boxEnabled = true,
+                               .daysTicked = true,
+                               .daysEnabled = true,
+                               .minutesEnabled = true,
+                               .editEnabled = true};
+const EraseControls kMinutesEmpty{.boxTicked = true,
+                                  .boxEnabled = true,
+                                  .daysEnabled = true,
+                                  .minutesTicked = true,
+                                  .minutesEnabled = true,
+                                  .editEnabled = true,
+                                  .typingLimit = 3};
+
+EraseControls WithText(EraseControls controls, const std::string& text, bool okEnabled) {
+  controls.text = text;
+  controls.okEnabled = okEnabled;
+  return controls;
+}
+
+class SettingsFormTest : public SettingsDlgTest {
+ protected:
+  // Presses OK, if it is enabled, and answers the period it writes.
+  std::optional<uint32_t> PeriodWrittenByOk(CSettingsDlg& dialog) {
+    if (!dialog.IsControlEnabled(kOkButton)) return std::nullopt;
+    const std::size_t mark = Mark();
+    Click(dialog, kOkButton);
+    std::optional<uint32_t> written;
+    for (std::size_t i = mark; i < orsel::fake::Calls().size(); ++i) {
+      if (orsel::fake::Calls()[i].op == orsel::fake::Op::kSetErasePeriod)
+        written = orsel::fake::Calls()[i].args.at(1);
+    }
+    return written;
+  }
+};
 
 TEST_F(SettingsFormTest, DrivePeriodShownAtStartUp) {
   struct Case {
     uint32_t seconds;
     bool inDays;
-    int32_t value;
     std::string text;
-    bool okEnabled;
+    bool okEnabled;  // filling the edit counts as a change; the value must be valid
   };
   const Case cases[] = {
-      {2592000, true, 30, "30", true},  {300, false, 5, "5", true},
-      {59940, false, 999, "999", true}, {59941, true, 0, "0", false},
-      {86399, true, 0, "0", false},     {90000, true, 1, "1", true},
-      {30, false, 0, "0", false},       {864000000, true, 10000, "10000", false},  // all five digits
+      {.seconds = 2592000, .inDays = true, .text = "30", .okEnabled = true},
+      {.seconds = 300, .inDays = false, .text = "5", .okEnabled = true},
+      {.seconds = 59940, .inDays = false, .text = "999", .okEnabled = true},
+      {.seconds = 59941, .inDays = true, .text = "0", .okEnabled = false},
+      {.seconds = 86399, .inDays = true, .text = "0", .okEnabled = false},
+      {.seconds = 90000, .inDays = true, .text = "1", .okEnabled = true},
+      {.seconds = 30, .inDays = false, .text = "0", .okEnabled = false},
+      {.seconds = 864000000, .inDays = true, .text = "10000", .okEnabled = false},  // all five digits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.seconds) + " s");
     orsel::fake::Reset();
     SettingsDlgPtr dialog = Open({.time = Time(c.seconds)});
-    const EraseControls expected{true,
-                                 true,
-                                 c.inDays,
-                                 true,
-                                 !c.inDays,
-                                 true,
-                                 c.text,
-                                 true,
-                                 4,  // left as start-up set it, in either unit
-                                 c.inDays ? c.value : 0,
-                                 c.inDays ? 0 : c.value};
+    const EraseControls expected{.boxTicked = true,
+                                 .boxEnabled = true,
+                                 .daysTicked = c.inDays,
+                                 .daysEnabled = true,
+                                 .minutesTicked = !c.inDays,
+                                 .minutesEnabled = true,
+                                 .text = c.text,
+                                 .editEnabled = true,
+                                 .typingLimit = 4,  // left as start-up set it, in either unit
+                                 .okEnabled = c.okEnabled};
     EXPECT_EQ(EraseControlsOf(*dialog), expected);
-    EXPECT_TRUE(dialog->eraseSettingsChanged) << "filling the edit counts as a change";
-    EXPECT_EQ(dialog->IsControlEnabled(kOkButton), c.okEnabled);
+    // Left untouched, the drive keeps its own period to the second.
+    EXPECT_EQ(PeriodWrittenByOk(*dialog), c.okEnabled ? std::optional<uint32_t>(c.seconds) : std::nullopt);
   }
 }
 
@@ -91,68 +135,83 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
     FakeDrive drive;
     std::function<void(CSettingsDlg&)> act;
     EraseControls expected;
+    std::optional<uint32_t> written{};  // by OK; none when OK is off or writes none
   };
-  const EraseControls unavailable{false, false, false, false, false, false, "", false, 4, 0, 0};
-  const EraseControls off{false, true, false, false, false, false, "", false, 4, 0, 0};
-  const EraseControls daysEmpty{true, true, true, true, false, true, "", true, 4, 0, 0};
-  const EraseControls minutesEmpty{true, true, false, true, true, true, "", true, 3, 0, 0};
   auto none = [](CSettingsDlg&) {};
   const Case cases[] = {
-      {"no protected area", {.table = NormalAreaOnly(), .time = Time(300)}, none, unavailable},
-      {"drive lost", {.lockByte = 5, .time = Time(300)}, none, unavailable},
-      {"period 0", {}, none, off},
-      {"box ticked", {}, [](CSettingsDlg& d) { Click(d, kEraseBox); }, daysEmpty},
-      {"days typed",
-       {},
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "12");
-       },
-       EraseControls{true, true, true, true, false, true, "12", true, 4, 12, 0}},
-      {"minutes chosen",
-       {},
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Type(d, kPeriodEdit, "12");
-         Click(d, kMinutesRadio);
-       },
-       minutesEmpty},
-      {"minutes typed",
-       {},
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "45");
-       },
-       EraseControls{true, true, false, true, true, true, "45", true, 3, 0, 45}},
-      {"back to days",
-       {},
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kMinutesRadio);
-         Type(d, kPeriodEdit, "45");
-         Click(d, kDaysRadio);
-       },
-       daysEmpty},
-      {"days clicked again",
-       {.time = Time(2592000)},
-       [](CSettingsDlg& d) { Click(d, kDaysRadio); },
-       daysEmpty},
-      {"minutes shown, then chosen again",
-       {.time = Time(300)},
-       [](CSettingsDlg& d) { Click(d, kMinutesRadio); },
-       minutesEmpty},
-      {"box unticked after a shown period",
-       {.time = Time(300)},
-       [](CSettingsDlg& d) { Click(d, kEraseBox); },
-       off},
-      {"box unticked, ticked again",
-       {.time = Time(300)},
-       [](CSettingsDlg& d) {
-         Click(d, kEraseBox);
-         Click(d, kEraseBox);
-       },
-       daysEmpty},
+      {.name = "no protected area",
+       .drive = {.table = NormalAreaOnly(), .time = Time(300)},
+       .act = none,
+       .expected = kUnavailable,
+       .written = 0},
+      {.name = "drive lost: OK refuses to write",
+       .drive = {.lockByte = 5, .time = Time(300)},
+       .act = none,
+       .expected = kUnavailable},
+      {.name = "period 0", .drive = {}, .act = none, .expected = kOff},
+      {.name = "box ticked",
+       .drive = {},
+       .act = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .expected = kDaysEmpty},
+      {.name = "days typed",
+       .drive = {},
+       .act =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "12");
+           },
+       .expected = WithText(kDaysEmpty, "12", true),
+       .written = 12 * 86400},
+      {.name = "minutes chosen",
+       .drive = {},
+       .act =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "12");
+             Click(d, kMinutesRadio);
+           },
+       .expected = kMinutesEmpty},
+      {.name = "minutes typed",
+       .drive = {},
+       .act =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "45");
+           },
+       .expected = WithText(kMinutesEmpty, "45", true),
+       .written = 45 * 60},
+      {.name = "back to days",
+       .drive = {},
+       .act =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kMinutesRadio);
+             Type(d, kPeriodEdit, "45");
+             Click(d, kDaysRadio);
+           },
+       .expected = kDaysEmpty},
+      {.name = "days clicked again",
+       .drive = {.time = Time(2592000)},
+       .act = [](CSettingsDlg& d) { Click(d, kDaysRadio); },
+       .expected = kDaysEmpty},
+      {.name = "minutes shown, then chosen again",
+       .drive = {.time = Time(300)},
+       .act = [](CSettingsDlg& d) { Click(d, kMinutesRadio); },
+       .expected = kMinutesEmpty},
+      {.name = "box unticked after a shown period",
+       .drive = {.time = Time(300)},
+       .act = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .expected = WithText(kOff, "", true),
+       .written = 0},
+      {.name = "box unticked, ticked again",
+       .drive = {.time = Time(300)},
+       .act =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kEraseBox);
+           },
+       .expected = kDaysEmpty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +219,7 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
     SettingsDlgPtr dialog = Open(c.drive);
     c.act(*dialog);
     EXPECT_EQ(EraseControlsOf(*dialog), c.expected);
+    EXPECT_EQ(PeriodWrittenByOk(*dialog), c.written);
   }
 }
 
@@ -171,11 +231,9 @@ TEST_F(SettingsFormTest, FailedPeriodReadOfTheRefreshReportsAndReadsAsOff) {
   SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
   dialog->Initialise();
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("SCSIコマンドのエラーが発生しました。\n\nERROR: 9")});
-  EXPECT_EQ(EraseControlsOf(*dialog),
-            (EraseControls{false, true, false, false, false, false, "", false, 4, 0, 0}));
+  EXPECT_EQ(EraseControlsOf(*dialog), kOff);
   EXPECT_FALSE(dialog->Result());
   EXPECT_TRUE(dialog->IsTimerRunning());
-  EXPECT_FALSE(dialog->IsControlEnabled(kOkButton));
 }
 
 TEST_F(SettingsFormTest, TypingIsLimitedByUnitAndToDigits) {
@@ -185,13 +243,13 @@ TEST_F(SettingsFormTest, TypingIsLimitedByUnitAndToDigits) {
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "1234");
   ClearByUser(*dialog, kPeriodEdit);
   Type(*dialog, kPeriodEdit, "0999");
-  EXPECT_EQ(dialog->eraseDays, 999) << "a leading zero takes no digit's place";
+  EXPECT_EQ(dialog->ControlText(kPeriodEdit), "0999");
   EXPECT_TRUE(dialog->IsControlEnabled(kOkButton));
 
   Click(*dialog, kMinutesRadio);
   Type(*dialog, kPeriodEdit, "1x2-34");
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "123");
-  EXPECT_EQ(dialog->eraseMinutes, 123);
+  EXPECT_EQ(PeriodWrittenByOk(*dialog), 123u * 60);
 }
 
 TEST_F(SettingsFormTest, ChangeModeOkRightAfterStartUp) {
@@ -201,17 +259,18 @@ TEST_F(SettingsFormTest, ChangeModeOkRightAfterStartUp) {
     bool ok;
   };
   const Case cases[] = {
-      {"protected area, period 0", {}, false},
-      {"protected area, valid period", {.time = Time(2592000)}, true},
-      {"protected area, period shown as 0", {.time = Time(30)}, false},
-      {"no protected area", {.table = NormalAreaOnly()}, true},  // emptying the edit counted as a change
-      {"drive lost", {.lockByte = 5}, true},
+      {.name = "protected area, period 0", .drive = {}, .ok = false},
+      {.name = "protected area, valid period", .drive = {.time = Time(2592000)}, .ok = true},
+      {.name = "protected area, period shown as 0", .drive = {.time = Time(30)}, .ok = false},
+      // Emptying the edit counted as a change.
+      {.name = "no protected area", .drive = {.table = NormalAreaOnly()}, .ok = true},
+      {.name = "drive lost", .drive = {.lockByte = 5}, .ok = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
     SettingsDlgPtr dialog = Open(c.drive);
-    EXPECT_FALSE(dialog->initialMode);
+    EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton)) << "change mode";
     EXPECT_EQ(dialog->IsControlEnabled(kOkButton), c.ok);
   }
 }
@@ -232,7 +291,7 @@ TEST_F(SettingsFormTest, ChangeModeOkFollowsTheTouchedPeriod) {
 
 TEST_F(SettingsFormTest, InitialModeOkNeedsPlanPasswordAndValidPeriod) {
   SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
-  ASSERT_TRUE(dialog->initialMode);
+  ASSERT_TRUE(dialog->IsControlEnabled(kSetAreasButton)) << "initial mode";
   auto ok = [&] { return dialog->IsControlEnabled(kOkButton); };
   EXPECT_FALSE(ok());
   EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));

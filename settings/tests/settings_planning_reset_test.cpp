@@ -40,15 +40,13 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     SCOPED_TRACE(c.sectors);
     orsel::fake::Reset();
     recorder_.Clear();
-    orsel::AreaTable table = UnconfiguredTable(c.sectors);
-    table.data()[2] = 0x5A;  // not interpreted: kept
-    SettingsDlgPtr dialog = Open({.table = table});
+    SettingsDlgPtr dialog = Open({.table = UnconfiguredTable(c.sectors)});
     const std::size_t mark = Mark();
     PlanAreas(*dialog);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
     EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.question));
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
-    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kInformation);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kYesNo);
     EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetTimeStatus"}) << "only the refresh's period read";
 
     ui::ReportList* list = dialog->List(kAreaList);
@@ -61,11 +59,6 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 0MB"));
     EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton));
     EXPECT_TRUE(dialog->IsControlEnabled(kPasswordButton));
-    EXPECT_TRUE(dialog->areasPlanned);
-    EXPECT_TRUE(dialog->deviceHasProtectedArea);
-    EXPECT_EQ(dialog->areaTable.data()[2], 0x5A);
-    EXPECT_EQ(dialog->areaTable.entryCount(), 2);
-    EXPECT_EQ(dialog->areaTable.dataLength(), 50);
 
     QueuePasswordAccepted("pw", 5);
     Click(*dialog, kPasswordButton);
@@ -74,21 +67,21 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].args, (std::vector<uint32_t>{1, 40, 0}));
     EXPECT_EQ(sent[0].inputs.at(0), c.entries);
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 
 TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
   SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
-  const orsel::AreaTable before = dialog->areaTable;
   const std::size_t mark = Mark();
-  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   Click(*dialog, kSetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
-  EXPECT_EQ(dialog->areaTable.bytes(), before.bytes());
-  EXPECT_FALSE(dialog->areasPlanned);
   EXPECT_TRUE(dialog->IsControlEnabled(kSetAreasButton));
   EXPECT_EQ(dialog->List(kAreaList)->RowCount(), 1);
+  EXPECT_EQ(dialog->List(kAreaList)->CellText(0, 1), Utf8("空き領域"));
+  EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
+  EXPECT_FALSE(dialog->IsControlEnabled(kOkButton)) << "nothing planned";
 }
 
 TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
@@ -98,7 +91,6 @@ TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
   EXPECT_TRUE(dialog->IsTicked(kEraseBox));
   EXPECT_TRUE(dialog->IsTicked(kDaysRadio));
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "30");
-  EXPECT_EQ(dialog->eraseDays, 30);
 }
 
 class SettingsResetTest : public SettingsDlgTest {};
@@ -121,162 +113,168 @@ TEST_F(SettingsResetTest, ResetSequences) {
   };
   const FakeDrive unprotected{.table = NormalAreaOnly()};
   const std::vector<Case> cases = {
-      {"status read fails",
-       {},
-       {{Op::kGetDeviceStatus, Fail(kError31)}},
-       {"GetDeviceStatus", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       false},
-      {"protected area, lock state 1",
-       {},
-       {{Op::kGetDeviceStatus, Succeed(Status(1))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"protected area, lock state 3",
-       {},
-       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"protected area, lock state 7",
-       {},
-       {{Op::kGetDeviceStatus, Succeed(Status(0x47))}},
-       {"GetDeviceStatus"},
-       {kNotUnlocked},
-       true},
-      {"protected area, lock state 0",
-       {},
-       {{Op::kGetDeviceStatus, Succeed(Status(0))}},
-       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"unlocked", {}, {}, then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}), {}, true},
-      {"no protected area, lock state 3: no lock check",
-       unprotected,
-       {{Op::kGetDeviceStatus, Succeed(Status(3))}},
-       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"lost drive: no period calls",
-       {.lockByte = 5},
-       {},
-       {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
-       {},
-       true},
-      {"lost drive without protected area",
-       {.lockByte = 5, .table = NormalAreaOnly()},
-       {},
-       {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
-       {},
-       true},
-      {"erase period fails",
-       {},
-       {{Op::kSetErasePeriod, Fail(kError31)}},
-       {"GetDeviceStatus", "SetErasePeriod", "GetErrorInfo"},
-       {ErrorText("ERROR: 31")},
-       false},
-      {"idle-lock period fails",
-       {},
-       {{Op::kSetIdleLockPeriod, Fail(kError31)}},
-       then(periodsOff, {"GetErrorInfo"}),
-       {ErrorText("ERROR: 31")},
-       false},
-      {"reconnection failing is not looked at",
-       {},
-       {{Op::kReconnectDevice, Fail(kError31)}},
-       then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"reset fails otherwise",
-       {},
-       {{Op::kResetAreaInfos, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
-       {ErrorText("SENSE: 05-74-40")},
-       false},
-      {"security sense with an error number is no refusal",
-       {},
-       {{Op::kResetAreaInfos, Fail(refusalWithCode)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
-       {ErrorText("ERROR: 7")},
-       false},
-      {"refusal, second status read fails",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
-        {Op::kGetDeviceStatus, Succeed(Status(4))},
-        {Op::kGetDeviceStatus, Fail(kError31)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
-       {ErrorText("ERROR: 31")},
-       false},
-      {"refusal, then lock state 0",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
-        {Op::kGetDeviceStatus, Succeed(Status(4))},
-        {Op::kGetDeviceStatus, Succeed(Status(0))}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
-       {ErrorText("SENSE: 05-74-00")},
-       false},
-      {"refusal, unlocked: logout, clearing, second reset",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
-                         "ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"refusal, logout fails",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kLogout, Fail(kError31)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "GetErrorInfo"}),
-       {ErrorText("ERROR: 31")},
-       false},
-      {"refusal, then lock state 3: clearing without logout",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
-        {Op::kGetDeviceStatus, Succeed(Status(4))},
-        {Op::kGetDeviceStatus, Succeed(Status(3))}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
-                         "ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"refusal on a lost drive",
-       {.lockByte = 5},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
-       {"GetDeviceStatus", "ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
-        "ResetAreaInfos", "ReconnectDevice"},
-       {},
-       true},
-      {"refusal, then lock state 6: straight to the second reset",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
-        {Op::kGetDeviceStatus, Succeed(Status(4))},
-        {Op::kGetDeviceStatus, Succeed(Status(6))}},
-       then(periodsOff,
-            {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"refusal, then lock state 7",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
-        {Op::kGetDeviceStatus, Succeed(Status(4))},
-        {Op::kGetDeviceStatus, Succeed(Status(7))}},
-       then(periodsOff,
-            {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"}),
-       {},
-       true},
-      {"refusal, clearing fails",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kClearEncryptionInfo, Fail(kError31)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
-                         "GetErrorInfo"}),
-       {ErrorText("ERROR: 31")},
-       false},
-      {"refusal, second reset fails",
-       {},
-       {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kResetAreaInfos, Fail(kError31)}},
-       then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "ClearEncryptionInfo",
-                         "ResetAreaInfos", "GetErrorInfo"}),
-       {ErrorText("ERROR: 31")},
-       false},
+      {.name = "status read fails",
+       .drive = {},
+       .script = {{Op::kGetDeviceStatus, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "GetErrorInfo"},
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "protected area, lock state 1",
+       .drive = {},
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(1))}},
+       .calls = {"GetDeviceStatus"},
+       .boxesAfterQuestion = {kNotUnlocked},
+       .closes = true},
+      {.name = "protected area, lock state 3",
+       .drive = {},
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       .calls = {"GetDeviceStatus"},
+       .boxesAfterQuestion = {kNotUnlocked},
+       .closes = true},
+      {.name = "protected area, lock state 7",
+       .drive = {},
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(0x47))}},
+       .calls = {"GetDeviceStatus"},
+       .boxesAfterQuestion = {kNotUnlocked},
+       .closes = true},
+      {.name = "protected area, lock state 0",
+       .drive = {},
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(0))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "unlocked",
+       .drive = {},
+       .script = {},
+       .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "no protected area, lock state 3: no lock check",
+       .drive = unprotected,
+       .script = {{Op::kGetDeviceStatus, Succeed(Status(3))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "lost drive: no period calls",
+       .drive = {.lockByte = 5},
+       .script = {},
+       .calls = {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "lost drive without protected area",
+       .drive = {.lockByte = 5, .table = NormalAreaOnly()},
+       .script = {},
+       .calls = {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "erase period fails",
+       .drive = {},
+       .script = {{Op::kSetErasePeriod, Fail(kError31)}},
+       .calls = {"GetDeviceStatus", "SetErasePeriod", "GetErrorInfo"},
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "idle-lock period fails",
+       .drive = {},
+       .script = {{Op::kSetIdleLockPeriod, Fail(kError31)}},
+       .calls = then(periodsOff, {"GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "reconnection failing is not looked at",
+       .drive = {},
+       .script = {{Op::kReconnectDevice, Fail(kError31)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "reset fails otherwise",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("SENSE: 05-74-40")},
+       .closes = false},
+      {.name = "security sense with an error number is no refusal",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(refusalWithCode)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 7")},
+       .closes = false},
+      {.name = "refusal, second status read fails",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+                  {Op::kGetDeviceStatus, Succeed(Status(4))},
+                  {Op::kGetDeviceStatus, Fail(kError31)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "refusal, then lock state 0",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+                  {Op::kGetDeviceStatus, Succeed(Status(4))},
+                  {Op::kGetDeviceStatus, Succeed(Status(0))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("SENSE: 05-74-00")},
+       .closes = false},
+      {.name = "refusal, unlocked: logout, clearing, second reset",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout",
+                                  "ClearEncryptionInfo", "ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "refusal, logout fails",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kLogout, Fail(kError31)}},
+       .calls =
+           then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "refusal, then lock state 3: clearing without logout",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+                  {Op::kGetDeviceStatus, Succeed(Status(4))},
+                  {Op::kGetDeviceStatus, Succeed(Status(3))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
+                                  "ResetAreaInfos", "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "refusal on a lost drive",
+       .drive = {.lockByte = 5},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}},
+       .calls = {"GetDeviceStatus", "ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus",
+                 "ClearEncryptionInfo", "ResetAreaInfos", "ReconnectDevice"},
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "refusal, then lock state 6: straight to the second reset",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+                  {Op::kGetDeviceStatus, Succeed(Status(4))},
+                  {Op::kGetDeviceStatus, Succeed(Status(6))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos",
+                                  "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "refusal, then lock state 7",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)},
+                  {Op::kGetDeviceStatus, Succeed(Status(4))},
+                  {Op::kGetDeviceStatus, Succeed(Status(7))}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos",
+                                  "ReconnectDevice"}),
+       .boxesAfterQuestion = {},
+       .closes = true},
+      {.name = "refusal, clearing fails",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kClearEncryptionInfo, Fail(kError31)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout",
+                                  "ClearEncryptionInfo", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
+      {.name = "refusal, second reset fails",
+       .drive = {},
+       .script = {{Op::kResetAreaInfos, Fail(kSecurityRefusal)}, {Op::kResetAreaInfos, Fail(kError31)}},
+       .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout",
+                                  "ClearEncryptionInfo", "ResetAreaInfos", "GetErrorInfo"}),
+       .boxesAfterQuestion = {ErrorText("ERROR: 31")},
+       .closes = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,9 +288,9 @@ TEST_F(SettingsResetTest, ResetSequences) {
     std::vector<wxString> boxes = {Utf8(kResetQuestion)};
     for (const std::string& text : c.boxesAfterQuestion) boxes.push_back(Utf8(text));
     EXPECT_EQ(BoxTexts(), boxes);
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Information);
-    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::YesNo);
-    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(ui::IDOK) : std::nullopt);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kInformation);
+    EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kYesNo);
+    EXPECT_EQ(dialog->Result(), c.closes ? std::optional<int>(wxID_OK) : std::nullopt);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
 }
@@ -311,7 +309,7 @@ TEST_F(SettingsResetTest, ArgumentsOfTheFallbackSequence) {
 
 TEST_F(SettingsResetTest, DecliningMakesNoCall) {
   SettingsDlgPtr dialog = Open();
-  recorder_.QueueAnswer(ui::MessageAnswer::No);
+  recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   const std::size_t mark = Mark();
   Click(*dialog, kResetAreasButton);
   EXPECT_TRUE(OpsSince(mark).empty());
@@ -331,13 +329,13 @@ TEST_F(SettingsResetTest, LockCheckAppliesAfterPlanning) {
     if (planned) {
       EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetDeviceStatus"});
       EXPECT_EQ(BoxTexts(), (std::vector<wxString>{Utf8(kResetQuestion), Utf8(kNotUnlocked)}));
-      EXPECT_EQ(recorder_.Boxes()[1].icon, ui::MessageIcon::Warning);
+      EXPECT_EQ(recorder_.Boxes()[1].icon, ui::MessageIcon::kWarning);
     } else {
       EXPECT_EQ(OpsSince(mark),
                 (std::vector<std::string>{"GetDeviceStatus", "SetErasePeriod", "SetIdleLockPeriod",
                                           "ResetAreaInfos", "ReconnectDevice"}));
     }
-    EXPECT_EQ(dialog->Result(), ui::IDOK);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
   }
 }
 

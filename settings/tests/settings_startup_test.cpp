@@ -58,7 +58,7 @@ class InstanceLockHolder {
     close(input_);
     if (pid_ != 0) waitpid(pid_, nullptr, 0);
   }
-  bool held() const { return held_; }
+  bool Held() const { return held_; }
 
  private:
   pid_t pid_ = 0;
@@ -72,10 +72,10 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   SettingsDlgEnvironment environment = Environment();
   environment.instanceLockName += "-held";
   InstanceLockHolder firstCopy(environment.instanceLockName, environment.instanceLockDirectory);
-  ASSERT_TRUE(firstCopy.held());
+  ASSERT_TRUE(firstCopy.Held());
 
   SettingsDlgPtr second(new CSettingsDlg(environment));
-  EXPECT_EQ(second->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(second->RunModal(), wxID_CANCEL);
   EXPECT_FALSE(second->IsShown());
   EXPECT_TRUE(recorder_.Boxes().empty());
   EXPECT_TRUE(orsel::fake::Calls().empty());
@@ -84,7 +84,7 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   // The first copy still holds its lock.
   SettingsDlgPtr third(new CSettingsDlg(environment));
   third->Initialise();
-  EXPECT_EQ(third->Result(), ui::IDCANCEL);
+  EXPECT_EQ(third->Result(), wxID_CANCEL);
   EXPECT_TRUE(orsel::fake::Calls().empty());
 }
 
@@ -94,9 +94,9 @@ TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {
   bool shownWithTimer = false;
   recorder_.QueueDialog([&](wxDialog& shown) {
     shownWithTimer = &shown == dialog.get() && dialog->IsTimerRunning();
-    return ui::IDCANCEL;
+    return wxID_CANCEL;
   });
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_TRUE(shownWithTimer);
   EXPECT_TRUE(recorder_.Boxes().empty());
 }
@@ -109,13 +109,19 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {0, 1, "Orselドライブが見つかりません。", {"ORSEL_SearchDevices"}},
-      {2, 1, "Orselドライブを１台のみ接続して下さい。", {"ORSEL_SearchDevices"}},
-      {0xFFFFFFFF, 1, "Orselドライブを１台のみ接続して下さい。", {"ORSEL_SearchDevices"}},
-      {1,
-       0,
-       "Orselのデバイスハンドルが取得できませんでした。",
-       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
+      {.count = 0, .handle = 1, .text = "Orselドライブが見つかりません。", .calls = {"ORSEL_SearchDevices"}},
+      {.count = 2,
+       .handle = 1,
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .calls = {"ORSEL_SearchDevices"}},
+      {.count = 0xFFFFFFFF,
+       .handle = 1,
+       .text = "Orselドライブを１台のみ接続して下さい。",
+       .calls = {"ORSEL_SearchDevices"}},
+      {.count = 1,
+       .handle = 0,
+       .text = "Orselのデバイスハンドルが取得できませんでした。",
+       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " count " + std::to_string(c.count));
@@ -124,12 +130,12 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     Queue(Op::kSearchDevices, Returns(c.count));
     Queue(Op::kGetDeviceHandle, Returns(c.handle));
     SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
-    EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+    EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
     EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.text));
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Settings");
-    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
     EXPECT_TRUE(recorder_.DialogTitles().empty()) << "never shown";
   }
 }
@@ -137,12 +143,12 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
 TEST_F(SettingsStartupTest, FailedStatusReadShowsTheDeviceErrorAndCloses) {
   Queue(Op::kGetDeviceStatus, Fail(orsel::ErrorInfo::FromSense(0x02, 0x3A, 0x00)));
   SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
-  EXPECT_EQ(dialog->RunModal(), ui::IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_THAT(orsel::fake::CallNames(), ElementsAre("ORSEL_SearchDevices", "ORSEL_GetDeviceHandle",
                                                     "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"));
   ASSERT_EQ(recorder_.Boxes().size(), 1u);
   EXPECT_EQ(recorder_.Boxes()[0].text, Utf8("SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00"));
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Error);
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
 }
 
 TEST_F(SettingsStartupTest, LockStateGate) {
@@ -152,15 +158,15 @@ TEST_F(SettingsStartupTest, LockStateGate) {
     bool opens;
   };
   const Case cases[] = {
-      {0, nullptr, true},
-      {1, nullptr, true},
-      {2, "パスワード認証して下さい。", false},
-      {3, "パスワード認証して下さい。", false},
-      {0x43, "パスワード認証して下さい。", false},  // other bits do not count
-      {4, nullptr, true},
-      {5, "Orselドライブが失われました。", true},
-      {6, nullptr, true},
-      {7, nullptr, true},
+      {.lockByte = 0, .message = nullptr, .opens = true},
+      {.lockByte = 1, .message = nullptr, .opens = true},
+      {.lockByte = 2, .message = "パスワード認証して下さい。", .opens = false},
+      {.lockByte = 3, .message = "パスワード認証して下さい。", .opens = false},
+      {.lockByte = 0x43, .message = "パスワード認証して下さい。", .opens = false},  // other bits do not count
+      {.lockByte = 4, .message = nullptr, .opens = true},
+      {.lockByte = 5, .message = "Orselドライブが失われました。", .opens = true},
+      {.lockByte = 6, .message = nullptr, .opens = true},
+      {.lockByte = 7, .message = nullptr, .opens = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("lock byte " + std::to_string(c.lockByte));
@@ -174,7 +180,7 @@ TEST_F(SettingsStartupTest, LockStateGate) {
     if (c.message) expected.push_back(Utf8(c.message));
     EXPECT_EQ(BoxTexts(), expected);
     for (const ui::testing::RecordedBox& box : recorder_.Boxes())
-      EXPECT_EQ(box.icon, ui::MessageIcon::Warning);
+      EXPECT_EQ(box.icon, ui::MessageIcon::kWarning);
     if (!c.opens) {
       EXPECT_EQ(orsel::fake::CallsTo(Op::kGetAreaInfos).size(), 0u);
       EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).size(), 0u);
@@ -220,7 +226,7 @@ TEST_F(SettingsStartupTest, FailedAreaOrTimeReadLeavesAHalfInitialisedDialogWith
     EXPECT_EQ(dialog->ControlText(kComputerClockText), "");
     EXPECT_EQ(dialog->ControlText(kDriveClockText), "");
     EXPECT_FALSE(dialog->IsTimerRunning());
-    EXPECT_FALSE(dialog->initialMode) << "even on an unconfigured drive";
+    // Planning stays off even on an unconfigured drive.
     for (int id : {kSetAreasButton, kPasswordButton, kEraseBox, kDaysRadio, kMinutesRadio, kPeriodEdit})
       EXPECT_FALSE(dialog->IsControlEnabled(id)) << id;
     for (int id : {kSetClockButton, kResetAreasButton, kCancelButton})
@@ -234,8 +240,7 @@ TEST_F(SettingsStartupTest, InvalidDriveClockWarnsOnceAndTheDialogOpens) {
   SettingsDlgPtr dialog = Open({.time = Time(0, orsel::TimeStatus::kClockInvalidBit)});
   EXPECT_FALSE(dialog->Result());
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻が不正です。")});
-  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::Warning);
-  EXPECT_FALSE(dialog->clockInvalid) << "only a tick remembers it";
+  EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
 }
 
 TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
@@ -248,17 +253,16 @@ TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
   orsel::AreaTable unallocatedSecond = ConfiguredTable();
   unallocatedSecond.SetEntry(1, Entry(0x40, orsel::AreaEntry::kUnallocated));
   const Case cases[] = {
-      {UnconfiguredTable(), true},
-      {noEntriesButUnallocated, true},  // the first entry decides, whatever dataLength says
-      {ConfiguredTable(), false},
-      {unallocatedSecond, false},
+      {.table = UnconfiguredTable(), .initialMode = true},
+      {.table = noEntriesButUnallocated,
+       .initialMode = true},  // the first entry decides, whatever dataLength says
+      {.table = ConfiguredTable(), .initialMode = false},
+      {.table = unallocatedSecond, .initialMode = false},
   };
   for (const Case& c : cases) {
     orsel::fake::Reset();
     SettingsDlgPtr dialog = Open({.table = c.table});
-    EXPECT_EQ(dialog->initialMode, c.initialMode);
     EXPECT_EQ(StateOf(*dialog, kSetAreasButton).enabled, c.initialMode);
-    EXPECT_EQ(dialog->totalSectors, kDriveSectors);
     EXPECT_EQ(dialog->ControlText(kTotalCapacityText), Utf8("合計容量 3840MB"));
   }
 }
@@ -287,7 +291,7 @@ TEST_F(SettingsStartupTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogAsItWas) 
     for (wxWindow* child : about.GetChildren()) {
       if (auto* label = dynamic_cast<wxStaticText*>(child)) versionText = label->GetLabelText();
     }
-    return ui::IDOK;
+    return wxID_OK;
   });
   ui::testing::ChooseAboutItem(*dialog);
   EXPECT_EQ(recorder_.DialogTitles(), std::vector<wxString>{Utf8("バージョン情報 Settings")});

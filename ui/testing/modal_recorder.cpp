@@ -8,20 +8,20 @@ namespace ui::testing {
 namespace {
 
 MessageIcon IconOf(long style) {
-  if (style & wxICON_ERROR) return MessageIcon::Error;
-  if (style & wxICON_QUESTION) return MessageIcon::Question;
-  if (style & wxICON_INFORMATION) return MessageIcon::Information;
-  if (style & wxICON_WARNING) return MessageIcon::Warning;
-  return MessageIcon::Default;
+  if (style & wxICON_ERROR) return MessageIcon::kError;
+  if (style & wxICON_QUESTION) return MessageIcon::kQuestion;
+  if (style & wxICON_INFORMATION) return MessageIcon::kInformation;
+  if (style & wxICON_WARNING) return MessageIcon::kWarning;
+  return MessageIcon::kDefault;
 }
 
 int ButtonId(MessageAnswer answer) {
   switch (answer) {
-    case MessageAnswer::Yes:
+    case MessageAnswer::kYes:
       return wxID_YES;
-    case MessageAnswer::No:
+    case MessageAnswer::kNo:
       return wxID_NO;
-    case MessageAnswer::Ok:
+    case MessageAnswer::kOk:
       break;
   }
   return wxID_OK;
@@ -64,9 +64,10 @@ int ModalRecorder::Enter(wxDialog* dialog) {
   if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
     long style = box->GetMessageDialogStyle();
     RecordedBox recorded{box->GetTitle(), box->GetMessage(), IconOf(style),
-                         (style & wxYES_NO) ? MessageButtons::YesNo : MessageButtons::Ok};
+                         (style & wxYES_NO) ? MessageButtons::kYesNo : MessageButtons::kOk};
     boxes_.push_back(recorded);
-    MessageAnswer answer = recorded.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    MessageAnswer answer =
+        recorded.buttons == MessageButtons::kYesNo ? MessageAnswer::kYes : MessageAnswer::kOk;
     if (!answers_.empty()) {
       BoxAnswer next = std::move(answers_.front());
       answers_.pop_front();

@@ -6,11 +6,11 @@ namespace ui {
 namespace {
 
 TEST(MessageIconTest, DefaultDependsOnButtonsAndExplicitIconsStay) {
-  EXPECT_EQ(EffectiveIcon(MessageButtons::Ok, MessageIcon::Default), MessageIcon::Warning);
-  EXPECT_EQ(EffectiveIcon(MessageButtons::YesNo, MessageIcon::Default), MessageIcon::Question);
-  for (MessageButtons buttons : {MessageButtons::Ok, MessageButtons::YesNo}) {
+  EXPECT_EQ(EffectiveIcon(MessageButtons::kOk, MessageIcon::kDefault), MessageIcon::kWarning);
+  EXPECT_EQ(EffectiveIcon(MessageButtons::kYesNo, MessageIcon::kDefault), MessageIcon::kQuestion);
+  for (MessageButtons buttons : {MessageButtons::kOk, MessageButtons::kYesNo}) {
     for (MessageIcon icon :
-         {MessageIcon::Information, MessageIcon::Warning, MessageIcon::Question, MessageIcon::Error}) {
+         {MessageIcon::kInformation, MessageIcon::kWarning, MessageIcon::kQuestion, MessageIcon::kError}) {
       EXPECT_EQ(EffectiveIcon(buttons, icon), icon);
     }
   }

@@ -24,15 +24,15 @@ inline DialogTemplate SampleTemplate() {
       120,
       9,
       {
-          {IDOK, ControlKind::DefaultButton, "OK", 80, 100, 50, 14, kTabStop},
-          {IDCANCEL, ControlKind::PushButton, "キャンセル", 140, 100, 50, 14, kTabStop},
-          {kLabel, ControlKind::StaticText, "placeholder", 10, 8, 80, 8},
-          {kUnnumbered, ControlKind::StaticText, "期間", 10, 30, 30, 8},
-          {kBox, ControlKind::CheckBox, "有効", 40, 30, 30, 10, kTabStop},
-          {kDays, ControlKind::RadioButton, "日", 75, 30, 23, 10, kGroupStart},
-          {kMinutes, ControlKind::RadioButton, "分", 100, 30, 40, 10},
-          {kEdit, ControlKind::Edit, "", 40, 50, 33, 14, kTabStop | kBorder | kDigitsOnly},
-          {kPasswordEdit, ControlKind::Edit, "", 40, 70, 100, 14, kTabStop | kBorder | kPassword},
+          {wxID_OK, ControlKind::kDefaultButton, "OK", 80, 100, 50, 14, kTabStop},
+          {wxID_CANCEL, ControlKind::kPushButton, "キャンセル", 140, 100, 50, 14, kTabStop},
+          {kLabel, ControlKind::kStaticText, "placeholder", 10, 8, 80, 8},
+          {kUnnumbered, ControlKind::kStaticText, "期間", 10, 30, 30, 8},
+          {kBox, ControlKind::kCheckBox, "有効", 40, 30, 30, 10, kTabStop},
+          {kDays, ControlKind::kRadioButton, "日", 75, 30, 23, 10, kGroupStart},
+          {kMinutes, ControlKind::kRadioButton, "分", 100, 30, 40, 10},
+          {kEdit, ControlKind::kEdit, "", 40, 50, 33, 14, kTabStop | kBorder | kDigitsOnly},
+          {kPasswordEdit, ControlKind::kEdit, "", 40, 70, 100, 14, kTabStop | kBorder | kPassword},
       }};
 }
 

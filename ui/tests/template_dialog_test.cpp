@@ -128,17 +128,17 @@ TEST(TemplateDialogTest, DialogEndedDuringInitialisationIsNeverShown) {
   ModalRecorder recorder;
   wxTheApp->SetAppName("Sample");
   SamplePtr dialog(new SampleDialog([](SampleDialog& d) { d.CloseWithMessage("closing"); }));
-  EXPECT_EQ(dialog->RunModal(), IDCANCEL);
+  EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_FALSE(dialog->IsShown());
   ASSERT_EQ(recorder.Boxes().size(), 1u);
   EXPECT_EQ(recorder.Boxes()[0].text, "closing");
   EXPECT_EQ(recorder.Boxes()[0].caption, "Sample");
-  EXPECT_EQ(recorder.Boxes()[0].icon, MessageIcon::Warning);
+  EXPECT_EQ(recorder.Boxes()[0].icon, MessageIcon::kWarning);
   EXPECT_TRUE(recorder.DialogTitles().empty());
 }
 
 TEST(TemplateDialogTest, UnhandledOkAndCancelEndTheDialog) {
-  for (int button : {IDOK, IDCANCEL}) {
+  for (int button : {wxID_OK, wxID_CANCEL}) {
     SamplePtr dialog = MakeSample();
     Click(*dialog, button);
     EXPECT_EQ(dialog->Result(), button);
@@ -162,7 +162,7 @@ TEST(TemplateDialogTest, RealTimerKeepsTickingInsideANestedModalLoop) {
   closer.StartOnce(400);
   nested.ShowModal();
   EXPECT_GE(dialog->ticks, 5);
-  dialog->EndDialog(IDCANCEL);
+  dialog->EndDialog(wxID_CANCEL);
   EXPECT_FALSE(dialog->IsTimerRunning()) << "ending the dialog ends its timer";
 }
 
@@ -186,11 +186,11 @@ TEST(TemplateDialogFocusTest, KeyboardStartsAtTheFirstEnabledTabStop) {
     wxWindow* focused = nullptr;
     recorder.QueueDialog([&](wxDialog&) {
       focused = wxWindow::FindFocus();
-      return IDCANCEL;
+      return wxID_CANCEL;
     });
-    SamplePtr dialog(new SampleDialog([okEnabled](SampleDialog& d) { d.EnableControl(IDOK, okEnabled); }));
-    EXPECT_EQ(dialog->RunModal(), IDCANCEL);
-    EXPECT_EQ(focused, dialog->Control(okEnabled ? IDOK : IDCANCEL));
+    SamplePtr dialog(new SampleDialog([okEnabled](SampleDialog& d) { d.EnableControl(wxID_OK, okEnabled); }));
+    EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
+    EXPECT_EQ(focused, dialog->Control(okEnabled ? wxID_OK : wxID_CANCEL));
   }
 }
 

@@ -57,33 +57,33 @@ TEST_F(FakeOrselCtrlTest, SucceedCopiesTheRecordPaddedOrCutToTheCallersSize) {
 }
 
 TEST_F(FakeOrselCtrlTest, FailLeavesTheBufferAndSetsTheErrorUntilAnotherFailure) {
-  const ErrorInfo first = ErrorInfo::FromSense(0x05, 0x74, 0x00);
-  const ErrorInfo second = ErrorInfo::FromCode(31);
+  const ErrorRecord first = ErrorRecord::FromSense(0x05, 0x74, 0x00);
+  const ErrorRecord second = ErrorRecord::FromCode(31);
   Queue(Op::kResetAreaInfos, Fail(first));
   Queue(Op::kLogout, Fail(second));
 
   std::array<uint8_t, 8> error{};
   ORSEL_GetErrorInfo(1, error.data());
-  EXPECT_EQ(error, ErrorInfo().bytes());  // nothing failed yet
+  EXPECT_EQ(error, ErrorRecord().Bytes());  // nothing failed yet
 
   EXPECT_EQ(ORSEL_ResetAreaInfos(1, 1, 0), 0);
   ORSEL_GetErrorInfo(1, error.data());
-  EXPECT_EQ(error, first.bytes());
+  EXPECT_EQ(error, first.Bytes());
 
   std::array<uint8_t, 36> status;
   status.fill(0xAA);
   EXPECT_NE(ORSEL_GetDeviceStatus(1, status.data(), 36), 0);  // a success keeps the error
   error.fill(0);
   ORSEL_GetErrorInfo(1, error.data());
-  EXPECT_EQ(error, first.bytes());
+  EXPECT_EQ(error, first.Bytes());
 
   EXPECT_EQ(ORSEL_Logout(1), 0);
   ORSEL_GetErrorInfo(1, error.data());
-  EXPECT_EQ(error, second.bytes());
+  EXPECT_EQ(error, second.Bytes());
 }
 
 TEST_F(FakeOrselCtrlTest, FailingReadLeavesItsRecordUntouched) {
-  Queue(Op::kGetAreaInfos, Fail(ErrorInfo::FromCode(5)));
+  Queue(Op::kGetAreaInfos, Fail(ErrorRecord::FromCode(5)));
   std::array<uint8_t, 512> table;
   table.fill(0xAA);
   EXPECT_EQ(ORSEL_GetAreaInfos(1, table.data(), 512), 0);
@@ -91,7 +91,7 @@ TEST_F(FakeOrselCtrlTest, FailingReadLeavesItsRecordUntouched) {
 }
 
 TEST_F(FakeOrselCtrlTest, ErrorInfoCanBeScriptedToLeaveItsRecordUntouched) {
-  Queue(Op::kLogout, Fail(ErrorInfo::FromCode(5)));
+  Queue(Op::kLogout, Fail(ErrorRecord::FromCode(5)));
   Queue(Op::kGetErrorInfo, LeaveBufferUntouched());
   ORSEL_Logout(1);
   std::array<uint8_t, 8> error;
@@ -145,9 +145,9 @@ TEST_F(FakeOrselCtrlTest, InputsAreCopiedAtTheTimeOfTheCall) {
 }
 
 TEST_F(FakeOrselCtrlTest, ResetForgetsCallsScriptsErrorsAndDefaults) {
-  Queue(Op::kLogout, Fail(ErrorInfo::FromCode(5)));
+  Queue(Op::kLogout, Fail(ErrorRecord::FromCode(5)));
   ORSEL_Logout(1);
-  Queue(Op::kLogout, Fail(ErrorInfo::FromCode(6)));
+  Queue(Op::kLogout, Fail(ErrorRecord::FromCode(6)));
   SetDefault(Op::kSearchDevices, Returns(0));
 
   Reset();
@@ -158,7 +158,7 @@ TEST_F(FakeOrselCtrlTest, ResetForgetsCallsScriptsErrorsAndDefaults) {
   std::array<uint8_t, 8> error;
   error.fill(0xAA);
   ORSEL_GetErrorInfo(1, error.data());
-  EXPECT_EQ(error, ErrorInfo().bytes());
+  EXPECT_EQ(error, ErrorRecord().Bytes());
 }
 
 }  // namespace

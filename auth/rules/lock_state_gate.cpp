@@ -1,0 +1,21 @@
+#include "auth/rules/lock_state_gate.h"
+
+namespace auth {
+
+const char* LockStateRefusal(orsel::LockState lockState) {
+  switch (lockState) {
+    case orsel::LockState::kNoAuthentication:
+    case orsel::LockState::kNoAuthenticationAlt:
+    case orsel::LockState::kUnlocked:
+      return "認証の必要はありません。";
+    case orsel::LockState::kLevel2Locked:
+      return "L2パスワードはこのツールでは認証できません。";
+    case orsel::LockState::kDriveLost:
+      return orsel::kDriveLostText;
+    case orsel::LockState::kLocked:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace auth

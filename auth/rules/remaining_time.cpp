@@ -1,0 +1,44 @@
+#include "auth/rules/remaining_time.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace auth {
+
+namespace {
+constexpr uint32_t kSecondsPerDay = 86400;
+constexpr uint32_t kSecondsPerHour = 3600;
+constexpr uint32_t kSecondsPerMinute = 60;
+
+std::string Piece(const char* format, uint32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, static_cast<int>(value));
+  return text;
+}
+}  // namespace
+
+std::string FormatRemainingTime(const orsel::TimeStatus& status) {
+  const uint32_t elapsed = status.ElapsedSeconds();
+  const uint32_t period = status.ErasePeriodSeconds();
+  uint32_t remaining = elapsed <= period ? period - elapsed : 0;
+
+  std::string text;
+  if (const uint32_t days = remaining / kSecondsPerDay; days != 0) {
+    text += Piece("%d 日 ", days);
+    remaining %= kSecondsPerDay;
+  }
+  if (const uint32_t hours = remaining / kSecondsPerHour; hours != 0) {
+    text += Piece("%d 時間 ", hours);
+    remaining %= kSecondsPerHour;
+  }
+  text += Piece("%d 分", remaining / kSecondsPerMinute);
+  return text;
+}
+
+std::optional<std::string> RemainingTimeText(const orsel::TimeStatus& status) {
+  if (status.ErasePeriodSeconds() == 0) return std::nullopt;
+  if (status.Expired()) return "期限切れ";
+  return FormatRemainingTime(status);
+}
+
+}  // namespace auth

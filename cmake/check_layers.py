@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Shows that the layers hold by construction: a probe file compiled exactly
+as a source of a layer is compiled (its include paths, definitions and
+flags, taken from compile_commands.json) may include what that layer links
+and nothing else. wx is out of reach of device/ and of the rules libraries,
+and a header is reachable only through a link edge. Each refusal must come
+from the include that crosses the layer; the allowed probes show that the
+same lines compile where the link exists.
+
+  check_layers.py BUILD_DIR/compile_commands.json
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+
+# (name, a source of the layer, included headers, header that must be
+# missing or None when the probe must compile)
+CASES = [
+    ("wx in device/", "device/area_table.cpp", ["device/area_table.h", "<wx/string.h>"], "wx/string.h"),
+    ("wx in settings rules", "settings/rules/settings_form.cpp",
+     ["settings/rules/settings_form.h", "<wx/string.h>"], "wx/string.h"),
+    ("wx in auth rules", "auth/rules/remaining_time.cpp", ["auth/rules/remaining_time.h", "<wx/string.h>"],
+     "wx/string.h"),
+    ("ui from device/", "device/area_table.cpp", ["device/area_table.h", "ui/utf16.h"], "ui/utf16.h"),
+    ("dialogs from device/", "device/area_table.cpp", ["settings/settings_dlg.h"], "settings/settings_dlg.h"),
+    ("ui from settings rules", "settings/rules/settings_form.cpp", ["ui/utf16.h"], "ui/utf16.h"),
+    ("dialogs from auth rules", "auth/rules/remaining_time.cpp", ["auth/auth_dlg.h"], "auth/auth_dlg.h"),
+    ("drive from ui/", "ui/utf16.cpp", ["ui/utf16.h", "device/area_table.h"], "device/area_table.h"),
+    ("the scripted library's device records", "orselctrl/testing/fake_orselctrl.cpp",
+     ["orselctrl/testing/fake_orselctrl.h", "device/error_info.h"], "device/error_info.h"),
+    # The same kind of lines where the link exists.
+    ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
+    ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
+     ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),
+    ("rules in the settings dialogs", "settings/settings_dlg.cpp",
+     ["settings/rules/settings_form.h", "settings/settings_dlg.h"], None),
+]
+
+
+def command_for(entries, source):
+    for entry in entries:
+        if entry["file"].endswith("/" + source):
+            arguments = entry.get("arguments") or shlex.split(entry["command"])
+            return entry["directory"], arguments, entry["file"]
+    raise SystemExit(f"no compile command for {source}")
+
+
+def probe_arguments(arguments, source_path, probe_path):
+    result = []
+    skip = False
+    for argument in arguments:
+        if skip:
+            skip = False
+            continue
+        if argument == "-o":
+            skip = True
+            continue
+        if argument == "-c":
+            continue
+        result.append(probe_path if argument == source_path else argument)
+    return result + ["-fsyntax-only"]
+
+
+def missing_header_pattern(header):
+    escaped = re.escape(header)
+    # GCC's and Clang's words for an include that is not found.
+    return re.compile(rf"{escaped}: No such file or directory|'{escaped}' file not found")
+
+
+def main():
+    with open(sys.argv[1]) as file:
+        entries = json.load(file)
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        for name, source, includes, missing in CASES:
+            directory, arguments, source_path = command_for(entries, source)
+            probe = os.path.join(work, "probe.cpp")
+            with open(probe, "w") as file:
+                for header in includes:
+                    file.write(f"#include {header}\n" if header.startswith("<") else f'#include "{header}"\n')
+            run = subprocess.run(probe_arguments(arguments, source_path, probe), cwd=directory,
+                                 capture_output=True, text=True)
+            output = run.stdout + run.stderr
+            if missing is None:
+                ok = run.returncode == 0
+                verdict = "compiles" if ok else "does not compile:\n" + output
+            else:
+                ok = run.returncode != 0 and missing_header_pattern(missing).search(output) is not None
+                verdict = (f"refused: {missing} not reachable" if ok else
+                           "compiled" if run.returncode == 0 else "failed for another reason:\n" + output)
+            print(f"{'ok  ' if ok else 'FAIL'} {name}: {verdict}")
+            if not ok:
+                failures.append(name)
+    if failures:
+        print(f"{len(failures)} layering check(s) failed: {', '.join(failures)}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,39 @@
+#include "settings/password_dlg.h"
+
+#include "device/auth_key.h"
+#include "settings/rules/password_rules.h"
+#include "settings/settings_resources.h"
+#include "ui/utf16.h"
+
+CPasswordDlg::CPasswordDlg(wxWindow* parent, const ui::DialogTemplate& dialogTemplate, uint8_t retryLimit)
+    : ui::TemplateDialog(parent, dialogTemplate), retryLimit(retryLimit) {
+  OnTextChange(settings::kRetryLimitEdit, [this] {
+    this->retryLimit = settings::ParseRetryLimit(ui::ToUtf16(ControlText(settings::kRetryLimitEdit)));
+    UpdateOkButton();
+  });
+}
+
+void CPasswordDlg::BindPasswordEdit(int id, wxString& member) {
+  passwordEdits_.push_back({id, &member});
+  OnTextChange(id, [this, id, &member] {
+    member = ControlText(id);
+    UpdateOkButton();
+  });
+}
+
+void CPasswordDlg::OnInitDialog() {
+  for (const PasswordEdit& edit : passwordEdits_) {
+    SetTypingLimit(edit.id, orsel::kMaxPasswordUnits);
+    // A copy: setting the text writes the member back.
+    SetControlText(edit.id, wxString(*edit.member));
+  }
+  SetTypingLimit(settings::kRetryLimitEdit, settings::kRetryLimitChars);
+  if (retryLimit != 0)
+    SetControlText(settings::kRetryLimitEdit, ui::FromUtf16(settings::RetryLimitText(retryLimit)));
+  UpdateOkButton();
+  if (!passwordEdits_.empty()) Control(passwordEdits_.front().id)->SetFocus();
+}
+
+void CPasswordDlg::UpdateOkButton() {
+  EnableControl(wxID_OK, OkAllowed());
+}

@@ -1,0 +1,65 @@
+#include "settings/rules/area_list.h"
+
+#include <cstdio>
+
+namespace settings {
+
+namespace {
+
+template <class... Values>
+std::string Formatted(const char* format, Values... values) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string AreaTypeText(uint8_t areaType) {
+  switch (areaType) {
+    case orsel::AreaEntry::kNormalArea:
+      return "通常領域";
+    case orsel::AreaEntry::kProtectedArea:
+      return "保護領域";
+    default:
+      return Formatted("%02Xh", static_cast<unsigned>(areaType));
+  }
+}
+
+}  // namespace
+
+std::vector<AreaRow> AreaListRows(const orsel::AreaTable& table) {
+  std::vector<AreaRow> rows;
+  for (std::size_t i = 0; i < table.ListedEntryCount(); ++i) {
+    const orsel::AreaEntry entry = table.Entry(i);
+    AreaRow row{Formatted("Disk%u", static_cast<unsigned>(i + 1)), AreaTypeText(entry.AreaType()),
+                "全セクタ"};
+    if (entry.IsUnallocated()) {
+      row.type = "空き領域";
+    } else {
+      row.size = Formatted("%uMB", entry.SizeInMegabytes());
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+bool ListsProtectedArea(const orsel::AreaTable& table) {
+  for (std::size_t i = 0; i < table.ListedEntryCount(); ++i) {
+    if (table.Entry(i).AreaType() == orsel::AreaEntry::kProtectedArea) return true;
+  }
+  return false;
+}
+
+std::string TotalCapacityText(const orsel::AreaTable& table) {
+  return Formatted("合計容量 %uMB", table.TotalMegabytes());
+}
+
+std::string FreeCapacityText(const orsel::AreaTable& table) {
+  return Formatted("空き容量 %uMB", table.FreeMegabytes());
+}
+
+std::string PlanningQuestion(const orsel::AreaTable& table) {
+  const unsigned long long megabytes = table.PlannedAreaMegabytes();
+  return Formatted("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。", megabytes, megabytes);
+}
+
+}  // namespace settings

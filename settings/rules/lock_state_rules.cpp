@@ -1,0 +1,22 @@
+#include "settings/rules/lock_state_rules.h"
+
+namespace settings {
+
+StartUpGate LockStateGate(orsel::LockState lockState) {
+  switch (lockState) {
+    case orsel::LockState::kLevel2Locked:
+    case orsel::LockState::kLocked:
+      return {"パスワード認証して下さい。", true};
+    case orsel::LockState::kDriveLost:
+      return {orsel::kDriveLostText, false};
+    default:
+      return {};
+  }
+}
+
+bool ResetAllowed(orsel::LockState lockState) {
+  return lockState == orsel::LockState::kNoAuthentication || lockState == orsel::LockState::kUnlocked ||
+         lockState == orsel::LockState::kDriveLost;
+}
+
+}  // namespace settings

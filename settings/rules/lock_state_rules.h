@@ -1,0 +1,22 @@
+// What Settings does with the drive's lock state: its start-up gate, and
+// the states in which it resets the areas of a drive with a protected area.
+#pragma once
+
+#include "device/device_status.h"
+
+namespace settings {
+
+inline constexpr const char* kNotUnlockedText = "Orselがアンロック状態ではありません。";
+
+struct StartUpGate {
+  const char* message = nullptr;  // UTF-8; none when nullptr
+  bool closes = false;            // the dialog ends after the message
+};
+
+// A drive waiting for a password is refused; a lost drive is warned about
+// and opens all the same; every other state opens without a word.
+StartUpGate LockStateGate(orsel::LockState lockState);
+
+bool ResetAllowed(orsel::LockState lockState);
+
+}  // namespace settings

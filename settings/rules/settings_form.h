@@ -1,0 +1,69 @@
+// The state of the main dialog of Settings, free of any window: what
+// start-up read from the drive, the mode, what the user chose, and the rules
+// of the OK button and the erase period over them. The ticked states of the
+// erase box and the unit buttons stay in the controls; the rules that need
+// them take them as arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/area_table.h"
+#include "device/device_status.h"
+#include "orselctrl.h"
+#include "settings/rules/erase_period_form.h"
+
+namespace settings {
+
+struct SettingsForm {
+  ORSEL_HANDLE deviceHandle = 0;
+  orsel::DeviceStatus deviceStatus{};   // read once, at start-up
+  orsel::AreaTable areaTable{};         // as read, then as planned
+  bool initialMode = false;             // the drive was unconfigured at start-up
+  bool hasProtectedArea = false;        // never cleared once a list showed one
+  bool deviceHasProtectedArea = false;  // listed while taking the drive's own state
+  bool level2PasswordSet = false;
+  bool eraseSettingsChanged = false;
+  bool passwordChanged = false;
+  bool areasPlanned = false;
+  bool clockInvalid = false;  // seen by a clock tick; never cleared
+  std::u16string password{};  // the new password
+  std::u16string currentPassword{};
+  uint8_t retryLimit = 0;
+  int32_t eraseDays = 0;
+  int32_t eraseMinutes = 0;
+  // Whether the user has touched the erase controls since start-up filled
+  // them in from the drive, whose period to the second was `drivePeriod`.
+  bool eraseControlsTouched = false;
+  std::optional<uint32_t> drivePeriod{};
+
+  // The listed areas, as the area list shows them: a protected type counts
+  // whether or not the entry is allocated.
+  void TakeListedAreas(bool withDeviceState);
+  // The drive's own period (0: erasure off) into the form: what the controls
+  // show, nothing for 0, which leaves the form as it is.
+  std::optional<ShownPeriod> TakeDrivePeriod(uint32_t seconds);
+  // No protected area, or a lost drive: neither password nor period.
+  void MakeEraseUnavailable();
+
+  // The handlers of the erase controls.
+  void EraseBoxClicked();
+  void UnitChosen(EraseUnit unit);
+  // `tickedUnit` is the unit whose button is ticked (minutes when the days
+  // button is not); `typed` tells the user's typing from text the program set.
+  void PeriodTextChanged(std::u16string_view text, EraseUnit tickedUnit, bool typed);
+
+  // OK by the rule of the dialog's mode.
+  bool OkAllowed(bool eraseBoxTicked) const;
+  // The periods OK writes: all of the initial setup's comes from the form,
+  // a change keeps the drive's own to the second while the user left it.
+  uint32_t InitialErasePeriod(bool eraseBoxTicked) const;
+  uint32_t ChangedErasePeriod(bool eraseBoxTicked) const;
+
+ private:
+  EraseForm Erase(bool eraseBoxTicked) const;
+};
+
+}  // namespace settings

@@ -1,0 +1,181 @@
+#include "settings/rules/settings_form.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace settings {
+namespace {
+
+orsel::AreaEntry Entry(uint8_t areaType, uint64_t sectors) {
+  orsel::AreaEntry entry;
+  entry.SetAreaType(areaType);
+  entry.SetSectorCount(sectors);
+  return entry;
+}
+
+orsel::AreaTable TableOf(std::initializer_list<orsel::AreaEntry> entries) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(7864320);
+  table.SetDataLength(static_cast<uint16_t>(10 + 20 * entries.size()));
+  std::size_t i = 0;
+  for (const orsel::AreaEntry& entry : entries) table.SetEntry(i++, entry);
+  return table;
+}
+
+// The form as the dialog drives it when start-up shows a drive period: the
+// period goes in, then the edit's text set from it raises its change notice.
+SettingsForm ShowingDrivePeriod(uint32_t seconds) {
+  SettingsForm form;
+  const std::optional<ShownPeriod> shown = form.TakeDrivePeriod(seconds);
+  if (shown) {
+    const std::string digits = std::to_string(shown->value);
+    form.PeriodTextChanged(std::u16string(digits.begin(), digits.end()), shown->unit, false);
+  }
+  return form;
+}
+
+TEST(SettingsFormTest, ChangedPeriodKeepsTheDrivesOwnUntilTheUserTouchesTheControls) {
+  struct Case {
+    const char* name;
+    uint32_t drivePeriod;
+    std::function<void(SettingsForm&)> user;
+    bool boxTicked;
+    uint32_t written;
+  };
+  const Case cases[] = {
+      {.name = "untouched days",
+       .drivePeriod = 90000,
+       .user = [](SettingsForm&) {},
+       .boxTicked = true,
+       .written = 90000},
+      {.name = "untouched minutes",
+       .drivePeriod = 100,
+       .user = [](SettingsForm&) {},
+       .boxTicked = true,
+       .written = 100},
+      {.name = "the shown value typed again",
+       .drivePeriod = 90000,
+       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"1", EraseUnit::kDays, true); },
+       .boxTicked = true,
+       .written = 86400},
+      {.name = "minutes chosen, then typed",
+       .drivePeriod = 90000,
+       .user =
+           [](SettingsForm& f) {
+             f.UnitChosen(EraseUnit::kMinutes);
+             f.PeriodTextChanged(u"5", EraseUnit::kMinutes, true);
+           },
+       .boxTicked = true,
+       .written = 300},
+      {.name = "box unticked",
+       .drivePeriod = 90000,
+       .user = [](SettingsForm& f) { f.EraseBoxClicked(); },
+       .boxTicked = false,
+       .written = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsForm form = ShowingDrivePeriod(c.drivePeriod);
+    c.user(form);
+    EXPECT_EQ(form.ChangedErasePeriod(c.boxTicked), c.written);
+    EXPECT_TRUE(form.OkAllowed(c.boxTicked)) << "a valid change of the period";
+  }
+}
+
+TEST(SettingsFormTest, ChoosingAUnitClearsTheOtherOnlyAndTextGoesToTheTickedUnit) {
+  SettingsForm form;
+  form.PeriodTextChanged(u"12", EraseUnit::kDays, true);
+  form.UnitChosen(EraseUnit::kMinutes);
+  EXPECT_EQ(form.InitialErasePeriod(true), 0u) << "the days are gone";
+  form.PeriodTextChanged(u"45", EraseUnit::kMinutes, true);
+  EXPECT_EQ(form.InitialErasePeriod(true), 45u * 60);
+  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "an unticked box writes no period";
+  form.UnitChosen(EraseUnit::kDays);
+  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
+  EXPECT_EQ(form.InitialErasePeriod(true), 2u * 86400);
+}
+
+// The drive's period shown in days after minutes were typed: both values are
+// held, and the minutes win, as the dialog reaches it when planning refreshes
+// a form that already had a period.
+TEST(SettingsFormTest, MinutesWinWhenADrivePeriodInDaysJoinsTypedMinutes) {
+  SettingsForm form;
+  form.PeriodTextChanged(u"5", EraseUnit::kMinutes, true);
+  ASSERT_TRUE(form.TakeDrivePeriod(30 * 86400));
+  EXPECT_EQ(form.InitialErasePeriod(true), 300u);
+}
+
+TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
+  struct Case {
+    const char* name;
+    SettingsForm form;
+    bool boxTicked;
+    bool ok;
+  };
+  const Case cases[] = {
+      {.name = "initial: nothing planned", .form = {.initialMode = true}, .boxTicked = false, .ok = false},
+      {.name = "initial: planned, protected area without password",
+       .form = {.initialMode = true, .hasProtectedArea = true, .areasPlanned = true},
+       .boxTicked = false,
+       .ok = false},
+      {.name = "initial: planned with password",
+       .form = {.initialMode = true, .hasProtectedArea = true, .passwordChanged = true, .areasPlanned = true},
+       .boxTicked = false,
+       .ok = true},
+      {.name = "initial: planned with password, box ticked without a period",
+       .form = {.initialMode = true, .hasProtectedArea = true, .passwordChanged = true, .areasPlanned = true},
+       .boxTicked = true,
+       .ok = false},
+      {.name = "change: nothing changed", .form = {}, .boxTicked = false, .ok = false},
+      {.name = "change: password only", .form = {.passwordChanged = true}, .boxTicked = false, .ok = true},
+      {.name = "change: period touched but empty",
+       .form = {.eraseSettingsChanged = true, .passwordChanged = true},
+       .boxTicked = true,
+       .ok = false},
+      {.name = "change: 9999 days",
+       .form = {.eraseSettingsChanged = true, .eraseDays = 9999},
+       .boxTicked = true,
+       .ok = true},
+      {.name = "change: 1000 minutes",
+       .form = {.eraseSettingsChanged = true, .eraseMinutes = 1000},
+       .boxTicked = true,
+       .ok = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.form.OkAllowed(c.boxTicked), c.ok);
+  }
+}
+
+TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
+  SettingsForm form;
+  form.areaTable =
+      TableOf({Entry(0x00, 2048), Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)});
+  form.TakeListedAreas(false);
+  EXPECT_TRUE(form.hasProtectedArea) << "an unallocated entry counts by its type";
+  EXPECT_FALSE(form.deviceHasProtectedArea) << "not the drive's own state";
+  form.TakeListedAreas(true);
+  EXPECT_TRUE(form.deviceHasProtectedArea);
+
+  form.areaTable = TableOf({Entry(0x00, 2048)});
+  form.TakeListedAreas(true);
+  EXPECT_TRUE(form.hasProtectedArea) << "never cleared";
+
+  SettingsForm unlisted;
+  unlisted.areaTable = TableOf({Entry(0x00, 2048)});
+  unlisted.areaTable.SetEntry(1, Entry(orsel::AreaEntry::kProtectedArea, 2048));  // beyond dataLength
+  unlisted.TakeListedAreas(true);
+  EXPECT_FALSE(unlisted.hasProtectedArea);
+}
+
+TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
+  SettingsForm form{.password = u"secret", .eraseDays = 3, .eraseMinutes = 4};
+  form.MakeEraseUnavailable();
+  EXPECT_TRUE(form.password.empty());
+  EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+}
+
+}  // namespace
+}  // namespace settings

@@ -1,0 +1,27 @@
+#include "ui/about_dlg.h"
+
+namespace ui {
+
+DialogTemplate AboutTemplate(const std::string& caption, const std::string& versionText) {
+  return DialogTemplate{caption,
+                        235,
+                        55,
+                        9,
+                        {
+                            {kAboutIconControl, ControlKind::kIcon, "", 11, 17, 20, 20},
+                            {kUnnumbered, ControlKind::kStaticText, versionText, 40, 10, 119, 8},
+                            {wxID_OK, ControlKind::kDefaultButton, "OK", 178, 7, 50, 16, kTabStop},
+                        }};
+}
+
+CAboutDlg::CAboutDlg(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon)
+    : TemplateDialog(parent, aboutTemplate) {
+  SetControlIcon(kAboutIconControl, icon);
+}
+
+void ShowAboutBox(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon) {
+  CAboutDlg about(parent, aboutTemplate, icon);
+  about.RunModal();
+}
+
+}  // namespace ui

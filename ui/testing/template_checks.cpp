@@ -1,0 +1,80 @@
+#include "ui/testing/template_checks.h"
+
+#include <gtest/gtest.h>
+#include <wx/arrstr.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ui/template_dialog.h"
+#include "ui/utf16.h"
+
+namespace ui::testing {
+
+namespace {
+
+std::string NameOf(const ControlTemplate& control) {
+  return control.id == kUnnumbered ? "'" + control.text + "'" : "control " + std::to_string(control.id);
+}
+
+// The text of a button, check or radio button must fit its control; a
+// static text grows sideways to show its text, so only its lines must fit the
+// height the template gives it (and the grown box must not overlap).
+void ExpectTextFits(const ControlTemplate& control, wxWindow* window) {
+  if (control.text.empty() || control.kind == ControlKind::kEdit || control.kind == ControlKind::kReportList)
+    return;
+  wxSize needed;
+  for (const wxString& line : wxSplit(FromUtf8(control.text), '\n', '\0')) {
+    const wxSize extent = window->GetTextExtent(line);
+    needed.x = std::max(needed.x, extent.x);
+    needed.y += extent.y;
+  }
+  const wxSize room = window->GetSize();
+  EXPECT_LE(needed.y, room.y) << NameOf(control) << ": its text is taller than the control";
+  if (!dynamic_cast<wxStaticText*>(window)) {
+    EXPECT_LE(needed.x, room.x) << NameOf(control) << ": its text is wider than the control";
+  }
+}
+
+}  // namespace
+
+void ExpectWellLaidOut(const DialogTemplate& dialogTemplate) {
+  SCOPED_TRACE("dialog '" + dialogTemplate.caption + "'");
+  auto* dialog = new TemplateDialog(nullptr, dialogTemplate);
+  const std::vector<wxWindow*>& windows = dialog->ControlsInTemplateOrder();
+  ASSERT_EQ(windows.size(), dialogTemplate.controls.size());
+  const wxRect client(wxPoint(0, 0), dialog->GetClientSize());
+
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const ControlTemplate& control = dialogTemplate.controls[i];
+    const wxRect box = windows[i]->GetRect();
+    EXPECT_TRUE(client.Contains(box)) << NameOf(control) << " reaches outside the dialog";
+    ExpectTextFits(control, windows[i]);
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_FALSE(box.Intersects(windows[j]->GetRect()))
+          << NameOf(control) << " overlaps " << NameOf(dialogTemplate.controls[j]);
+    }
+  }
+
+  // The keyboard goes through the dialog's children in their order.
+  std::vector<std::size_t> childOrder;
+  const wxWindowList& children = dialog->GetChildren();
+  for (wxWindow* window : windows) {
+    std::size_t position = 0;
+    for (const wxWindow* child : children) {
+      if (child == window) break;
+      ++position;
+    }
+    childOrder.push_back(position);
+  }
+  for (std::size_t i = 1; i < childOrder.size(); ++i) {
+    EXPECT_LT(childOrder[i - 1], childOrder[i]) << NameOf(dialogTemplate.controls[i]) << " is reached before "
+                                                << NameOf(dialogTemplate.controls[i - 1]);
+  }
+  dialog->Destroy();
+}
+
+}  // namespace ui::testing
