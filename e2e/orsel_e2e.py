@@ -56,10 +56,10 @@ def states(accessible):
 class Program:
     """One running program and its accessible application."""
 
-    def __init__(self, session, name, path):
+    def __init__(self, session, name, command, env):
         self.session = session
         self.name = name
-        self.process = subprocess.Popen([path], env=session.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -154,8 +154,8 @@ class Session:
         self.dir = tempfile.mkdtemp(prefix="orsel-e2e-")
         self.home = os.path.join(self.dir, "home")
         os.mkdir(self.home)
-        # A home of its own keeps the single-instance lock of Settings apart
-        # from any other copy on this machine.
+        # A drive folder of its own keeps the single-copy lock of Settings
+        # apart from any other copy on this machine.
         self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
                         GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
         self.programs = []
@@ -165,15 +165,31 @@ class Session:
             program.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def vdrive(self, *args):
-        return subprocess.run([self.bin["vdrive"], *args], env=self.env, check=True, capture_output=True,
-                              text=True).stdout
+    def environment(self, changes):
+        """The session's environment with `changes`; a change to None removes the variable."""
+        env = dict(self.env)
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        return env
+
+    def vdrive(self, *args, **env_changes):
+        return subprocess.run([self.bin["vdrive"], *args], env=self.environment(env_changes), check=True,
+                              capture_output=True, text=True).stdout
 
     def drive(self, name):
         return json.loads(self.vdrive("show", name, "--json"))
 
-    def start(self, name):
-        program = Program(self, name, self.bin[name])
+    def start(self, name, as_user=None, **env_changes):
+        """Starts a program, with changes to the session's environment, as
+        another user (an account entry) when root."""
+        command = [self.bin[name]]
+        if as_user is not None:
+            command = ["setpriv", f"--reuid={as_user.pw_uid}", f"--regid={as_user.pw_gid}", "--clear-groups",
+                       *command]
+        program = Program(self, name, command, self.environment(env_changes))
         self.programs.append(program)
         return program
 
