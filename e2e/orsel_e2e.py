@@ -182,10 +182,11 @@ class Session:
     def drive(self, name):
         return json.loads(self.vdrive("show", name, "--json"))
 
-    def start(self, name, as_user=None, **env_changes):
-        """Starts a program, with changes to the session's environment, as
-        another user (an account entry) when root."""
-        command = [self.bin[name]]
+    def start(self, name, as_user=None, path=None, **env_changes):
+        """Starts a program (from `path` when given: a copy under another
+        name), with changes to the session's environment, as another user (an
+        account entry) when root."""
+        command = [path or self.bin[name]]
         if as_user is not None:
             command = ["setpriv", f"--reuid={as_user.pw_uid}", f"--regid={as_user.pw_gid}", "--clear-groups",
                        *command]
@@ -302,6 +303,25 @@ class SystemTest(unittest.TestCase):
         if self.id() in failed or not getattr(outcome, "success", True):
             shots = os.environ.get("ORSEL_E2E_SHOTS", "e2e-failures")
             self.session.screenshot(os.path.join(shots, self.id().rsplit(".", 1)[-1] + ".png"))
+
+    def assert_box(self, program, kind, caption):
+        """The open message box of `program` is an alert named after its kind,
+        with the kind's icon at the dialog size left of its text, in a window
+        captioned `caption`. Answers the box."""
+        window, text = program.message_box()
+        self.assertEqual(role(window), "alert")
+        self.assertEqual(window.name, kind)
+        icons = [a for a in descendants(window) if role(a) == "icon"]
+        self.assertEqual(len(icons), 1, "one icon in the box")
+        self.assertEqual(tuple(icons[0].queryImage().getImageSize()), (48, 48))
+        icon_x, icon_y, icon_width, icon_height = icons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        label = next(a for a in descendants(window) if role(a) == "label" and a.name)
+        label_x, label_y, _, label_height = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertLessEqual(icon_x + icon_width, label_x, "the icon stands left of the text")
+        self.assertLess(label_y, icon_y + icon_height, "beside the text, not above it")
+        self.assertLess(icon_y, label_y + label_height)
+        wait_for(lambda: self.session._window_id(program, caption), f"a box captioned {caption!r}")
+        return window, text
 
     def answer_box(self, program, expected_text, button="OK"):
         window, text = program.message_box()
