@@ -56,10 +56,10 @@ def states(accessible):
 class Program:
     """One running program and its accessible application."""
 
-    def __init__(self, session, name, path):
+    def __init__(self, session, name, command, env):
         self.session = session
         self.name = name
-        self.process = subprocess.Popen([path], env=session.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -154,8 +154,8 @@ class Session:
         self.dir = tempfile.mkdtemp(prefix="orsel-e2e-")
         self.home = os.path.join(self.dir, "home")
         os.mkdir(self.home)
-        # A home of its own keeps the single-instance lock of Settings apart
-        # from any other copy on this machine.
+        # A drive folder of its own keeps the single-copy lock of Settings
+        # apart from any other copy on this machine.
         self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
                         GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
         self.programs = []
@@ -165,15 +165,32 @@ class Session:
             program.stop()
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def vdrive(self, *args):
-        return subprocess.run([self.bin["vdrive"], *args], env=self.env, check=True, capture_output=True,
-                              text=True).stdout
+    def environment(self, changes):
+        """The session's environment with `changes`; a change to None removes the variable."""
+        env = dict(self.env)
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        return env
+
+    def vdrive(self, *args, **env_changes):
+        return subprocess.run([self.bin["vdrive"], *args], env=self.environment(env_changes), check=True,
+                              capture_output=True, text=True).stdout
 
     def drive(self, name):
         return json.loads(self.vdrive("show", name, "--json"))
 
-    def start(self, name):
-        program = Program(self, name, self.bin[name])
+    def start(self, name, as_user=None, path=None, **env_changes):
+        """Starts a program (from `path` when given: a copy under another
+        name), with changes to the session's environment, as another user (an
+        account entry) when root."""
+        command = [path or self.bin[name]]
+        if as_user is not None:
+            command = ["setpriv", f"--reuid={as_user.pw_uid}", f"--regid={as_user.pw_gid}", "--clear-groups",
+                       *command]
+        program = Program(self, name, command, self.environment(env_changes))
         self.programs.append(program)
         return program
 
@@ -286,6 +303,25 @@ class SystemTest(unittest.TestCase):
         if self.id() in failed or not getattr(outcome, "success", True):
             shots = os.environ.get("ORSEL_E2E_SHOTS", "e2e-failures")
             self.session.screenshot(os.path.join(shots, self.id().rsplit(".", 1)[-1] + ".png"))
+
+    def assert_box(self, program, kind, caption):
+        """The open message box of `program` is an alert named after its kind,
+        with the kind's icon at the dialog size left of its text, in a window
+        captioned `caption`. Answers the box."""
+        window, text = program.message_box()
+        self.assertEqual(role(window), "alert")
+        self.assertEqual(window.name, kind)
+        icons = [a for a in descendants(window) if role(a) == "icon"]
+        self.assertEqual(len(icons), 1, "one icon in the box")
+        self.assertEqual(tuple(icons[0].queryImage().getImageSize()), (48, 48))
+        icon_x, icon_y, icon_width, icon_height = icons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        label = next(a for a in descendants(window) if role(a) == "label" and a.name)
+        label_x, label_y, _, label_height = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertLessEqual(icon_x + icon_width, label_x, "the icon stands left of the text")
+        self.assertLess(label_y, icon_y + icon_height, "beside the text, not above it")
+        self.assertLess(icon_y, label_y + label_height)
+        wait_for(lambda: self.session._window_id(program, caption), f"a box captioned {caption!r}")
+        return window, text
 
     def answer_box(self, program, expected_text, button="OK"):
         window, text = program.message_box()

@@ -2,7 +2,8 @@
 programs: names, roles and states in the accessibility tree, and the main
 paths done with keys alone."""
 
-import subprocess
+import os
+import shutil
 import unittest
 
 from orsel_e2e import SystemTest, descendants, role, states, wait_for
@@ -75,22 +76,57 @@ class AccessibleTreeTest(SystemTest):
                          else None, "the planned rows")
         self.assertEqual(cells, ["Disk1", "通常領域", "1920MB", "Disk2", "保護領域", "1920MB"])
 
-    def test_a_message_box_is_an_alert_captioned_with_the_program_name(self):
+
+class MessageBoxTest(SystemTest):
+    """What every box shows and tells: its kind as an alert's name and as its
+    icon, its text as labels, the program's file name as caption."""
+
+    def copy_named(self, name, new_name):
+        path = os.path.join(self.session.dir, new_name)
+        shutil.copy2(self.session.bin[name], path)
+        return path
+
+    def test_each_kind_of_box_draws_its_icon_under_the_program_file_name(self):
         s = self.session
         for name in ("one", "two"):
-            s.vdrive("create", name)
-        settings = s.start("Settings")
-        window, text = settings.message_box()
-        self.assertEqual(text, "Orselドライブを１台のみ接続して下さい。")
-        self.assertEqual(role(window), "alert")
-        titles = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(settings.process.pid)],
-                                capture_output=True, text=True).stdout.split()
-        names = {subprocess.run(["xdotool", "getwindowname", t], capture_output=True, text=True).stdout.strip()
-                 for t in titles}
-        self.assertIn("Settings", names)
-        s.focus_window(settings, "Settings")
-        s.key("Return")
-        self.assertTrue(settings.ended())
+            s.vdrive("create", "--clock-valid", name)
+        # The caption is the file's name, so a copy under another name carries its own.
+        for name, path, caption in (("Settings", None, "Settings"), ("Auth", None, "Auth"),
+                                    ("Settings", self.copy_named("Settings", "OrselSetup"), "OrselSetup"),
+                                    ("Auth", self.copy_named("Auth", "OrselUnlock"), "OrselUnlock")):
+            with self.subTest(caption=caption, kind="Warning"):
+                program = s.start(name, path=path)
+                _, text = self.assert_box(program, "Warning", caption)
+                self.assertEqual(text, "Orselドライブを１台のみ接続して下さい。")
+                s.focus_window(program, caption)
+                s.key("Return")
+                self.assertTrue(program.ended())
+        s.vdrive("remove", "two")
+
+        for name in ("Settings", "Auth"):
+            with self.subTest(caption=name, kind="Error"):
+                s.vdrive("fail", "one", "GetDeviceStatus", "--error", "5")
+                program = s.start(name)
+                _, text = self.assert_box(program, "Error", name)
+                self.assertEqual(text, "SCSIコマンドのエラーが発生しました。\n\nERROR: 5")
+                s.focus_window(program, name)
+                s.key("Return")
+                self.assertTrue(program.ended())
+
+        with self.subTest(caption="Settings", kind="Information"):
+            settings = s.start("Settings")
+            s.click(settings.control(settings.window("Orsel設定"), "push button", "領域設定"))
+            window, text = self.assert_box(settings, "Information", "Settings")
+            self.assertEqual(text, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。")
+            buttons = [a for a in descendants(window) if role(a) == "push button"]
+            self.assertEqual([b.name for b in buttons], ["No", "Yes"])
+            self.assertIn("is default", states(buttons[1]))
+            s.focus_window(settings, "Settings")
+            s.key("Escape")  # the box answers No; the dialog stays
+            wait_for(lambda: window not in settings.windows(), "the box to close")
+            self.assertIsNone(settings.process.poll())
+            table = by_role(settings.window("Orsel設定"), "table")[0]
+            self.assertEqual([a.name for a in by_role(table, "table cell")], ["Disk1", "空き領域", "全セクタ"])
 
 
 class KeyboardOnlyTest(SystemTest):

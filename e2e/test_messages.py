@@ -1,6 +1,8 @@
 """What the programs say when no drive, or more than one, is attached, and
 the single copy of Settings."""
 
+import os
+import pwd
 import time
 import unittest
 
@@ -23,17 +25,49 @@ class DiscoveryMessagesTest(SystemTest):
             for name in range(drives):
                 self.session.vdrive("remove", f"drive{name}")
 
-    def test_a_second_settings_ends_silently_while_one_runs(self):
-        self.session.vdrive("create", "--clock-valid", "only")
-        first = self.session.start("Settings")
+    def test_a_second_settings_on_the_same_drives_ends_silently_whatever_its_home(self):
+        s = self.session
+        s.vdrive("create", "--clock-valid", "only")
+        first = s.start("Settings")
         first.window("Orsel設定")
-        second = self.session.start("Settings")
+        other_home = os.path.join(s.dir, "other-home")
+        os.mkdir(other_home)
+        second = s.start("Settings", HOME=other_home)
         self.assertTrue(second.ended(), "the second copy did not end")
         self.assertEqual(second.output().strip(), "")
+
+        # Another drive folder holds another drive: its copy opens beside.
+        other_drives = os.path.join(s.dir, "other-drives")
+        s.vdrive("create", "--clock-valid", "other", ORSEL_VDRIVE_DIR=other_drives)
+        beside = s.start("Settings", ORSEL_VDRIVE_DIR=other_drives)
+        beside.window("Orsel設定")
         time.sleep(0.5)
         self.assertIsNone(first.process.poll(), "the first copy must go on")
         self.assertTrue(wait_for(lambda: first.window("Orsel設定"), "the first window"))
+        for home in (s.home, other_home):
+            self.assertEqual([name for name in os.listdir(home) if not name.startswith(".")], [],
+                             "no lock file in a home")
 
+    @unittest.skipUnless(os.geteuid() == 0, "needs root, to run a copy as another user")
+    def test_the_user_and_root_acting_for_that_user_share_one_settings(self):
+        s = self.session
+        user = pwd.getpwnam("nobody")
+        # The user's default drive folder, which root reaches through PKEXEC_UID.
+        # No accessibility bus for the user's copy: it is root's.
+        as_user = dict(HOME=user.pw_dir, ORSEL_VDRIVE_DIR=None, GTK_MODULES=None, NO_AT_BRIDGE="1")
+        as_root = dict(HOME="/root", ORSEL_VDRIVE_DIR=None, PKEXEC_UID=str(user.pw_uid))
+        for first_user, first_env, second_user, second_env in ((user, as_user, None, as_root),
+                                                               (None, as_root, user, as_user)):
+            with self.subTest(first="user" if first_user else "root"):
+                # No drive in that folder: the first copy holds the lock while
+                # its message stands.
+                first = s.start("Settings", as_user=first_user, **first_env)
+                wait_for(lambda: s._window_id(first, "Settings"), "the first copy's message box")
+                second = s.start("Settings", as_user=second_user, **second_env)
+                self.assertTrue(second.ended(), "the second copy did not end")
+                self.assertEqual(second.output().strip(), "")
+                self.assertIsNone(first.process.poll(), "the first copy must go on")
+                first.stop()
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,5 @@
 #include "settings/settings_dlg.h"
 
-#include <wx/log.h>
-#include <wx/snglinst.h>
-
 #include <optional>
 
 #include "device/device_clock.h"
@@ -74,10 +71,8 @@ void CSettingsDlg::OnInitDialog() {
 bool CSettingsDlg::AnotherCopyRuns() {
   // Only another copy holding the lock matters; a lock that cannot be made
   // does not keep the program from the drive, and is not reported.
-  wxLogNull quiet;
-  instanceLock_ = std::make_unique<wxSingleInstanceChecker>();
-  instanceLock_->Create(environment_.instanceLockName, environment_.instanceLockDirectory);
-  return instanceLock_->IsAnotherRunning();
+  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
+  return instanceLock_->State() == InstanceLockState::kAnotherCopyRuns;
 }
 
 bool CSettingsDlg::DiscoverDrive() {

@@ -9,24 +9,21 @@
 
 #include <ctime>
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include "device/device_link.h"
 #include "device/device_status.h"
 #include "drive_ui/drive_clock.h"
+#include "settings/rules/instance_lock.h"
 #include "settings/rules/settings_form.h"
 #include "settings/settings_resources.h"
 #include "ui/template_dialog.h"
 
-class wxSingleInstanceChecker;
-
 // What the dialog takes from its surroundings; tests put their own in.
 struct SettingsDlgEnvironment {
-  // The per-user lock that keeps a second copy away from the drive. Its name
-  // is the one the lock has carried since the tools ran on Windows (maker,
-  // product, platform), kept so that the one rule keeps one name.
-  wxString instanceLockName = "HalvernOrselWindowsApplication";
-  wxString instanceLockDirectory;  // empty: the user's home
+  // The lock that keeps a second copy away from the drive; empty: the one of
+  // the drive folder this process works on.
+  std::optional<settings::InstanceLockKey> instanceLock;
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 
@@ -88,7 +85,7 @@ class CSettingsDlg : public ui::TemplateDialog {
   settings::SettingsForm form_;
   wxIcon applicationIcon_;
   SettingsDlgEnvironment environment_;
-  std::unique_ptr<wxSingleInstanceChecker> instanceLock_;
+  std::optional<settings::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program from the user's.
   bool settingPeriodText_ = false;

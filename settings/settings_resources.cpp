@@ -15,7 +15,8 @@ ui::DialogTemplate SettingsDialogTemplate() {
   using ui::kTabStop;
   using ui::kUnnumbered;
   // The capacity and clock texts only show the layout; start-up replaces or
-  // empties them.
+  // empties them. The capacity texts are wide enough for any figure the
+  // drive can report (up to 4294967295 MB), with room for a wider font.
   return ui::DialogTemplate{
       "Orsel設定",
       319,
@@ -24,8 +25,8 @@ ui::DialogTemplate SettingsDialogTemplate() {
       {
           {kOkButton, ControlKind::kDefaultButton, "OK", 194, 222, 50, 16, kTabStop},
           {kCancelButton, ControlKind::kPushButton, "キャンセル", 254, 222, 50, 16, kTabStop},
-          {kTotalCapacityText, ControlKind::kStaticText, "合計容量 xxxxx MB", 11, 9, 60, 8},
-          {kFreeCapacityText, ControlKind::kStaticText, "空き容量 xxxxx MB", 86, 9, 58, 8},
+          {kTotalCapacityText, ControlKind::kStaticText, "合計容量 xxxxx MB", 11, 9, 80, 8},
+          {kFreeCapacityText, ControlKind::kStaticText, "空き容量 xxxxx MB", 96, 9, 80, 8},
           {kUnnumbered, ControlKind::kStaticText, "PCタイム", 190, 8, 25, 8},
           {kComputerClockText, ControlKind::kStaticText, "yyyy/mm/dd hh:mm:ss", 235, 7, 67, 8},
           {kUnnumbered, ControlKind::kStaticText, "デバイスタイム", 190, 22, 38, 8},

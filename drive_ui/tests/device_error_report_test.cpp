@@ -44,6 +44,11 @@ TEST(DeviceErrorReportTest, ShowsTheErrorRecordOfAFailureWithTheErrorIcon) {
     const RecordedBox& box = recorder.Boxes()[0];
     EXPECT_EQ(box.caption, "Settings");
     EXPECT_EQ(box.icon, MessageIcon::kError);
+    EXPECT_EQ(box.iconName, "dialog-error");
+    EXPECT_EQ(box.iconPixels, 48);
+    EXPECT_TRUE(box.iconLeftOfText);
+    EXPECT_TRUE(box.alert);
+    EXPECT_EQ(box.accessibleName, "Error");
     EXPECT_EQ(box.buttons, MessageButtons::kOk);
     EXPECT_EQ(box.text, wxString::FromUTF8("SCSIコマンドのエラーが発生しました。\n\n") + c.lastLine);
     ASSERT_EQ(fake::CallNames(), (std::vector<std::string>{"ORSEL_SetErasePeriod", "ORSEL_GetErrorInfo"}));

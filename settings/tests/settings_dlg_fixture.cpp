@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 #include <wx/app.h>
-#include <wx/filename.h>
 
 #include "settings/change_password_dlg.h"
 #include "settings/set_password_dlg.h"
@@ -84,10 +83,12 @@ SettingsDlgPtr SettingsDlgTest::Open(const FakeDrive& drive) {
 
 SettingsDlgEnvironment SettingsDlgTest::Environment() {
   SettingsDlgEnvironment environment;
-  // Of this test process alone, so that a copy of the program running on the
-  // same desktop, or another test binary, is left alone.
-  environment.instanceLockName = wxString::Format("orsel-settings-test-%d", static_cast<int>(getpid()));
-  environment.instanceLockDirectory = wxFileName::GetTempDir();
+  // Of this dialog alone, so that a copy of the program running on the same
+  // desktop, another test binary, or a dialog of an earlier test that waits
+  // for its idle time to go, is left alone.
+  static int dialogs = 0;
+  environment.instanceLock = InstanceLockKey{
+      "orsel-settings-test/" + std::to_string(getpid()) + "/" + std::to_string(++dialogs), {getuid()}};
   environment.now = [this] { return now_; };
   return environment;
 }

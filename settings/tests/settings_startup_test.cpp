@@ -1,19 +1,17 @@
-// Start-up of the main dialog: the single-instance lock, discovery, the
+// Start-up of the main dialog: the single-copy lock, discovery, the
 // lock-state gate, the reads of the area table and the time status, the mode
 // decision and the texts and controls it leaves.
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/stattext.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "settings/rules/testing/lock_holder_process.h"
 #include "settings/tests/settings_dlg_fixture.h"
 #include "ui/report_list.h"
-
-extern char** environ;
 
 namespace settings::testing {
 namespace {
@@ -25,54 +23,40 @@ using orsel::fake::Returns;
 using ::testing::ElementsAre;
 using ui::testing::StateOf;
 
-// A copy of the program holding the lock in a process of its own; it lets go
-// when this object goes.
-class InstanceLockHolder {
+// A drive folder of its own, named in this process's environment, as the
+// library and the lock of the program read it.
+class ScopedDriveFolder {
  public:
-  InstanceLockHolder(const wxString& name, const wxString& directory) {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, toChild[1]);
-    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    std::string program = ORSEL_INSTANCE_LOCK_HOLDER;
-    std::string nameArg = name.utf8_string();
-    std::string directoryArg = directory.utf8_string();
-    char* argv[] = {program.data(), nameArg.data(), directoryArg.data(), nullptr};
-    const bool spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    input_ = toChild[1];
-    FILE* output = fdopen(fromChild[0], "r");
-    char line[16] = {};
-    held_ = spawned && std::fgets(line, sizeof line, output) != nullptr && std::string(line) == "held\n";
-    std::fclose(output);
-    if (!spawned) pid_ = 0;
+  ScopedDriveFolder() {
+    char pattern[] = "/tmp/orsel-startup-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+    if (const char* old = std::getenv("ORSEL_VDRIVE_DIR")) old_ = old;
+    setenv("ORSEL_VDRIVE_DIR", path_.c_str(), 1);
   }
-  ~InstanceLockHolder() {
-    close(input_);
-    if (pid_ != 0) waitpid(pid_, nullptr, 0);
+  ~ScopedDriveFolder() {
+    if (old_) {
+      setenv("ORSEL_VDRIVE_DIR", old_->c_str(), 1);
+    } else {
+      unsetenv("ORSEL_VDRIVE_DIR");
+    }
+    rmdir(path_.c_str());
   }
-  bool Held() const { return held_; }
+  const std::string& Path() const { return path_; }
 
  private:
-  pid_t pid_ = 0;
-  int input_ = -1;
-  bool held_ = false;
+  std::string path_;
+  std::optional<std::string> old_;
 };
 
 class SettingsStartupTest : public SettingsDlgTest {};
 
-TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
+TEST_F(SettingsStartupTest, SecondCopyOnTheDriveFolderEndsAtOnceWithoutMessageOrLibraryCall) {
+  ScopedDriveFolder folder;
   SettingsDlgEnvironment environment = Environment();
-  environment.instanceLockName += "-held";
-  InstanceLockHolder firstCopy(environment.instanceLockName, environment.instanceLockDirectory);
-  ASSERT_TRUE(firstCopy.Held());
+  environment.instanceLock.reset();  // the drive folder's own
+  // The first copy runs with another home, as root's copy under pkexec does.
+  LockHolderProcess firstCopy({"HOME=/nonexistent/other-home", "ORSEL_VDRIVE_DIR=" + folder.Path()});
+  ASSERT_EQ(firstCopy.State(), "held");
 
   SettingsDlgPtr second(new CSettingsDlg(environment));
   EXPECT_EQ(second->RunModal(), wxID_CANCEL);
@@ -81,11 +65,15 @@ TEST_F(SettingsStartupTest, SecondCopyEndsAtOnceWithoutMessageOrLibraryCall) {
   EXPECT_TRUE(orsel::fake::Calls().empty());
   second.reset();
 
-  // The first copy still holds its lock.
+  // Once the first copy has gone, the next one opens and holds the lock.
+  firstCopy.Stop();
+  Script({});
   SettingsDlgPtr third(new CSettingsDlg(environment));
   third->Initialise();
-  EXPECT_EQ(third->Result(), wxID_CANCEL);
-  EXPECT_TRUE(orsel::fake::Calls().empty());
+  EXPECT_FALSE(third->Result().has_value());
+  EXPECT_FALSE(orsel::fake::Calls().empty());
+  LockHolderProcess fourth({"ORSEL_VDRIVE_DIR=" + folder.Path()});
+  EXPECT_EQ(fourth.State(), "another copy");
 }
 
 TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {

@@ -1,22 +1,42 @@
-// Stands in for the user at every modal box and dialog: records what each box
-// said and answers from a script, so tests see exactly which boxes appeared.
+// Stands in for the user at every modal box and dialog: lets each message box
+// open for real, records what it shows (caption, text, the icon drawn left of
+// the text, buttons, what a screen reader is told), then presses the button a
+// script says; other dialogs are worked by queued actions.
 #pragma once
 
 #include <wx/modalhook.h>
 
 #include <deque>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "ui/message_box.h"
 
+namespace ui {
+
+// Test failures name the icon.
+void PrintTo(MessageIcon icon, std::ostream* out);
+
+}  // namespace ui
+
 namespace ui::testing {
 
 struct RecordedBox {
-  wxString caption;
+  wxString caption;  // the window's title
   wxString text;
-  MessageIcon icon;
+  MessageIcon icon;  // the kind of the icon drawn; kDefault when none is
   MessageButtons buttons;
+  // As found in the box's widgets.
+  std::string iconName;      // the themed icon drawn, empty when none
+  int iconPixels = 0;        // its width and height
+  bool iconInTheme = false;  // the icon theme has it at that size (else GTK draws a stand-in)
+  bool iconLeftOfText = false;
+  std::vector<std::string> buttonLabels;  // in the box's order, mnemonics marked with _
+  std::string defaultButton;              // label of the button Enter presses, if any
+  bool alert = false;                     // its accessible role
+  std::string accessibleName;
 };
 
 class ModalRecorder : public wxModalDialogHook {
@@ -29,7 +49,7 @@ class ModalRecorder : public wxModalDialogHook {
   ~ModalRecorder() override;
 
   // Answers for the next boxes, in order; once used up, an OK box is answered
-  // OK and a Yes/No box Yes.
+  // OK and a Yes/No box Yes. An answer runs while its box stands open.
   void QueueAnswer(MessageAnswer answer);
   void QueueAnswer(BoxAnswer answer);
   // Actions for the next dialogs that are not message boxes; a dialog with
@@ -46,10 +66,14 @@ class ModalRecorder : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 
  private:
+  static int AnswerShownBox(void* self);
+  bool AnswerShownBox();
+
   std::deque<BoxAnswer> answers_;
   std::deque<DialogAction> dialogActions_;
   std::vector<RecordedBox> boxes_;
   std::vector<wxString> dialogTitles_;
+  int waitingPolls_ = 0;
 };
 
 }  // namespace ui::testing

@@ -20,18 +20,23 @@ std::string NameOf(const ControlTemplate& control) {
   return control.id == kUnnumbered ? "'" + control.text + "'" : "control " + std::to_string(control.id);
 }
 
+wxSize TextExtent(wxWindow* window, const std::string& text) {
+  wxSize needed;
+  for (const wxString& line : wxSplit(FromUtf8(text), '\n', '\0')) {
+    const wxSize extent = window->GetTextExtent(line);
+    needed.x = std::max(needed.x, extent.x);
+    needed.y += extent.y;
+  }
+  return needed;
+}
+
 // The text of a button, check or radio button must fit its control; a
 // static text grows sideways to show its text, so only its lines must fit the
 // height the template gives it (and the grown box must not overlap).
 void ExpectTextFits(const ControlTemplate& control, wxWindow* window) {
   if (control.text.empty() || control.kind == ControlKind::kEdit || control.kind == ControlKind::kReportList)
     return;
-  wxSize needed;
-  for (const wxString& line : wxSplit(FromUtf8(control.text), '\n', '\0')) {
-    const wxSize extent = window->GetTextExtent(line);
-    needed.x = std::max(needed.x, extent.x);
-    needed.y += extent.y;
-  }
+  const wxSize needed = TextExtent(window, control.text);
   const wxSize room = window->GetSize();
   EXPECT_LE(needed.y, room.y) << NameOf(control) << ": its text is taller than the control";
   if (!dynamic_cast<wxStaticText*>(window)) {
@@ -39,9 +44,23 @@ void ExpectTextFits(const ControlTemplate& control, wxWindow* window) {
   }
 }
 
+// A label keeps the size it was built with when the program changes its
+// text: a wider text wraps, and its lines below the control's height are cut.
+void ExpectShownWhole(TemplateDialog& dialog, int id, const std::string& text) {
+  SCOPED_TRACE("control " + std::to_string(id) + " showing '" + text + "'");
+  wxWindow* window = dialog.Control(id);
+  ASSERT_NE(window, nullptr);
+  dialog.SetControlText(id, FromUtf8(text));
+  EXPECT_EQ(dialog.ControlText(id), FromUtf8(text));
+  const wxSize needed = TextExtent(window, text);
+  const wxSize room = window->GetSize();
+  EXPECT_LE(needed.x, room.x) << "the text wraps";
+  EXPECT_LE(needed.y, room.y) << "the text is cut below";
+}
+
 }  // namespace
 
-void ExpectWellLaidOut(const DialogTemplate& dialogTemplate) {
+void ExpectWellLaidOut(const DialogTemplate& dialogTemplate, const TextsSetLater& textsSetLater) {
   SCOPED_TRACE("dialog '" + dialogTemplate.caption + "'");
   auto* dialog = new TemplateDialog(nullptr, dialogTemplate);
   const std::vector<wxWindow*>& windows = dialog->ControlsInTemplateOrder();
@@ -74,6 +93,7 @@ void ExpectWellLaidOut(const DialogTemplate& dialogTemplate) {
     EXPECT_LT(childOrder[i - 1], childOrder[i]) << NameOf(dialogTemplate.controls[i]) << " is reached before "
                                                 << NameOf(dialogTemplate.controls[i - 1]);
   }
+  for (const auto& [id, text] : textsSetLater) ExpectShownWhole(*dialog, id, text);
   dialog->Destroy();
 }
 

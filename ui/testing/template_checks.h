@@ -4,10 +4,19 @@
 // keyboard visits the controls in template order.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ui/dialog_template.h"
 
 namespace ui::testing {
 
-void ExpectWellLaidOut(const DialogTemplate& dialogTemplate);
+// Texts the program puts into a control after the dialog is built (control
+// number, UTF-8 text), the widest it can make; each must show whole, on the
+// lines it has, in the control as the template built it.
+using TextsSetLater = std::vector<std::pair<int, std::string>>;
+
+void ExpectWellLaidOut(const DialogTemplate& dialogTemplate, const TextsSetLater& textsSetLater = {});
 
 }  // namespace ui::testing

@@ -31,6 +31,46 @@ TEST(MessageBoxTest, CaptionIsTheProgramNameAndIconFollowsTheRule) {
   EXPECT_EQ(recorder.Boxes()[2].text, wxString::FromUTF8("エラー\n\nSENSE: 05-74-40"));
 }
 
+// What each kind of box draws, and that the icon leaves what a screen reader
+// and the keyboard get as they were: an alert named after the kind, the
+// buttons with their mnemonics, Yes as the default of a question.
+TEST(MessageBoxTest, EveryKindDrawsItsThemedIconLeftOfTheTextAndStaysAnAlert) {
+  struct Case {
+    MessageButtons buttons;
+    MessageIcon requested;
+    const char* iconName;
+    const char* accessibleName;
+  };
+  const Case cases[] = {
+      {MessageButtons::kOk, MessageIcon::kInformation, "dialog-information", "Information"},
+      {MessageButtons::kOk, MessageIcon::kWarning, "dialog-warning", "Warning"},
+      {MessageButtons::kOk, MessageIcon::kDefault, "dialog-warning", "Warning"},
+      {MessageButtons::kOk, MessageIcon::kError, "dialog-error", "Error"},
+      {MessageButtons::kYesNo, MessageIcon::kDefault, "dialog-question", "Question"},
+      {MessageButtons::kYesNo, MessageIcon::kInformation, "dialog-information", "Information"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iconName + std::string(" for ") + c.accessibleName);
+    ModalRecorder recorder;
+    ShowMessage(nullptr, wxString::FromUTF8("一行目\n二行目"), c.buttons, c.requested);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    const RecordedBox& box = recorder.Boxes()[0];
+    EXPECT_EQ(box.iconName, c.iconName);
+    EXPECT_EQ(box.iconPixels, 48);
+    EXPECT_TRUE(box.iconInTheme);
+    EXPECT_TRUE(box.iconLeftOfText);
+    EXPECT_TRUE(box.alert);
+    EXPECT_EQ(box.accessibleName, c.accessibleName);
+    EXPECT_EQ(box.text, wxString::FromUTF8("一行目\n二行目"));
+    if (c.buttons == MessageButtons::kYesNo) {
+      EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"_No", "_Yes"}));
+      EXPECT_EQ(box.defaultButton, "_Yes");
+    } else {
+      EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"_OK"}));
+    }
+  }
+}
+
 TEST(MessageBoxTest, UnscriptedYesNoIsAnsweredYes) {
   ModalRecorder recorder;
   EXPECT_EQ(ShowMessage(nullptr, "sure?", MessageButtons::kYesNo, MessageIcon::kInformation),
