@@ -3,8 +3,8 @@
 #include <wx/app.h>
 
 #include "auth/auth_dlg.h"
-#include "ui/dialog_app.h"
+#include "drive_ui/program_app.h"
 
-class CAuthApp : public ui::DialogApp<CAuthDlg> {};
+class CAuthApp : public drive_ui::ProgramApp<CAuthDlg> {};
 
 wxIMPLEMENT_APP(CAuthApp);

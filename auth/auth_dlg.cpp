@@ -1,30 +1,19 @@
 #include "auth/auth_dlg.h"
 
-#include <chrono>
 #include <ctime>
 #include <optional>
 
 #include "auth/auth_resources.h"
+#include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
 #include "auth/rules/remaining_time.h"
 #include "device/auth_key.h"
-#include "device/error_info.h"
 #include "device/time_status.h"
-#include "drive_ui/device_error_report.h"
 #include "drive_ui/drive_discovery_step.h"
+#include "drive_ui/outcome_box.h"
+#include "drive_ui/secret_edit.h"
 #include "ui/about_dlg.h"
-#include "ui/blocking_sleep.h"
 #include "ui/utf16.h"
-
-namespace {
-
-// Holds the next attempt back after a wrong password.
-constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
-
-constexpr const char* kAuthenticatedText = "認証に成功しました。";
-constexpr const char* kWrongPasswordText = "認証に失敗しました。";
-
-}  // namespace
 
 CAuthDlg::CAuthDlg()
     : ui::TemplateDialog(nullptr, auth::AuthDialogTemplate()),
@@ -79,42 +68,11 @@ void CAuthDlg::OnClockTick() {
 }
 
 void CAuthDlg::OnPasswordEditChange() {
-  enteredPassword_ = ui::ToUtf16(ControlText(auth::kPasswordEdit));
-  EnableControl(auth::kAuthenticateButton, !enteredPassword_.empty());
+  drive_ui::TakeSecretFromEdit(*this, auth::kPasswordEdit, enteredPassword_);
+  EnableControl(auth::kAuthenticateButton, !enteredPassword_.IsEmpty());
 }
 
 void CAuthDlg::OnAuthenticateButton() {
-  const orsel::Outcome authenticated = [this] {
-    // The key wipes itself as soon as the drive has seen it.
-    const orsel::AuthKey key = orsel::DeriveAuthKey(enteredPassword_);
-    return Device().Authenticate(key);
-  }();
-  if (authenticated) {
-    ShowMessage(ui::FromUtf8(kAuthenticatedText), ui::MessageButtons::kOk, ui::MessageIcon::kInformation);
-    EndDialog(wxID_OK);
-    return;
-  }
-  if (authenticated.Error().IsWrongPasswordAtAuthentication()) {
-    // The dialog stays as it is for another attempt.
-    ShowMessage(ui::FromUtf8(kWrongPasswordText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
-    ui::BlockingSleep(kWrongPasswordPause);
-    return;
-  }
-  ReportAuthenticationFailure();
-  EndDialog(wxID_OK);
-}
-
-// Only a fresh status tells a lost drive from any other failure.
-void CAuthDlg::ReportAuthenticationFailure() {
-  const orsel::Result<orsel::DeviceStatus> status = Device().ReadDeviceStatus();
-  if (!status) {
-    drive_ui::ReportDeviceError(this, status.Error());
-    return;
-  }
-  if (status->LockState() == orsel::LockState::kDriveLost) {
-    ShowMessage(ui::FromUtf8(orsel::kDriveLostText), ui::MessageButtons::kOk, ui::MessageIcon::kError);
-    return;
-  }
-  // Read again now, the record still describes the failed authentication.
-  drive_ui::ReportDeviceError(this, Device().ReadErrorInfo());
+  // A wrong password leaves the dialog as it is for another attempt.
+  drive_ui::ConcludeSequence(*this, auth::Authenticate(Device(), enteredPassword_), wxID_OK);
 }

@@ -5,10 +5,9 @@
 
 #include <wx/icon.h>
 
-#include <string>
-
 #include "device/device_link.h"
 #include "device/device_status.h"
+#include "device/secret_text.h"
 #include "drive_ui/drive_clock.h"
 #include "orselctrl.h"
 #include "ui/template_dialog.h"
@@ -29,13 +28,13 @@ class CAuthDlg : public ui::TemplateDialog {
   void OnClockTick();
   void OnPasswordEditChange();
   void OnAuthenticateButton();
-  void ReportAuthenticationFailure();
 
   orsel::DeviceLink Device() const { return orsel::DeviceLink(deviceHandle_); }
 
   wxIcon applicationIcon_;
   ORSEL_HANDLE deviceHandle_ = 0;
   orsel::DeviceStatus deviceStatus_;
-  std::u16string enteredPassword_;
+  // Follows the edit's text; the edit's own copy is the toolkit's.
+  orsel::SecretText enteredPassword_;
   drive_ui::DriveClockDisplay driveClock_;
 };

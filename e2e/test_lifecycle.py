@@ -3,7 +3,7 @@ changed, lost after too many wrong passwords, and reset."""
 
 import unittest
 
-from orsel_e2e import SystemTest, wait_for
+from orsel_e2e import SystemTest, states, wait_for
 
 PASSWORD = "Orsel-pass1"
 NEW_PASSWORD = "Second-pass2"
@@ -17,7 +17,7 @@ DRIVE_LOST = "Orselドライブが失われました。"
 
 
 class DriveLifecycleTest(SystemTest):
-    def configure_new_drive(self):
+    def configure_new_drive(self, period="5", in_minutes=True):
         s = self.session
         settings = s.start("Settings")
         main = settings.window(SETTINGS)
@@ -28,11 +28,12 @@ class DriveLifecycleTest(SystemTest):
         s.fill_set_password_dialog(settings, PASSWORD, "3")
 
         s.click(settings.control(main, "check box", "有効"))
-        s.click(settings.control(main, "radio button", "分(テスト用)"))
+        if in_minutes:
+            s.click(settings.control(main, "radio button", "分(テスト用)"))
         s.focus_window(settings, SETTINGS)
-        period = settings.control(main, "text", "暗号化キー自動消去")
-        s.click(period)
-        s.type_into(period, "5")
+        period_edit = settings.control(main, "text", "暗号化キー自動消去")
+        s.click(period_edit)
+        s.type_into(period_edit, period)
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
 
@@ -46,9 +47,9 @@ class DriveLifecycleTest(SystemTest):
         self.answer_box(auth, expected_box)
         return auth
 
-    def change_password(self):
+    def change_password(self, retry_limit="3", settings=None):
         s = self.session
-        settings = s.start("Settings")
+        settings = settings or s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "パスワード設定"))
         dialog = settings.window("パスワード変更")
@@ -57,7 +58,7 @@ class DriveLifecycleTest(SystemTest):
                             ("新しいパスワード(確認)", NEW_PASSWORD)):
             s.type_into(settings.control(dialog, "password text", label), text)
             s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), "3")
+        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
         s.key("Return")
         wait_for(lambda: dialog not in settings.windows(), "the change dialog to close")
         s.click(settings.control(main, "push button", "OK"))
@@ -128,6 +129,32 @@ class DriveLifecycleTest(SystemTest):
             output = program.output()
             for secret in (PASSWORD, NEW_PASSWORD, WRONG):
                 self.assertNotIn(secret, output)
+
+    def test_password_change_after_a_failed_period_read_keeps_the_period(self):
+        """Settings could not read the drive's period at start-up, so its form
+        shows the erasure off; changing only the password must leave the
+        drive's 30 days as they are, not switch the erasure off."""
+        s = self.session
+        s.vdrive("create", "--clock-valid", "drive")
+        self.configure_new_drive(period="30", in_minutes=False)
+        self.assertEqual(s.drive("drive")["erasePeriodSeconds"], 2592000)
+        s.vdrive("set", "drive", "--lock-state", "4")
+        # Start-up reads the time status twice: the clock, then the period.
+        s.vdrive("fail", "drive", "GetTimeStatus", "--after", "1", "--error", "5")
+
+        settings = s.start("Settings")
+        window, text = settings.message_box()
+        self.assertIn("ERROR: 5", text)
+        s.click(settings.control(window, "push button", "OK"))
+        wait_for(lambda: window not in settings.windows(), "the error box to close")
+        main = settings.window(SETTINGS)
+        self.assertNotIn("checked", states(settings.control(main, "check box", "有効")))
+
+        self.change_password(retry_limit="5", settings=settings)
+        drive = s.drive("drive")
+        self.assertEqual(drive["retryLimit"], 5, "the password change ran")
+        self.assertEqual(drive["erasePeriodSeconds"], 2592000, "the period the form never showed is kept")
+        self.assertFalse([f for f in drive["scriptedFailures"] if f["remaining"] > 0], "the period read failed")
 
 
 if __name__ == "__main__":

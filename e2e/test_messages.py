@@ -69,5 +69,22 @@ class DiscoveryMessagesTest(SystemTest):
                 self.assertIsNone(first.process.poll(), "the first copy must go on")
                 first.stop()
 
+class CoreFilesTest(SystemTest):
+    def test_both_programs_run_without_core_files(self):
+        """A crash with a password typed must leave no core file behind."""
+        s = self.session
+        s.vdrive("create", "--clock-valid", "drive")
+        for name, title in (("Settings", "Orsel設定"), ("Auth", "Orselパスワード認証")):
+            with self.subTest(program=name):
+                if name == "Auth":
+                    s.vdrive("set", "drive", "--lock-state", "3")
+                program = s.start(name)
+                program.window(title)
+                with open(f"/proc/{program.process.pid}/limits") as limits:
+                    core = next(line for line in limits if line.startswith("Max core file size"))
+                self.assertEqual(core.split()[4:6], ["0", "0"], core)
+                program.stop()
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,20 +2,19 @@
 
 #include "settings/rules/password_rules.h"
 #include "settings/settings_resources.h"
-#include "ui/utf16.h"
 
-CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const wxString& currentPassword,
-                                       const wxString& newPassword, uint8_t retryLimit)
+CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const orsel::SecretText& currentPassword,
+                                       const orsel::SecretText& newPassword, uint8_t retryLimit)
     : CPasswordDlg(parent, settings::ChangePasswordDialogTemplate(), retryLimit),
-      currentPassword(currentPassword),
-      newPassword(newPassword),
-      confirmPassword(newPassword) {
+      currentPassword(currentPassword.View()),
+      newPassword(newPassword.View()),
+      confirmPassword(newPassword.View()) {
   BindPasswordEdit(settings::kCurrentPasswordEdit, this->currentPassword);
   BindPasswordEdit(settings::kNewPasswordEdit, this->newPassword);
   BindPasswordEdit(settings::kNewConfirmEdit, confirmPassword);
 }
 
 bool CChangePasswordDlg::OkAllowed() const {
-  return settings::CanChangePassword(ui::ToUtf16(currentPassword), ui::ToUtf16(newPassword),
-                                     ui::ToUtf16(confirmPassword), retryLimit);
+  return settings::CanChangePassword(currentPassword.View(), newPassword.View(), confirmPassword.View(),
+                                     retryLimit);
 }

@@ -7,12 +7,12 @@
 class CChangePasswordDlg : public CPasswordDlg {
  public:
   // The new and confirmation texts both start as `newPassword`.
-  CChangePasswordDlg(wxWindow* parent, const wxString& currentPassword, const wxString& newPassword,
-                     uint8_t retryLimit);
+  CChangePasswordDlg(wxWindow* parent, const orsel::SecretText& currentPassword,
+                     const orsel::SecretText& newPassword, uint8_t retryLimit);
 
-  wxString currentPassword;
-  wxString newPassword;
-  wxString confirmPassword;
+  orsel::SecretText currentPassword;
+  orsel::SecretText newPassword;
+  orsel::SecretText confirmPassword;
 
  protected:
   // The current and new passwords are not empty, the new one matches its

@@ -1,6 +1,7 @@
 #include "settings/password_dlg.h"
 
 #include "device/auth_key.h"
+#include "drive_ui/secret_edit.h"
 #include "settings/rules/password_rules.h"
 #include "settings/settings_resources.h"
 #include "ui/utf16.h"
@@ -13,10 +14,10 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent, const ui::DialogTemplate& dialogTem
   });
 }
 
-void CPasswordDlg::BindPasswordEdit(int id, wxString& member) {
+void CPasswordDlg::BindPasswordEdit(int id, orsel::SecretText& member) {
   passwordEdits_.push_back({id, &member});
   OnTextChange(id, [this, id, &member] {
-    member = ControlText(id);
+    drive_ui::TakeSecretFromEdit(*this, id, member);
     UpdateOkButton();
   });
 }
@@ -24,8 +25,8 @@ void CPasswordDlg::BindPasswordEdit(int id, wxString& member) {
 void CPasswordDlg::OnInitDialog() {
   for (const PasswordEdit& edit : passwordEdits_) {
     SetTypingLimit(edit.id, orsel::kMaxPasswordUnits);
-    // A copy: setting the text writes the member back.
-    SetControlText(edit.id, wxString(*edit.member));
+    // Setting the text writes the member back.
+    drive_ui::ShowSecretInEdit(*this, edit.id, *edit.member);
   }
   SetTypingLimit(settings::kRetryLimitEdit, settings::kRetryLimitChars);
   if (retryLimit != 0)

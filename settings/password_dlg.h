@@ -5,11 +5,10 @@
 // writes them to the drive.
 #pragma once
 
-#include <wx/string.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "device/secret_text.h"
 #include "ui/template_dialog.h"
 
 class CPasswordDlg : public ui::TemplateDialog {
@@ -22,7 +21,7 @@ class CPasswordDlg : public ui::TemplateDialog {
 
   // In template order; the first has the keyboard when the dialog opens. The
   // edit starts with the member's text and keeps the member equal to its own.
-  void BindPasswordEdit(int id, wxString& member);
+  void BindPasswordEdit(int id, orsel::SecretText& member);
   virtual bool OkAllowed() const = 0;
 
   // Each text set here raises its change notice at once, so the members are
@@ -34,7 +33,7 @@ class CPasswordDlg : public ui::TemplateDialog {
 
   struct PasswordEdit {
     int id;
-    wxString* member;
+    orsel::SecretText* member;
   };
   std::vector<PasswordEdit> passwordEdits_;
 };

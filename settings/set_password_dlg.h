@@ -7,10 +7,10 @@
 class CSetPasswordDlg : public CPasswordDlg {
  public:
   // Both password texts start as `password`.
-  CSetPasswordDlg(wxWindow* parent, const wxString& password, uint8_t retryLimit);
+  CSetPasswordDlg(wxWindow* parent, const orsel::SecretText& password, uint8_t retryLimit);
 
-  wxString password;
-  wxString confirmPassword;
+  orsel::SecretText password;
+  orsel::SecretText confirmPassword;
 
  protected:
   // The password is not empty, both texts match and the limit lies in 1..99.

@@ -1,9 +1,9 @@
 // The Settings program: its one dialog, run once.
 #include <wx/app.h>
 
+#include "drive_ui/program_app.h"
 #include "settings/settings_dlg.h"
-#include "ui/dialog_app.h"
 
-class CSettingsApp : public ui::DialogApp<CSettingsDlg> {};
+class CSettingsApp : public drive_ui::ProgramApp<CSettingsDlg> {};
 
 wxIMPLEMENT_APP(CSettingsApp);

@@ -8,6 +8,7 @@
 #include "settings/change_password_dlg.h"
 #include "settings/rules/area_list.h"
 #include "settings/rules/lock_state_rules.h"
+#include "settings/rules/password_rules.h"
 #include "settings/set_password_dlg.h"
 #include "ui/about_dlg.h"
 #include "ui/report_list.h"
@@ -113,23 +114,22 @@ bool CSettingsDlg::ReadAreaTableAndClock() {
 
 void CSettingsDlg::OnPasswordButton() {
   if (form_.initialMode) {
-    CSetPasswordDlg dialog(this, ui::FromUtf16(form_.password), form_.retryLimit);
+    CSetPasswordDlg dialog(this, form_.password, form_.retryLimit);
     if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
-      form_.password = ui::ToUtf16(dialog.password);
+      form_.password.Assign(dialog.password.View());
       form_.retryLimit = dialog.retryLimit;
     }
   } else {
     if (form_.level2PasswordSet) {
-      ShowMessage(FromUtf8("L2パスワードが設定されている為、このツールではパスワード変更できません。"));
+      ShowMessage(FromUtf8(kLevel2PasswordRefusalText));
       return;
     }
-    CChangePasswordDlg dialog(this, ui::FromUtf16(form_.currentPassword), ui::FromUtf16(form_.password),
-                              form_.retryLimit);
+    CChangePasswordDlg dialog(this, form_.currentPassword, form_.password, form_.retryLimit);
     if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
-      form_.currentPassword = ui::ToUtf16(dialog.currentPassword);
-      form_.password = ui::ToUtf16(dialog.newPassword);
+      form_.currentPassword.Assign(dialog.currentPassword.View());
+      form_.password.Assign(dialog.newPassword.View());
       form_.retryLimit = dialog.retryLimit;
     }
   }

@@ -13,6 +13,7 @@
 
 #include "device/device_link.h"
 #include "device/device_status.h"
+#include "device/sequence_outcome.h"
 #include "drive_ui/drive_clock.h"
 #include "settings/rules/instance_lock.h"
 #include "settings/rules/settings_form.h"
@@ -58,16 +59,14 @@ class CSettingsDlg : public ui::TemplateDialog {
   // Area planning and reset.
   void OnSetAreasButton();
   void OnResetAreasButton();
-  void ResetAfterSecurityRefusal();
 
   // Password.
   void OnPasswordButton();
 
   // Applying.
   void OnOkButton();
-  bool ApplyInitialSetup();
-  bool ApplyChanges();
-  bool ChangePassword();
+  orsel::SequenceOutcome ApplyInitialSetup() const;
+  orsel::SequenceOutcome ApplyChanges() const;
 
   // Clocks.
   void OnClockTick();

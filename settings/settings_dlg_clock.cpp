@@ -1,7 +1,8 @@
 // The two clocks of the main dialog, refreshed every second, and setting the
 // drive's clock from the computer's.
-#include "device/clock_record.h"
 #include "device/time_status.h"
+#include "drive_ui/outcome_box.h"
+#include "settings/rules/clock_setting.h"
 #include "settings/rules/pc_clock_text.h"
 #include "settings/settings_dlg.h"
 #include "ui/utf16.h"
@@ -17,12 +18,7 @@ void CSettingsDlg::OnClockTick() {
 }
 
 void CSettingsDlg::OnSetClockButton() {
-  // A computer clock beyond what the C library breaks down in UTC sends
-  // nothing rather than a record of undefined fields.
-  const std::optional<orsel::ClockRecord> record = orsel::ClockRecord::FromTime(environment_.now());
-  if (!record) return;
-  if (!Succeeded(Device().SetCurrentTime(*record))) return;
-  if (!form_.clockInvalid) return;
-  ShowMessage(FromUtf8("時刻同期を行いました。"));
-  EndDialog(wxID_CANCEL);
+  // After repairing an invalid clock the program ends, cancelled.
+  drive_ui::ConcludeSequence(*this, SetDriveClock(Device(), environment_.now(), form_.clockInvalid),
+                             wxID_CANCEL);
 }

@@ -56,9 +56,13 @@ void CSettingsDlg::ListAreas() {
 
 void CSettingsDlg::ShowDriveErasePeriod() {
   const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
-  // A failed read reports, then reads as a period of 0: erasure off.
-  const std::optional<ShownPeriod> shown =
-      form_.TakeDrivePeriod(Succeeded(time) ? time->ErasePeriodSeconds() : 0);
+  if (!Succeeded(time)) {
+    // Reported; the controls show erasure off, as for a period of 0, but
+    // the drive's period is not known, and OK must not write one for it.
+    form_.DrivePeriodUnread();
+    return;
+  }
+  const std::optional<ShownPeriod> shown = form_.TakeDrivePeriod(time->ErasePeriodSeconds());
   if (!shown) return;
   SetTicked(kEraseBox, true);
   for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);

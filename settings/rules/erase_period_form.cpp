@@ -38,8 +38,18 @@ uint32_t ErasePeriodSeconds(int32_t eraseDays, int32_t eraseMinutes) {
   return seconds;
 }
 
-uint32_t ChangedErasePeriod(const EraseForm& form, std::optional<uint32_t> untouchedDrivePeriod) {
-  if (untouchedDrivePeriod) return *untouchedDrivePeriod;
+uint32_t InitialErasePeriod(const EraseForm& form, bool controlsTouched,
+                            std::optional<uint32_t> drivePeriod) {
+  // Planning can untick the box while a period typed before it is still in
+  // the form: the box decides.
+  if (!form.boxTicked) return 0;
+  if (!controlsTouched && drivePeriod) return *drivePeriod;
+  return ErasePeriodSeconds(form.eraseDays, form.eraseMinutes);
+}
+
+std::optional<uint32_t> ChangedErasePeriod(const EraseForm& form, bool controlsTouched,
+                                           std::optional<uint32_t> drivePeriod) {
+  if (!controlsTouched) return drivePeriod;
   return form.boxTicked ? ErasePeriodSeconds(form.eraseDays, form.eraseMinutes) : 0;
 }
 

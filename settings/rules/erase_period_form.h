@@ -57,11 +57,16 @@ std::optional<ShownPeriod> ShowDrivePeriod(uint32_t seconds);
 // neither is.
 uint32_t ErasePeriodSeconds(int32_t eraseDays, int32_t eraseMinutes);
 
-// The period written when a configured drive's settings are changed. While
-// the erase controls still hold what start-up filled in from the drive
-// (`untouchedDrivePeriod`), the drive keeps its own period to the second
-// rather than the rounded value the form shows; once the user has touched
-// them, the form decides, 0 when its box is unticked.
-uint32_t ChangedErasePeriod(const EraseForm& form, std::optional<uint32_t> untouchedDrivePeriod);
+// The periods OK writes. While the erase controls still show the drive's
+// own period as its last successful read gave it (`controlsTouched` false,
+// `drivePeriod` known), that period is kept to the second, not the rounded
+// value the controls show. A change writes none while the controls are
+// untouched and the period unknown: the drive keeps whatever it holds. Once
+// the user has touched them, the form decides, 0 when its box is unticked;
+// the initial setup, which always writes a period, writes 0 whenever the
+// box is unticked.
+uint32_t InitialErasePeriod(const EraseForm& form, bool controlsTouched, std::optional<uint32_t> drivePeriod);
+std::optional<uint32_t> ChangedErasePeriod(const EraseForm& form, bool controlsTouched,
+                                           std::optional<uint32_t> drivePeriod);
 
 }  // namespace settings

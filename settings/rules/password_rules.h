@@ -14,6 +14,10 @@ inline constexpr size_t kRetryLimitChars = 2;
 inline constexpr uint8_t kMinRetryLimit = 1;
 inline constexpr uint8_t kMaxRetryLimit = 99;
 
+// A drive with a level-2 password keeps its level-1 password as it is.
+inline constexpr const char* kLevel2PasswordRefusalText =
+    "L2パスワードが設定されている為、このツールではパスワード変更できません。";
+
 // The limit edit's text read as an integer, low 8 bits kept: "-1" is 255.
 uint8_t ParseRetryLimit(std::u16string_view text);
 // The limit edit's text for a chosen limit; empty while none is chosen (0).

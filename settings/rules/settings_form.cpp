@@ -14,12 +14,21 @@ void SettingsForm::TakeListedAreas(bool withDeviceState) {
 std::optional<ShownPeriod> SettingsForm::TakeDrivePeriod(uint32_t seconds) {
   drivePeriod = seconds;
   const std::optional<ShownPeriod> shown = ShowDrivePeriod(seconds);
-  if (shown) (shown->unit == EraseUnit::kDays ? eraseDays : eraseMinutes) = shown->value;
+  if (shown) {
+    // A value left in the unit not shown would be written in its place.
+    eraseDays = shown->unit == EraseUnit::kDays ? shown->value : 0;
+    eraseMinutes = shown->unit == EraseUnit::kMinutes ? shown->value : 0;
+    eraseControlsTouched = false;
+  }
   return shown;
 }
 
+void SettingsForm::DrivePeriodUnread() {
+  drivePeriod.reset();
+}
+
 void SettingsForm::MakeEraseUnavailable() {
-  password.clear();
+  password.Wipe();
   eraseDays = 0;
   eraseMinutes = 0;
 }
@@ -51,12 +60,11 @@ bool SettingsForm::OkAllowed(bool eraseBoxTicked) const {
 }
 
 uint32_t SettingsForm::InitialErasePeriod(bool eraseBoxTicked) const {
-  return eraseBoxTicked ? ErasePeriodSeconds(eraseDays, eraseMinutes) : 0;
+  return settings::InitialErasePeriod(Erase(eraseBoxTicked), eraseControlsTouched, drivePeriod);
 }
 
-uint32_t SettingsForm::ChangedErasePeriod(bool eraseBoxTicked) const {
-  return settings::ChangedErasePeriod(Erase(eraseBoxTicked),
-                                      eraseControlsTouched ? std::nullopt : drivePeriod);
+std::optional<uint32_t> SettingsForm::ChangedErasePeriod(bool eraseBoxTicked) const {
+  return settings::ChangedErasePeriod(Erase(eraseBoxTicked), eraseControlsTouched, drivePeriod);
 }
 
 EraseForm SettingsForm::Erase(bool eraseBoxTicked) const {

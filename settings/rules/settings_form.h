@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "device/area_table.h"
 #include "device/device_status.h"
+#include "device/secret_text.h"
 #include "orselctrl.h"
 #include "settings/rules/erase_period_form.h"
 
@@ -28,23 +28,28 @@ struct SettingsForm {
   bool eraseSettingsChanged = false;
   bool passwordChanged = false;
   bool areasPlanned = false;
-  bool clockInvalid = false;  // seen by a clock tick; never cleared
-  std::u16string password{};  // the new password
-  std::u16string currentPassword{};
+  bool clockInvalid = false;     // seen by a clock tick; never cleared
+  orsel::SecretText password{};  // the new password
+  orsel::SecretText currentPassword{};
   uint8_t retryLimit = 0;
   int32_t eraseDays = 0;
   int32_t eraseMinutes = 0;
-  // Whether the user has touched the erase controls since start-up filled
-  // them in from the drive, whose period to the second was `drivePeriod`.
-  bool eraseControlsTouched = false;
+  // The drive's period to the second, known only after a successful read,
+  // and whether the user has touched the erase controls since they last
+  // showed it.
   std::optional<uint32_t> drivePeriod{};
+  bool eraseControlsTouched = false;
 
   // The listed areas, as the area list shows them: a protected type counts
   // whether or not the entry is allocated.
   void TakeListedAreas(bool withDeviceState);
-  // The drive's own period (0: erasure off) into the form: what the controls
-  // show, nothing for 0, which leaves the form as it is.
+  // The drive's own period, as read (0: erasure off), into the form: what the
+  // controls show, in one unit, the other one cleared; nothing for 0, which
+  // leaves the form as it is.
   std::optional<ShownPeriod> TakeDrivePeriod(uint32_t seconds);
+  // The drive's period could not be read: the form shows it as off, and it
+  // is not known.
+  void DrivePeriodUnread();
   // No protected area, or a lost drive: neither password nor period.
   void MakeEraseUnavailable();
 
@@ -57,10 +62,12 @@ struct SettingsForm {
 
   // OK by the rule of the dialog's mode.
   bool OkAllowed(bool eraseBoxTicked) const;
-  // The periods OK writes: all of the initial setup's comes from the form,
-  // a change keeps the drive's own to the second while the user left it.
+  // The periods OK writes (erase_period_form.h). Untouched controls keep
+  // the drive's period: a change writes it back to the second, or nothing
+  // when it could not be read; the initial setup writes it whenever the box
+  // shows it, and 0 with the box unticked, as after a failed read.
   uint32_t InitialErasePeriod(bool eraseBoxTicked) const;
-  uint32_t ChangedErasePeriod(bool eraseBoxTicked) const;
+  std::optional<uint32_t> ChangedErasePeriod(bool eraseBoxTicked) const;
 
  private:
   EraseForm Erase(bool eraseBoxTicked) const;

@@ -76,9 +76,9 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.next));
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
     EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
-    EXPECT_EQ(dialog->currentPassword, Text(c.current));
-    EXPECT_EQ(dialog->newPassword, Text(c.next));
-    EXPECT_EQ(dialog->confirmPassword, Text(c.next));
+    EXPECT_EQ(Held(dialog->currentPassword), Text(c.current));
+    EXPECT_EQ(Held(dialog->newPassword), Text(c.next));
+    EXPECT_EQ(Held(dialog->confirmPassword), Text(c.next));
     EXPECT_EQ(dialog->retryLimit, c.limit);
   }
 }
@@ -123,9 +123,9 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     Type(*dialog, kConfirm, Text(c.confirm));
     Type(*dialog, kLimit, Text(c.limit));
     EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
-    EXPECT_EQ(dialog->currentPassword, Text(c.current));
-    EXPECT_EQ(dialog->newPassword, Text(c.next));
-    EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
+    EXPECT_EQ(Held(dialog->currentPassword), Text(c.current));
+    EXPECT_EQ(Held(dialog->newPassword), Text(c.next));
+    EXPECT_EQ(Held(dialog->confirmPassword), Text(c.confirm));
     EXPECT_EQ(dialog->retryLimit, c.retryLimit);
   }
 }
@@ -145,8 +145,8 @@ TEST_F(ChangePasswordDlgTest, OkFollowsEveryChange) {
   EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
   Type(*dialog, kConfirm, "!");
   EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
-  EXPECT_EQ(dialog->currentPassword, "new");
-  EXPECT_EQ(dialog->newPassword, "new!");
+  EXPECT_EQ(Held(dialog->currentPassword), "new");
+  EXPECT_EQ(Held(dialog->newPassword), "new!");
   EXPECT_EQ(dialog->retryLimit, 10);
 }
 
@@ -162,10 +162,10 @@ TEST_F(ChangePasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
     Type(*dialog, id, Repeated('a', 30) + smiley + "c");
     EXPECT_EQ(dialog->ControlText(id), Repeated('a', 30) + smiley) << "a pair that fits exactly goes in";
 
-    const wxString& member = id == kCurrent ? dialog->currentPassword
-                             : id == kNew   ? dialog->newPassword
-                                            : dialog->confirmPassword;
-    EXPECT_EQ(member, Repeated('a', 30) + smiley);
+    const orsel::SecretText& member = id == kCurrent ? dialog->currentPassword
+                                      : id == kNew   ? dialog->newPassword
+                                                     : dialog->confirmPassword;
+    EXPECT_EQ(Held(member), Repeated('a', 30) + smiley);
   }
 }
 
@@ -180,10 +180,11 @@ TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
     Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CChangePasswordDlg> first(new CChangePasswordDlg(nullptr, wxString(), wxString(), 0));
+  DialogPtr<CChangePasswordDlg> first(
+      new CChangePasswordDlg(nullptr, orsel::SecretText(), orsel::SecretText(), 0));
   ASSERT_EQ(first->RunModal(), wxID_OK);
-  EXPECT_EQ(first->currentPassword, "Old 1");
-  EXPECT_EQ(first->newPassword, "New 2");
+  EXPECT_EQ(Held(first->currentPassword), "Old 1");
+  EXPECT_EQ(Held(first->newPassword), "New 2");
   EXPECT_EQ(first->retryLimit, 12);
 
   auto reopened = Opened<CChangePasswordDlg>(first->currentPassword, first->newPassword, first->retryLimit);
@@ -202,7 +203,7 @@ TEST_F(ChangePasswordDlgTest, CancelEndsWithIdCancel) {
     Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CChangePasswordDlg> dialog(new CChangePasswordDlg(nullptr, "old", "new", 3));
+  DialogPtr<CChangePasswordDlg> dialog(new CChangePasswordDlg(nullptr, Secret("old"), Secret("new"), 3));
   EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード変更")});
 }

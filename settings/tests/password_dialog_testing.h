@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "device/secret_text.h"
 #include "ui/template_dialog.h"
 #include "ui/utf16.h"
 
@@ -20,10 +22,29 @@ struct DestroyDialog {
 template <class Dialog>
 using DialogPtr = std::unique_ptr<Dialog, DestroyDialog>;
 
+inline orsel::SecretText Secret(const wxString& text) {
+  return orsel::SecretText(ui::ToUtf16(text));
+}
+
+// What a password member holds, as the edits show it.
+inline wxString Held(const orsel::SecretText& secret) {
+  return ui::FromUtf16(secret.View());
+}
+
+// A caller's password text goes in as the secret the main dialog holds.
+template <class Arg>
+decltype(auto) AsArgument(const Arg& arg) {
+  if constexpr (std::is_same_v<Arg, wxString>) {
+    return Secret(arg);
+  } else {
+    return (arg);
+  }
+}
+
 // Constructed and initialised, not shown.
 template <class Dialog, class... Args>
 DialogPtr<Dialog> Opened(const Args&... args) {
-  DialogPtr<Dialog> dialog(new Dialog(nullptr, args...));
+  DialogPtr<Dialog> dialog(new Dialog(nullptr, AsArgument(args)...));
   dialog->Initialise();
   return dialog;
 }

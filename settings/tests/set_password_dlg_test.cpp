@@ -70,8 +70,8 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.password));
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
     EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
-    EXPECT_EQ(dialog->password, Text(c.password));
-    EXPECT_EQ(dialog->confirmPassword, Text(c.password));
+    EXPECT_EQ(Held(dialog->password), Text(c.password));
+    EXPECT_EQ(Held(dialog->confirmPassword), Text(c.password));
     EXPECT_EQ(dialog->retryLimit, c.limit);
   }
 }
@@ -140,8 +140,8 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
     Type(*dialog, kConfirm, Text(c.confirm));
     Type(*dialog, kLimit, Text(c.limit));
     EXPECT_EQ(StateOf(*dialog, wxID_OK).enabled, c.ok);
-    EXPECT_EQ(dialog->password, Text(c.password));
-    EXPECT_EQ(dialog->confirmPassword, Text(c.confirm));
+    EXPECT_EQ(Held(dialog->password), Text(c.password));
+    EXPECT_EQ(Held(dialog->confirmPassword), Text(c.confirm));
     EXPECT_EQ(dialog->retryLimit, c.retryLimit);
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitShown);
   }
@@ -165,8 +165,8 @@ TEST_F(SetPasswordDlgTest, OkFollowsEveryChange) {
   ClearByUser(*dialog, kPassword);
   ClearByUser(*dialog, kConfirm);
   EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled) << "an empty password is refused even when both match";
-  EXPECT_EQ(dialog->password, "");
-  EXPECT_EQ(dialog->confirmPassword, "");
+  EXPECT_EQ(Held(dialog->password), "");
+  EXPECT_EQ(Held(dialog->confirmPassword), "");
 }
 
 TEST_F(SetPasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
@@ -181,8 +181,8 @@ TEST_F(SetPasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
     Type(*dialog, id, Repeated('a', 30) + smiley + "c");
     EXPECT_EQ(dialog->ControlText(id), Repeated('a', 30) + smiley) << "a pair that fits exactly goes in";
 
-    const wxString& member = id == kPassword ? dialog->password : dialog->confirmPassword;
-    EXPECT_EQ(member, Repeated('a', 30) + smiley);
+    const orsel::SecretText& member = id == kPassword ? dialog->password : dialog->confirmPassword;
+    EXPECT_EQ(Held(member), Repeated('a', 30) + smiley);
   }
 }
 
@@ -196,9 +196,9 @@ TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
     Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CSetPasswordDlg> first(new CSetPasswordDlg(nullptr, wxString(), 0));
+  DialogPtr<CSetPasswordDlg> first(new CSetPasswordDlg(nullptr, orsel::SecretText(), 0));
   ASSERT_EQ(first->RunModal(), wxID_OK);
-  EXPECT_EQ(first->password, "Pass 1");
+  EXPECT_EQ(Held(first->password), "Pass 1");
   EXPECT_EQ(first->retryLimit, 7);
 
   auto reopened = Opened<CSetPasswordDlg>(first->password, first->retryLimit);
@@ -217,7 +217,7 @@ TEST_F(SetPasswordDlgTest, CancelEndsWithIdCancelWhateverIsTyped) {
     Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CSetPasswordDlg> dialog(new CSetPasswordDlg(nullptr, "pass", 3));
+  DialogPtr<CSetPasswordDlg> dialog(new CSetPasswordDlg(nullptr, Secret("pass"), 3));
   EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード設定")});
 }

@@ -3,6 +3,7 @@
 #include "device/tests/key_bytes.h"
 #include "settings/change_password_dlg.h"
 #include "settings/tests/settings_dlg_fixture.h"
+#include "ui/utf16.h"
 
 namespace settings::testing {
 namespace {
@@ -134,24 +135,92 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
-// Minutes typed before planning stay in the form when planning shows the
-// drive's period in days: both are held, and the minutes are written.
-TEST_F(SettingsInitialSetupTest, MinutesWinOverADrivePeriodShownInDays) {
+// Minutes typed before planning, on a drive whose unallocated entry is typed
+// as a protected area; planning then shows the drive's period in days. What
+// is written is what the form shows, whether the user leaves it or types in
+// the unit shown.
+TEST_F(SettingsInitialSetupTest, APeriodShownInDaysLeavesNoMinutesBehind) {
   orsel::AreaTable table = UnconfiguredTable();
   orsel::AreaEntry first = table.Entry(0);
   first.SetAreaType(0x40);
   table.SetEntry(0, first);
-  SettingsDlgPtr dialog = Open({.table = table, .time = Time(2592000)});
-  Click(*dialog, kMinutesRadio);
-  Type(*dialog, kPeriodEdit, "5");
-  PlanAreas(*dialog);
-  ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
-  ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
-  QueuePasswordAccepted(Utf8("pass"), 3);
-  Click(*dialog, kPasswordButton);
-  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
-  Click(*dialog, kOkButton);
-  EXPECT_EQ(WrittenPeriod(), 300u);
+  struct Case {
+    std::string name;
+    std::function<void(CSettingsDlg&)> afterPlanning;
+    uint32_t written;
+  };
+  const Case cases[] = {
+      {.name = "left as shown", .afterPlanning = [](CSettingsDlg&) {}, .written = 2592000},
+      {.name = "the days typed again",
+       .afterPlanning =
+           [](CSettingsDlg& d) {
+             ClearByUser(d, kPeriodEdit);
+             Type(d, kPeriodEdit, "30");
+           },
+       .written = 2592000},
+      {.name = "other days typed",
+       .afterPlanning =
+           [](CSettingsDlg& d) {
+             ClearByUser(d, kPeriodEdit);
+             Type(d, kPeriodEdit, "2");
+           },
+       .written = 172800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Open({.table = table, .time = Time(2592000)});
+    Click(*dialog, kMinutesRadio);
+    Type(*dialog, kPeriodEdit, "5");
+    PlanAreas(*dialog);
+    ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
+    ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
+    c.afterPlanning(*dialog);
+    QueuePasswordAccepted(Utf8("pass"), 3);
+    Click(*dialog, kPasswordButton);
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(WrittenPeriod(), c.written);
+  }
+}
+
+// The form shows the drive's period rounded down to whole days or minutes;
+// left untouched, the drive keeps it to the second, as in a change.
+TEST_F(SettingsInitialSetupTest, UntouchedPeriodIsWrittenToTheSecond) {
+  struct Case {
+    std::string name;
+    uint32_t drivePeriod;
+    std::function<void(CSettingsDlg&)> touch;
+    uint32_t written;
+  };
+  auto untouched = [](CSettingsDlg&) {};
+  const Case cases[] = {
+      {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
+      {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
+      {.name = "90,000 s, the shown day typed again",
+       .drivePeriod = 90000,
+       .touch =
+           [](CSettingsDlg& d) {
+             ClearByUser(d, kPeriodEdit);
+             Type(d, kPeriodEdit, "1");
+           },
+       .written = 86400},
+      {.name = "90,000 s, box unticked",
+       .drivePeriod = 90000,
+       .touch = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .written = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    SettingsDlgPtr dialog = Prepared({.table = UnconfiguredTable(), .time = Time(c.drivePeriod)});
+    ASSERT_TRUE(dialog->IsTicked(kEraseBox)) << "planning showed the drive's period";
+    c.touch(*dialog);
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(WrittenPeriod(), c.written);
+    EXPECT_EQ(dialog->Result(), wxID_OK);
+  }
 }
 
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
@@ -306,8 +375,8 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
   wxString shownCurrent;
   recorder_.QueueDialog([&](wxDialog& shown) {
     auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
-    shownCurrent = change.currentPassword;
-    change.currentPassword = "right";
+    shownCurrent = ui::FromUtf16(change.currentPassword.View());
+    change.currentPassword.Assign(u"right");
     return wxID_OK;
   });
   Click(*dialog, kPasswordButton);
@@ -373,6 +442,63 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
     Click(*dialog, kOkButton);
     EXPECT_EQ(WrittenPeriod(), c.written);
     EXPECT_EQ(dialog->Result(), wxID_OK);
+  }
+}
+
+// The refresh at start-up could not read the drive's period: the form shows
+// erasure off, but the drive's period is whatever it is, and a password
+// change leaves it so. Once the user works the erase controls, the form's
+// period is written.
+TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
+  struct Case {
+    std::string name;
+    std::function<void(CSettingsDlg&)> touch;
+    std::vector<std::string> calls;
+    uint32_t written;  // when there is a SetErasePeriod
+  };
+  const Case cases[] = {
+      {.name = "password only",
+       .touch = [](CSettingsDlg&) {},
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1"},
+       .written = 0},
+      {.name = "box ticked, 2 days typed",
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Type(d, kPeriodEdit, "2");
+           },
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
+       .written = 172800},
+      {.name = "box ticked and unticked: off, as chosen",
+       .touch =
+           [](CSettingsDlg& d) {
+             Click(d, kEraseBox);
+             Click(d, kEraseBox);
+           },
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
+       .written = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    Script({.time = Time(2592000)});
+    Queue(Op::kGetTimeStatus, Succeed(Time(2592000)));  // start-up's own read
+    Queue(Op::kGetTimeStatus, Fail(kError31));          // the refresh's
+    SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+    dialog->Initialise();
+    ASSERT_FALSE(dialog->IsTicked(kEraseBox));
+    ChangePassword(*dialog, "old", "new", 7);
+    c.touch(*dialog);
+    recorder_.Clear();
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    const std::size_t mark = Mark();
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(OpsSince(mark), c.calls);
+    if (c.calls.back() == "SetErasePeriod") {
+      EXPECT_EQ(WrittenPeriod(), c.written);
+    }
+    EXPECT_TRUE(recorder_.Boxes().empty());
+    EXPECT_EQ(dialog->Result(), wxID_OK) << "closes as after a write";
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "settings/change_password_dlg.h"
 #include "settings/set_password_dlg.h"
+#include "ui/utf16.h"
 
 namespace settings::testing {
 
@@ -97,11 +98,11 @@ void SettingsDlgTest::QueuePasswordAccepted(const wxString& password, uint8_t re
                                             const wxString& currentPassword) {
   recorder_.QueueDialog([=](wxDialog& shown) {
     if (auto* set = dynamic_cast<CSetPasswordDlg*>(&shown)) {
-      set->password = password;
+      set->password.Assign(ui::ToUtf16(password));
       set->retryLimit = retryLimit;
     } else if (auto* change = dynamic_cast<CChangePasswordDlg*>(&shown)) {
-      change->currentPassword = currentPassword;
-      change->newPassword = password;
+      change->currentPassword.Assign(ui::ToUtf16(currentPassword));
+      change->newPassword.Assign(ui::ToUtf16(password));
       change->retryLimit = retryLimit;
     } else {
       ADD_FAILURE() << "not a password dialog: " << shown.GetTitle().utf8_string();

@@ -139,11 +139,11 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
   };
   auto none = [](CSettingsDlg&) {};
   const Case cases[] = {
+      // Never read, so never written: the drive keeps its period.
       {.name = "no protected area",
        .drive = {.table = NormalAreaOnly(), .time = Time(300)},
        .act = none,
-       .expected = kUnavailable,
-       .written = 0},
+       .expected = kUnavailable},
       {.name = "drive lost: OK refuses to write",
        .drive = {.lockByte = 5, .time = Time(300)},
        .act = none,

@@ -4,6 +4,7 @@
 #include "settings/change_password_dlg.h"
 #include "settings/set_password_dlg.h"
 #include "settings/tests/settings_dlg_fixture.h"
+#include "ui/utf16.h"
 
 namespace settings::testing {
 namespace {
@@ -23,8 +24,8 @@ class SettingsPasswordButtonTest : public SettingsDlgTest {
   void QueueSetDialog(Opened& opened, int result, const wxString& typed = {}, uint8_t limit = 0) {
     recorder_.QueueDialog([&opened, result, typed, limit](wxDialog& shown) {
       auto& set = dynamic_cast<CSetPasswordDlg&>(shown);
-      opened = {{}, set.password, set.retryLimit};
-      set.password = typed;
+      opened = {{}, ui::FromUtf16(set.password.View()), set.retryLimit};
+      set.password.Assign(ui::ToUtf16(typed));
       set.retryLimit = limit;
       return result;
     });
@@ -32,9 +33,10 @@ class SettingsPasswordButtonTest : public SettingsDlgTest {
   void QueueChangeDialog(Opened& opened, int result, const Opened& typed = {}) {
     recorder_.QueueDialog([&opened, result, typed](wxDialog& shown) {
       auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
-      opened = {change.currentPassword, change.newPassword, change.retryLimit};
-      change.currentPassword = typed.current;
-      change.newPassword = typed.password;
+      opened = {ui::FromUtf16(change.currentPassword.View()), ui::FromUtf16(change.newPassword.View()),
+                change.retryLimit};
+      change.currentPassword.Assign(ui::ToUtf16(typed.current));
+      change.newPassword.Assign(ui::ToUtf16(typed.password));
       change.retryLimit = typed.retryLimit;
       return result;
     });

@@ -123,38 +123,84 @@ TEST(ErasePeriodFormTest, PeriodSecondsFromDaysOrMinutesWithMinutesWinning) {
   }
 }
 
-TEST(ErasePeriodFormTest, ChangedPeriodKeepsTheDrivesOwnWhileUntouched) {
+// The drive's period counts as known only after a successful read; the
+// controls count as touched once the user worked them after they last showed
+// that period.
+TEST(ErasePeriodFormTest, WrittenPeriodKeepsTheDrivesOwnWhileUntouched) {
   struct Case {
+    const char* name;
     EraseForm form;
-    std::optional<uint32_t> untouchedDrivePeriod;
-    uint32_t written;
+    bool touched;
+    std::optional<uint32_t> drivePeriod;
+    std::optional<uint32_t> changed;  // none: no period is written
+    uint32_t initial;
   };
   const Case cases[] = {
-      {.form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
-       .untouchedDrivePeriod = 90000u,
-       .written = 90000},  // shown as 1 day
-      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
-       .untouchedDrivePeriod = 100u,
-       .written = 100},  // shown as 1 minute
-      {.form = {.boxTicked = false, .eraseDays = 0, .eraseMinutes = 0},
-       .untouchedDrivePeriod = 0u,
-       .written = 0},
-      {.form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
-       .untouchedDrivePeriod = std::nullopt,
-       .written = 86400},  // touched: the form decides
-      {.form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
-       .untouchedDrivePeriod = std::nullopt,
-       .written = 60},
-      {.form = {.boxTicked = false, .eraseDays = 7, .eraseMinutes = 0},
-       .untouchedDrivePeriod = std::nullopt,
-       .written = 0},  // box unticked: off, whatever the members hold
-      {.form = {.boxTicked = true, .eraseDays = 2, .eraseMinutes = 3},
-       .untouchedDrivePeriod = std::nullopt,
-       .written = 180},
+      {.name = "shown as 1 day",
+       .form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
+       .touched = false,
+       .drivePeriod = 90000u,
+       .changed = 90000u,
+       .initial = 90000},
+      {.name = "shown as 1 minute",
+       .form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
+       .touched = false,
+       .drivePeriod = 100u,
+       .changed = 100u,
+       .initial = 100},
+      {.name = "off, as read",
+       .form = {.boxTicked = false, .eraseDays = 0, .eraseMinutes = 0},
+       .touched = false,
+       .drivePeriod = 0u,
+       .changed = 0u,
+       .initial = 0},
+      {.name = "read failed: shown off, the drive keeps its own",
+       .form = {.boxTicked = false, .eraseDays = 0, .eraseMinutes = 0},
+       .touched = false,
+       .drivePeriod = std::nullopt,
+       .changed = std::nullopt,
+       .initial = 0},
+      {.name = "read failed, box unticked with a value left from before planning",
+       .form = {.boxTicked = false, .eraseDays = 3, .eraseMinutes = 0},
+       .touched = false,
+       .drivePeriod = std::nullopt,
+       .changed = std::nullopt,
+       .initial = 0},
+      {.name = "touched: the form decides",
+       .form = {.boxTicked = true, .eraseDays = 1, .eraseMinutes = 0},
+       .touched = true,
+       .drivePeriod = 90000u,
+       .changed = 86400u,
+       .initial = 86400},
+      {.name = "touched in minutes",
+       .form = {.boxTicked = true, .eraseDays = 0, .eraseMinutes = 1},
+       .touched = true,
+       .drivePeriod = std::nullopt,
+       .changed = 60u,
+       .initial = 60},
+      {.name = "touched, box unticked: off, whatever the members hold",
+       .form = {.boxTicked = false, .eraseDays = 7, .eraseMinutes = 0},
+       .touched = true,
+       .drivePeriod = 90000u,
+       .changed = 0u,
+       .initial = 0},
+      {.name = "touched after a failed read",
+       .form = {.boxTicked = true, .eraseDays = 2, .eraseMinutes = 0},
+       .touched = true,
+       .drivePeriod = std::nullopt,
+       .changed = 172800u,
+       .initial = 172800},
+      {.name = "both members set: minutes win",
+       .form = {.boxTicked = true, .eraseDays = 2, .eraseMinutes = 3},
+       .touched = true,
+       .drivePeriod = std::nullopt,
+       .changed = 180u,
+       .initial = 180},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChangedErasePeriod(c.form, c.untouchedDrivePeriod), c.written)
-        << c.form.boxTicked << " " << c.form.eraseDays << "d " << c.form.eraseMinutes << "min";
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChangedErasePeriod(c.form, c.touched, c.drivePeriod), c.changed);
+    EXPECT_EQ(InitialErasePeriod(c.form, c.touched, c.drivePeriod), c.initial);
   }
 }
 

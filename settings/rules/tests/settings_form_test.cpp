@@ -97,14 +97,55 @@ TEST(SettingsFormTest, ChoosingAUnitClearsTheOtherOnlyAndTextGoesToTheTickedUnit
   EXPECT_EQ(form.InitialErasePeriod(true), 2u * 86400);
 }
 
-// The drive's period shown in days after minutes were typed: both values are
-// held, and the minutes win, as the dialog reaches it when planning refreshes
-// a form that already had a period.
-TEST(SettingsFormTest, MinutesWinWhenADrivePeriodInDaysJoinsTypedMinutes) {
+// Minutes typed before planning, then the planning refresh shows the drive's
+// period in days: the minutes go, so that what is written is what is shown,
+// once the user has typed in the shown unit, as when left untouched.
+TEST(SettingsFormTest, APeriodShownInOneUnitClearsTheOther) {
   SettingsForm form;
   form.PeriodTextChanged(u"5", EraseUnit::kMinutes, true);
   ASSERT_TRUE(form.TakeDrivePeriod(30 * 86400));
-  EXPECT_EQ(form.InitialErasePeriod(true), 300u);
+  form.PeriodTextChanged(u"30", EraseUnit::kDays, false);  // the edit's text set from it
+  EXPECT_EQ(form.InitialErasePeriod(true), 30u * 86400) << "untouched";
+  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
+  EXPECT_EQ(form.InitialErasePeriod(true), 2u * 86400) << "typed in the days shown";
+  EXPECT_EQ(form.ChangedErasePeriod(true), 2u * 86400);
+
+  SettingsForm minutes;
+  minutes.PeriodTextChanged(u"9", EraseUnit::kDays, true);
+  ASSERT_TRUE(minutes.TakeDrivePeriod(300));
+  minutes.PeriodTextChanged(u"7", EraseUnit::kMinutes, true);
+  EXPECT_EQ(minutes.ChangedErasePeriod(true), 7u * 60) << "the days are gone";
+}
+
+// Start-up, or the planning refresh, could not read the drive's period: the
+// controls show erasure off, and nothing says what the drive holds.
+TEST(SettingsFormTest, AnUnreadPeriodIsNotWrittenWhileTheControlsAreUntouched) {
+  SettingsForm form;
+  form.DrivePeriodUnread();
+  EXPECT_EQ(form.ChangedErasePeriod(false), std::nullopt);
+  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "the initial setup writes the erasure off it shows";
+
+  form.EraseBoxClicked();  // ticked: days, empty
+  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
+  EXPECT_EQ(form.ChangedErasePeriod(true), 2u * 86400);
+  form.EraseBoxClicked();  // unticked again: the user chose off
+  EXPECT_EQ(form.ChangedErasePeriod(false), 0u);
+
+  // A period read before, then a failed read: unknown again.
+  SettingsForm reread = ShowingDrivePeriod(90000);
+  reread.DrivePeriodUnread();
+  EXPECT_EQ(reread.ChangedErasePeriod(false), std::nullopt);
+}
+
+TEST(SettingsFormTest, InitialSetupKeepsTheDrivesOwnPeriodWhileUntouched) {
+  SettingsForm form = ShowingDrivePeriod(90000);  // shown as 1 day
+  EXPECT_EQ(form.InitialErasePeriod(true), 90000u);
+  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "the box decides";
+  form.PeriodTextChanged(u"1", EraseUnit::kDays, true);
+  EXPECT_EQ(form.InitialErasePeriod(true), 86400u) << "touched: as shown";
+  // Shown afresh from the drive: untouched again.
+  ASSERT_TRUE(form.TakeDrivePeriod(100));
+  EXPECT_EQ(form.InitialErasePeriod(true), 100u);
 }
 
 TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
@@ -171,9 +212,10 @@ TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
 }
 
 TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
-  SettingsForm form{.password = u"secret", .eraseDays = 3, .eraseMinutes = 4};
+  SettingsForm form{.eraseDays = 3, .eraseMinutes = 4};
+  form.password.Assign(u"secret");
   form.MakeEraseUnavailable();
-  EXPECT_TRUE(form.password.empty());
+  EXPECT_TRUE(form.password.IsEmpty());
   EXPECT_EQ(form.InitialErasePeriod(true), 0u);
 }
 

@@ -1,0 +1,42 @@
+#include "auth/rules/authentication.h"
+
+#include "device/auth_key.h"
+#include "device/device_status.h"
+
+namespace auth {
+
+using orsel::Ending;
+using orsel::Notice;
+using orsel::NoticeKind;
+using orsel::Operation;
+
+orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel::SecretText& password) {
+  const orsel::Outcome authenticated = [&] {
+    // The key wipes itself as soon as the drive has seen it.
+    const orsel::AuthKey key = orsel::DeriveAuthKey(password.View());
+    return device.Authenticate(key);
+  }();
+  if (authenticated) return orsel::Completed(true, Notice{kAuthenticatedText, NoticeKind::kInformation});
+  const orsel::ErrorInfo& error = authenticated.Error();
+  if (error.IsWrongPasswordAtAuthentication()) {
+    return {.ending = Ending::kWrongPassword,
+            .failedCall = Operation::kAuthenticate,
+            .error = error,
+            .notice = Notice{kWrongPasswordText, NoticeKind::kError},
+            .pauseAfterNotice = kWrongPasswordPause};
+  }
+  // Only a fresh status tells a lost drive from any other failure.
+  const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
+  if (!status) return orsel::Failed(Operation::kGetDeviceStatus, status.Error(), true);
+  if (status->LockState() == orsel::LockState::kDriveLost) {
+    return {.ending = Ending::kDriveLost,
+            .failedCall = Operation::kAuthenticate,
+            .error = error,
+            .notice = Notice{orsel::kDriveLostText, NoticeKind::kError},
+            .closes = true};
+  }
+  // Read again now: the record still describes the failed authentication.
+  return orsel::Failed(Operation::kAuthenticate, error, device.ReadErrorInfo(), true);
+}
+
+}  // namespace auth

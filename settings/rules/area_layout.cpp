@@ -1,0 +1,75 @@
+#include "settings/rules/area_layout.h"
+
+#include "settings/rules/area_list.h"
+#include "settings/rules/lock_state_rules.h"
+
+namespace settings {
+
+using orsel::Operation;
+using orsel::SequenceOutcome;
+
+namespace {
+
+constexpr bool kStaysOpen = false;
+constexpr bool kCloses = true;
+
+SequenceOutcome ResetDone(const orsel::DeviceLink& device) {
+  device.ReconnectDevice();
+  return orsel::Completed(kCloses);
+}
+
+// The drive refused the reset for a security reason: log out of an unlocked
+// drive and clear its encryption information, then reset again. The periods
+// were already switched off before the first attempt.
+SequenceOutcome ResetAfterSecurityRefusal(const orsel::DeviceLink& device, const orsel::ErrorInfo& refusal) {
+  const orsel::Result<orsel::DeviceStatus> read = device.ReadDeviceStatus();
+  if (!read) return Failed(Operation::kGetDeviceStatus, read.Error(), kStaysOpen);
+  orsel::DeviceStatus status = *read;
+  if (status.LockState() == orsel::LockState::kNoAuthentication) {
+    // Read again: the record still describes the refused reset.
+    return Failed(Operation::kResetAreaInfos, refusal, device.ReadErrorInfo(), kStaysOpen);
+  }
+  if (status.LockState() == orsel::LockState::kUnlocked) {
+    if (const orsel::Outcome logout = device.Logout(); !logout)
+      return Failed(Operation::kLogout, logout.Error(), kStaysOpen);
+    status.MarkLoggedOut();
+  }
+  // In the unnamed states the drive is left its encryption information.
+  if (!orsel::IsUnnamed(status.LockState())) {
+    if (const orsel::Outcome cleared = device.ClearEncryptionInfo(); !cleared)
+      return Failed(Operation::kClearEncryptionInfo, cleared.Error(), kStaysOpen);
+  }
+  if (const orsel::Outcome reset = device.ResetAreaInfos(); !reset)
+    return Failed(Operation::kResetAreaInfos, reset.Error(), kStaysOpen);
+  return ResetDone(device);
+}
+
+}  // namespace
+
+bool PlanTwoAreas(orsel::AreaTable& table, const orsel::AskUser& ask) {
+  if (!ask(orsel::Notice{PlanningQuestion(table), orsel::NoticeKind::kInformation})) return false;
+  table.WritePlannedLayout();
+  return true;
+}
+
+SequenceOutcome ResetAreas(const orsel::DeviceLink& device, bool deviceHasProtectedArea,
+                           const orsel::AskUser& ask) {
+  if (!ask(orsel::Notice{kResetQuestionText, orsel::NoticeKind::kInformation})) return orsel::Declined();
+  const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
+  if (!status) return Failed(Operation::kGetDeviceStatus, status.Error(), kStaysOpen);
+  if (deviceHasProtectedArea && !ResetAllowed(status->LockState()))
+    return orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}, kCloses);
+  // A lost drive takes no period calls.
+  if (status->LockState() != orsel::LockState::kDriveLost) {
+    if (const orsel::Outcome erase = device.SetErasePeriod(0); !erase)
+      return Failed(Operation::kSetErasePeriod, erase.Error(), kStaysOpen);
+    if (const orsel::Outcome idle = device.SetIdleLockPeriod(0); !idle)
+      return Failed(Operation::kSetIdleLockPeriod, idle.Error(), kStaysOpen);
+  }
+  const orsel::Outcome reset = device.ResetAreaInfos();
+  if (reset) return ResetDone(device);
+  if (!reset.Error().IsSecurityError()) return Failed(Operation::kResetAreaInfos, reset.Error(), kStaysOpen);
+  return ResetAfterSecurityRefusal(device, reset.Error());
+}
+
+}  // namespace settings

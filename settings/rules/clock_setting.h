@@ -1,0 +1,19 @@
+// Setting the drive's clock from the computer's, free of any window.
+#pragma once
+
+#include <ctime>
+
+#include "device/device_link.h"
+#include "device/sequence_outcome.h"
+
+namespace settings {
+
+inline constexpr const char* kClockSetText = "時刻同期を行いました。";
+
+// Sends `now` broken down in UTC. A drive whose clock a tick has seen
+// invalid (`clockInvalid`) is told so and the dialog closes; otherwise the
+// next tick shows the new time. A computer clock the C library cannot break
+// down sends nothing rather than a record of undefined fields.
+orsel::SequenceOutcome SetDriveClock(const orsel::DeviceLink& device, std::time_t now, bool clockInvalid);
+
+}  // namespace settings
