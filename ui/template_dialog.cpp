@@ -189,6 +189,7 @@ void TemplateDialog::Initialise() {
 
 void TemplateDialog::EndDialog(int result) {
   result_ = result;
+  timerStarted_ = false;
   timer_.Stop();
   if (IsModal()) EndModal(result);
 }
@@ -276,8 +277,17 @@ void TemplateDialog::OnTextChange(int id, Handler handler) {
   textHandlers_[id] = std::move(handler);
 }
 
+namespace {
+bool timersHeld = false;
+}  // namespace
+
+void TemplateDialog::HoldTimers(bool hold) {
+  timersHeld = hold;
+}
+
 void TemplateDialog::StartRepeatingTimer(int milliseconds) {
-  timer_.Start(milliseconds, wxTIMER_CONTINUOUS);
+  timerStarted_ = true;
+  if (!timersHeld) timer_.Start(milliseconds, wxTIMER_CONTINUOUS);
 }
 
 void TemplateDialog::InstallAboutItem(const wxString& itemText, Handler open) {

@@ -62,7 +62,10 @@ class TemplateDialog : public wxDialog {
   LimitedEdit* Edit(int id) const;
   ReportList* List(int id) const;
 
-  bool IsTimerRunning() const { return timer_.IsRunning(); }
+  bool IsTimerRunning() const { return timerStarted_; }
+  // In-process tests tick by hand (ui::testing::Tick): a held timer counts as
+  // started but never fires, so a slow run adds no ticks of its own.
+  static void HoldTimers(bool hold);
 
  protected:
   virtual void OnInitDialog() {}
@@ -119,6 +122,7 @@ class TemplateDialog : public wxDialog {
   Handler aboutHandler_;
   wxString aboutItemText_;
   wxTimer timer_;
+  bool timerStarted_ = false;
   std::optional<int> result_;
   bool initialised_ = false;
   bool programTicking_ = false;

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "ui/template_dialog.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   }
   wxTheApp->CallOnInit();
   wxSetAssertHandler(FailOnAssert);
+  ui::TemplateDialog::HoldTimers(true);
   int result = RUN_ALL_TESTS();
   wxTheApp->OnExit();
   wxEntryCleanup();

@@ -154,6 +154,7 @@ TEST(TemplateDialogTest, TicksReachTheTimerHandler) {
 
 // The one-second tick must go on while a modal box runs its own loop.
 TEST(TemplateDialogTest, RealTimerKeepsTickingInsideANestedModalLoop) {
+  TemplateDialog::HoldTimers(false);
   SamplePtr dialog = MakeSample();
   dialog->StartRepeatingTimer(20);
   wxDialog nested(dialog.get(), wxID_ANY, "nested");
@@ -164,6 +165,7 @@ TEST(TemplateDialogTest, RealTimerKeepsTickingInsideANestedModalLoop) {
   EXPECT_GE(dialog->ticks, 5);
   dialog->EndDialog(wxID_CANCEL);
   EXPECT_FALSE(dialog->IsTimerRunning()) << "ending the dialog ends its timer";
+  TemplateDialog::HoldTimers(true);
 }
 
 TEST(TemplateDialogTest, AboutItemRunsItsAction) {
