@@ -35,10 +35,11 @@ class ProcessConsole : public cli::Console {
 
   cli::SecretLine ReadPassword(const char* prompt, orsel::SecretText& password) override {
     if (!interactive_) return cli::ReadSecretLine(passwordFd_, password);
-    WriteAll(STDERR_FILENO, prompt);
     cli::SecretLine read;
     {
+      // Echo goes off before the prompt shows, so nothing typed at it echoes.
       const cli::EchoOff quiet(passwordFd_);
+      WriteAll(STDERR_FILENO, prompt);
       read = cli::ReadSecretLine(passwordFd_, password);
     }
     // The Enter that ended the line was not echoed either.
