@@ -192,7 +192,7 @@ std::variant<SettingsStart, int> StartAsSettings(Console& console,
   form.areaTable = *areas;
   form.initialMode = areas->FirstEntryUnallocated();
   form.TakeListedAreas(true);
-  if (form.hasProtectedArea && start.drive.status.LockState() != orsel::LockState::kDriveLost) {
+  if (form.PasswordAndEraseAvailable()) {
     if (form.deviceHasProtectedArea) form.level2PasswordSet = start.drive.status.Level2PasswordSet();
     // The period as the erase controls show it, read afresh as they are.
     const orsel::Result<orsel::TimeStatus> period = link.ReadTimeStatus();
@@ -208,12 +208,6 @@ std::variant<SettingsStart, int> StartAsSettings(Console& console,
   return start;
 }
 
-// The password and erase controls are there only for a drive that lists a
-// protected area and has not lost it.
-bool EraseAndPasswordAvailable(const SettingsStart& start) {
-  return start.form.hasProtectedArea && start.drive.status.LockState() != orsel::LockState::kDriveLost;
-}
-
 int Setup(const Request& request, Console& console, SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.initialMode) {
@@ -227,7 +221,7 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
   });
   form.areasPlanned = planned;
   form.TakeListedAreas(true);
-  if (!EraseAndPasswordAvailable(start)) {
+  if (!start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
@@ -256,7 +250,7 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
 
 // Change mode: a configured drive whose erase controls are available.
 std::optional<int> RefuseUnlessChangeable(Console& console, const SettingsStart& start) {
-  if (start.form.initialMode || !EraseAndPasswordAvailable(start)) {
+  if (start.form.initialMode || !start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
