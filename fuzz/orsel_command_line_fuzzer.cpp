@@ -41,14 +41,7 @@ void CheckAccepted(const cli::Request& request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  std::vector<std::string> args(1);
-  for (std::size_t i = 0; i < size && args.size() <= kMaxArguments; ++i) {
-    if (data[i] == 0) {
-      args.emplace_back();
-    } else {
-      args.back().push_back(static_cast<char>(data[i]));
-    }
-  }
+  const std::vector<std::string> args = orsel::fuzz::ZeroSeparatedArguments(data, size, kMaxArguments);
   const std::vector<std::string_view> views(args.begin(), args.end());
   const auto parsed = cli::ParseCommandLine(views);
   if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
