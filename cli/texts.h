@@ -1,10 +1,12 @@
 // Every text orsel shows of its own, in one place. Each literal is marked
 // with N_ (xgettext --keyword=N_ collects them) and goes through Translate()
-// where it is shown; the texts it shares with the dialogs (the rules' own
-// constants, the device error text) pass through Translate() too.
+// where it is shown; so do the fixed texts it shares with the dialogs (the
+// rules' constants). Texts the shared rules compose (the device error text,
+// capacities, clocks, remaining time) are shown as the rules give them.
 #pragma once
 
-#define N_(text) text
+// The name gettext tools know for a text marked where it is defined.
+#define N_(text) text  // NOLINT(readability-identifier-naming)
 
 namespace cli {
 

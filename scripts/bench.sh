@@ -153,16 +153,22 @@ if [ -x "$build/cli/orsel" ]; then
   ORSEL_VDRIVE_DIR=$work/orsel "$vdrive" create --clock-valid drive >/dev/null
   printf 'bench-password\nbench-password\n' |
     ORSEL_VDRIVE_DIR=$work/orsel "$build/cli/orsel" setup --limit 5 --erase-after 30d 2>/dev/null
-  status_times=""
-  for round in $(seq 0 "$runs"); do
-    start=$(date +%s%N)
-    ORSEL_VDRIVE_DIR=$work/orsel "$build/cli/orsel" status >/dev/null
-    elapsed_us=$((($(date +%s%N) - start) / 1000))
-    [ "$round" -eq 0 ] || status_times+="$elapsed_us "
-  done
-  status_ms=$(echo $status_times | tr ' ' '\n' | median | awk '{ printf "%.1f", $1 / 1000 }')
+  # Milliseconds from start to exit of a command, median of $runs after a warm-up.
+  start_to_exit_ms() {
+    local times="" round start
+    for round in $(seq 0 "$runs"); do
+      start=$(date +%s%N)
+      "$@" >/dev/null
+      [ "$round" -eq 0 ] || times+="$((($(date +%s%N) - start) / 1000)) "
+    done
+    echo $times | tr ' ' '\n' | median | awk '{ printf "%.1f", $1 / 1000 }'
+  }
+  status_ms=$(ORSEL_VDRIVE_DIR=$work/orsel start_to_exit_ms "$build/cli/orsel" status)
+  # The floor: starting any process at all on this machine.
+  true_ms=$(start_to_exit_ms /bin/true)
   orsel_line="orsel status on a configured virtual drive, start to exit, median of $runs: $status_ms ms"
-  orsel_line+=" ($(awk -v t="$status_ms" 'BEGIN { print (t <= 20) ? "met" : "MISSED" }') under 20 ms)"
+  orsel_line+=" ($(awk -v t="$status_ms" 'BEGIN { print (t <= 20) ? "met" : "MISSED" }') under 20 ms);"
+  orsel_line+=" /bin/true, measured the same way: $true_ms ms"
 fi
 
 floor_startup=$(echo ${startups[floor]} | tr ' ' '\n' | median)
