@@ -91,14 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace orsel::vdrive;
   if (size == 0) return 0;
   const bool testBuild = (data[0] & 1) != 0;
-  std::vector<std::string> args(1);
-  for (std::size_t i = 1; i < size && args.size() <= kMaxArguments; ++i) {
-    if (data[i] == 0) {
-      args.emplace_back();
-    } else {
-      args.back().push_back(static_cast<char>(data[i]));
-    }
-  }
+  const std::vector<std::string> args =
+      orsel::fuzz::ZeroSeparatedArguments(data + 1, size - 1, kMaxArguments);
   const auto parsed = ParseToolRequest(args, testBuild);
   const auto* request = std::get_if<ToolRequest>(&parsed);
   if (request == nullptr) {

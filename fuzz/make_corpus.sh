@@ -11,7 +11,7 @@ library=$build/orselctrl/test-build/liborselctrl.so.1
 corpus=fuzz/corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"/{area_table_fuzzer,time_status_fuzzer,error_info_fuzzer,drive_file_fuzzer,operations_fuzzer}
-mkdir -p "$corpus"/command_line_fuzzer
+mkdir -p "$corpus"/command_line_fuzzer "$corpus"/orsel_command_line_fuzzer
 
 python3 - "$corpus" <<'PY'
 import struct, sys
@@ -88,6 +88,17 @@ for name, build, args in [
         ("bad_name", 1, ["remove", "../x"]),
         ("help", 0, ["set", "--help"])]:
     write("command_line_fuzzer", name, bytes([build]) + b"\0".join(a.encode() for a in args))
+
+# orsel: the arguments, zero-separated.
+for name, args in [
+        ("status_json", ["status", "--json"]),
+        ("unlock_fd", ["--password-fd=3", "unlock"]),
+        ("setup", ["setup", "--limit", "3", "--erase-after", "9999d", "--password-fd", "0"]),
+        ("change", ["change-password", "--limit=99"]),
+        ("period", ["set-erase-period", "--", "off"]),
+        ("reset_yes", ["reset", "--yes"]),
+        ("help", ["--help", "set-clock", "--frob"])]:
+    write("orsel_command_line_fuzzer", name, b"\0".join(a.encode() for a in args))
 PY
 
 drives=$(mktemp -d)

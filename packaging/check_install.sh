@@ -11,7 +11,8 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 cd "$root/usr"
 for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/orsel-settings-admin bin/orsel-auth \
-  bin/orsel-vdrive include/orselctrl.h share/applications/orsel-settings.desktop \
+  bin/orsel-vdrive bin/orsel share/bash-completion/completions/orsel lib/systemd/system/orsel-unlock.service \
+  include/orselctrl.h share/applications/orsel-settings.desktop \
   share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
   share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png; do
   [ -e "$file" ] || { echo "missing: $file"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures Auth and Settings against a floor (bench/floor_dialog: one bare
 # dialog on the same toolkit, built with the same flags), on this machine in
-# one run under Xvfb, and times the library's operations on a virtual drive.
+# one run under Xvfb, times the library's operations on a virtual drive, and
+# times `orsel status` from start to exit on a configured virtual drive.
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
 #   BENCH_RUNS          start-ups per program (default 11; the median counts)
@@ -18,6 +19,7 @@ if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target floor_dialog library_latency orsel-vdrive >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target orsel >/dev/null 2>&1 || echo "orsel does not build yet: left out" >&2
   built=""
   for program in Auth Settings; do
     if cmake --build "$build" -j"$(nproc)" --target "$program" >/dev/null 2>&1; then
@@ -143,6 +145,32 @@ mkdir -p "$work/latency"
 ORSEL_VDRIVE_DIR=$work/latency "$vdrive" create --clock-valid drive >/dev/null
 latency_table=$(ORSEL_VDRIVE_DIR=$work/latency "$build/bench/library_latency" "$latency_runs" "$key_runs")
 
+# orsel status: the whole process, start to exit, as a script sees it; one
+# warm-up run, then the median of $runs.
+orsel_line=""
+if [ -x "$build/cli/orsel" ]; then
+  mkdir -p "$work/orsel"
+  ORSEL_VDRIVE_DIR=$work/orsel "$vdrive" create --clock-valid drive >/dev/null
+  printf 'bench-password\nbench-password\n' |
+    ORSEL_VDRIVE_DIR=$work/orsel "$build/cli/orsel" setup --limit 5 --erase-after 30d 2>/dev/null
+  # Milliseconds from start to exit of a command, median of $runs after a warm-up.
+  start_to_exit_ms() {
+    local times="" round start
+    for round in $(seq 0 "$runs"); do
+      start=$(date +%s%N)
+      "$@" >/dev/null
+      [ "$round" -eq 0 ] || times+="$((($(date +%s%N) - start) / 1000)) "
+    done
+    echo $times | tr ' ' '\n' | median | awk '{ printf "%.1f", $1 / 1000 }'
+  }
+  status_ms=$(ORSEL_VDRIVE_DIR=$work/orsel start_to_exit_ms "$build/cli/orsel" status)
+  # The floor: starting any process at all on this machine.
+  true_ms=$(start_to_exit_ms /bin/true)
+  orsel_line="orsel status on a configured virtual drive, start to exit, median of $runs: $status_ms ms"
+  orsel_line+=" ($(awk -v t="$status_ms" 'BEGIN { print (t <= 20) ? "met" : "MISSED" }') under 20 ms);"
+  orsel_line+=" /bin/true, measured the same way: $true_ms ms"
+fi
+
 floor_startup=$(echo ${startups[floor]} | tr ' ' '\n' | median)
 floor_peak=$(echo ${peaks[floor]} | tr ' ' '\n' | median)
 verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "met" : "MISSED" }'; }
@@ -171,6 +199,10 @@ verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "met" : "M
   echo
   echo "Start-ups (ms): $(for e in "${programs[@]}"; do n=${e%%|*}; printf '%s: %s; ' "$n" "${startups[$n]% }"; done)"
   echo
+  if [ -n "$orsel_line" ]; then
+    echo "$orsel_line"
+    echo
+  fi
   echo "Library operations on a virtual drive ($latency_runs calls each, key operations $key_runs):"
   echo
   echo "$latency_table"

@@ -93,6 +93,20 @@ import json, sys
 drive = json.load(sys.stdin)
 assert drive["lockState"] == 0 and not drive["clockInvalid"], drive'
 
+echo "== /usr/bin/orsel on that drive"
+loads_installed_library /usr/bin/orsel
+if ldd /usr/bin/orsel | grep -E 'libwx_|libgtk|libgdk'; then fail "orsel loads a toolkit library"; fi
+/usr/bin/orsel --help | grep -q '^使い方: orsel' || fail "orsel --help prints no usage"
+/usr/bin/orsel status --json | python3 -c '
+import json, sys
+status = json.load(sys.stdin)
+assert status["lockState"] == 0 and status["areas"] == [{"type": "normal", "unallocated": True}], status'
+/usr/bin/orsel status | grep -q '^ロック状態: 0 ' || fail "orsel status shows no lock state"
+[ -f /lib/systemd/system/orsel-unlock.service ] || fail "orsel-unlock.service is not installed"
+# Installed, not enabled.
+enabled=$(find /etc/systemd/system -name orsel-unlock.service 2>/dev/null)
+[ -z "$enabled" ] || fail "orsel-unlock.service is enabled: $enabled"
+
 echo "== the launchers open their dialogs"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!

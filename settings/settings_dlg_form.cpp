@@ -20,7 +20,7 @@ EraseUnit TickedUnit(const ui::TemplateDialog& dialog) {
 void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned) {
   ListAreas();
   form_.TakeListedAreas(withDeviceState);
-  if (form_.hasProtectedArea && status.LockState() != orsel::LockState::kDriveLost) {
+  if (form_.PasswordAndEraseAvailable()) {
     if (planned) {
       EnableControl(kPasswordButton);
       SetTicked(kEraseBox, false);

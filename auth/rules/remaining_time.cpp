@@ -17,10 +17,14 @@ std::string Piece(const char* format, uint32_t value) {
 }
 }  // namespace
 
-std::string FormatRemainingTime(const orsel::TimeStatus& status) {
+uint32_t RemainingSeconds(const orsel::TimeStatus& status) {
   const uint32_t elapsed = status.ElapsedSeconds();
   const uint32_t period = status.ErasePeriodSeconds();
-  uint32_t remaining = elapsed <= period ? period - elapsed : 0;
+  return elapsed <= period ? period - elapsed : 0;
+}
+
+std::string FormatRemainingTime(const orsel::TimeStatus& status) {
+  uint32_t remaining = RemainingSeconds(status);
 
   std::string text;
   if (const uint32_t days = remaining / kSecondsPerDay; days != 0) {

@@ -27,6 +27,10 @@ void SettingsForm::DrivePeriodUnread() {
   drivePeriod.reset();
 }
 
+bool SettingsForm::PasswordAndEraseAvailable() const {
+  return hasProtectedArea && deviceStatus.LockState() != orsel::LockState::kDriveLost;
+}
+
 void SettingsForm::MakeEraseUnavailable() {
   password.Wipe();
   eraseDays = 0;

@@ -50,6 +50,9 @@ struct SettingsForm {
   // The drive's period could not be read: the form shows it as off, and it
   // is not known.
   void DrivePeriodUnread();
+  // The password and the period are for a drive that lists a protected area
+  // and has not lost it.
+  bool PasswordAndEraseAvailable() const;
   // No protected area, or a lost drive: neither password nor period.
   void MakeEraseUnavailable();
 

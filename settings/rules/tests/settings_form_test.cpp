@@ -211,6 +211,30 @@ TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
   EXPECT_FALSE(unlisted.hasProtectedArea);
 }
 
+TEST(SettingsFormTest, PasswordAndPeriodServeOnlyADriveWithAProtectedAreaNotLost) {
+  const struct {
+    orsel::AreaTable table;
+    uint8_t lockByte;
+    bool available;
+  } cases[] = {
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x04,
+       true},
+      {TableOf({Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)}), 0x00, true},
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x05,
+       false},
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x45,
+       false},
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1)}), 0x04, false},
+  };
+  for (const auto& c : cases) {
+    SettingsForm form;
+    form.areaTable = c.table;
+    form.deviceStatus.SetLockByte(c.lockByte);
+    form.TakeListedAreas(true);
+    EXPECT_EQ(form.PasswordAndEraseAvailable(), c.available) << "lock byte " << int{c.lockByte};
+  }
+}
+
 TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
   SettingsForm form{.eraseDays = 3, .eraseMinutes = 4};
   form.password.Assign(u"secret");

@@ -1,0 +1,276 @@
+#include "cli/command_line.h"
+
+#include <array>
+#include <utility>
+
+#include "cli/texts.h"
+
+namespace cli {
+
+namespace {
+
+enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter };
+
+struct OptionSpec {
+  std::string_view name;
+  Option option;
+  bool takesValue;
+};
+
+constexpr std::array kOptions{
+    OptionSpec{"--json", Option::kJson, false},
+    OptionSpec{"--yes", Option::kYes, false},
+    OptionSpec{"--password-fd", Option::kPasswordFd, true},
+    OptionSpec{"--limit", Option::kLimit, true},
+    OptionSpec{"--erase-after", Option::kEraseAfter, true},
+};
+
+constexpr std::array<std::pair<std::string_view, Command>, 7> kCommands{{
+    {"status", Command::kStatus},
+    {"unlock", Command::kUnlock},
+    {"setup", Command::kSetup},
+    {"change-password", Command::kChangePassword},
+    {"set-erase-period", Command::kSetErasePeriod},
+    {"set-clock", Command::kSetClock},
+    {"reset", Command::kReset},
+}};
+
+bool Accepts(Command command, Option option) {
+  switch (option) {
+    case Option::kJson:
+      return command == Command::kStatus;
+    case Option::kYes:
+      return command == Command::kReset;
+    case Option::kPasswordFd:
+      return command == Command::kUnlock || command == Command::kSetup || command == Command::kChangePassword;
+    case Option::kLimit:
+      return command == Command::kSetup || command == Command::kChangePassword;
+    case Option::kEraseAfter:
+      return command == Command::kSetup;
+  }
+  return false;
+}
+
+// Decimal digits only, no sign, no more than `maxDigits`.
+std::optional<uint32_t> Number(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return value;
+}
+
+std::optional<PeriodArgument> Period(std::string_view text) {
+  if (text == "off") return PeriodArgument{};
+  if (text.size() < 2) return std::nullopt;
+  PeriodUnit unit;
+  switch (text.back()) {
+    case 'd':
+      unit = PeriodUnit::kDays;
+      break;
+    case 'm':
+      unit = PeriodUnit::kMinutes;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
+  if (!count) return std::nullopt;
+  return PeriodArgument{unit, *count};
+}
+
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string_view> args) : args_(args) {}
+
+  std::variant<Request, UsageError> Parse() {
+    for (std::string_view arg : args_) {
+      if (arg == "--help" || arg == "-h") request_.help = true;
+    }
+    for (index_ = 0; index_ < args_.size() && !error_; ++index_) Take(args_[index_]);
+    if (request_.help) return Request{.command = request_.command, .help = true};
+    if (error_) return *error_;
+    if (const std::optional<UsageError> missing = Missing()) return *missing;
+    return request_;
+  }
+
+ private:
+  void Take(std::string_view arg) {
+    if (arg == "--help" || arg == "-h") return;
+    if (arg.starts_with("-") && arg.size() > 1 && !afterDashes_) {
+      if (arg == "--") {
+        afterDashes_ = true;
+        return;
+      }
+      TakeOption(arg);
+      return;
+    }
+    if (request_.command == Command::kNone) {
+      for (const auto& [name, command] : kCommands) {
+        if (name == arg) {
+          request_.command = command;
+          return;
+        }
+      }
+      Fail(texts::kUnknownCommand, arg);
+      return;
+    }
+    if (request_.command == Command::kSetErasePeriod && !request_.period) {
+      TakePeriod(arg);
+      return;
+    }
+    Fail(texts::kExtraArgument, arg);
+  }
+
+  void TakeOption(std::string_view arg) {
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : kOptions) {
+      if (candidate.name == name) spec = &candidate;
+    }
+    if (spec == nullptr || (!spec->takesValue && value)) {
+      Fail(texts::kUnknownOption, arg);
+      return;
+    }
+    // Options may come before the command; they are checked against it at the end.
+    options_.push_back(spec->option);
+    if (spec->takesValue && !value) {
+      if (index_ + 1 >= args_.size()) {
+        Fail(texts::kMissingValue, name);
+        return;
+      }
+      value = args_[++index_];
+    }
+    TakeValue(*spec, value.value_or(std::string_view{}));
+  }
+
+  void TakeValue(const OptionSpec& spec, std::string_view value) {
+    switch (spec.option) {
+      case Option::kJson:
+        Set(request_.json, spec.name);
+        break;
+      case Option::kYes:
+        Set(request_.yes, spec.name);
+        break;
+      case Option::kPasswordFd:
+        if (const std::optional<uint32_t> fd = Number(value, kMaxNumberDigits)) {
+          SetOnce(request_.passwordFd, static_cast<int>(*fd), spec.name);
+        } else {
+          Fail(texts::kNotANumber, value);
+        }
+        break;
+      case Option::kLimit:
+        if (const std::optional<uint32_t> limit = Number(value, kMaxNumberDigits)) {
+          SetOnce(request_.retryLimit, *limit, spec.name);
+        } else {
+          Fail(texts::kNotANumber, value);
+        }
+        break;
+      case Option::kEraseAfter:
+        if (request_.period) {
+          Fail(texts::kRepeatedOption, spec.name);
+        } else {
+          TakePeriod(value);
+        }
+        break;
+    }
+  }
+
+  void TakePeriod(std::string_view text) {
+    request_.period = Period(text);
+    if (!request_.period) Fail(texts::kBadPeriod, text);
+  }
+
+  void Set(bool& flag, std::string_view name) {
+    if (flag) Fail(texts::kRepeatedOption, name);
+    flag = true;
+  }
+
+  template <class T>
+  void SetOnce(std::optional<T>& slot, T value, std::string_view name) {
+    if (slot) Fail(texts::kRepeatedOption, name);
+    slot = value;
+  }
+
+  std::optional<UsageError> Missing() const {
+    if (request_.command == Command::kNone) return UsageError{texts::kNoCommand};
+    for (Option option : options_) {
+      if (!Accepts(request_.command, option)) {
+        for (const OptionSpec& spec : kOptions) {
+          if (spec.option == option) return UsageError{texts::kOptionNotForCommand, std::string(spec.name)};
+        }
+      }
+    }
+    const bool needsLimit =
+        request_.command == Command::kSetup || request_.command == Command::kChangePassword;
+    if (needsLimit && !request_.retryLimit) return UsageError{texts::kMissingLimit};
+    if (request_.command == Command::kSetup && !request_.period)
+      return UsageError{texts::kMissingErasePeriod};
+    if (request_.command == Command::kSetErasePeriod && !request_.period)
+      return UsageError{texts::kMissingPeriod};
+    return std::nullopt;
+  }
+
+  void Fail(const char* text, std::string_view argument) {
+    if (!error_) error_ = UsageError{text, std::string(argument)};
+  }
+
+  std::span<const std::string_view> args_;
+  std::size_t index_ = 0;
+  bool afterDashes_ = false;
+  Request request_;
+  std::vector<Option> options_;
+  std::optional<UsageError> error_;
+};
+
+std::string PeriodText(const PeriodArgument& period) {
+  switch (period.unit) {
+    case PeriodUnit::kDays:
+      return std::to_string(period.count) + "d";
+    case PeriodUnit::kMinutes:
+      return std::to_string(period.count) + "m";
+    case PeriodUnit::kOff:
+      break;
+  }
+  return "off";
+}
+
+}  // namespace
+
+std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
+  return Parser(args).Parse();
+}
+
+std::string_view CommandName(Command command) {
+  for (const auto& [name, candidate] : kCommands) {
+    if (candidate == command) return name;
+  }
+  return {};
+}
+
+std::vector<std::string> ToCommandLine(const Request& request) {
+  std::vector<std::string> args;
+  if (request.command != Command::kNone) args.emplace_back(CommandName(request.command));
+  if (request.help) args.emplace_back("--help");
+  if (request.json) args.emplace_back("--json");
+  if (request.yes) args.emplace_back("--yes");
+  if (request.passwordFd) args.push_back("--password-fd=" + std::to_string(*request.passwordFd));
+  if (request.retryLimit) args.push_back("--limit=" + std::to_string(*request.retryLimit));
+  if (request.period) {
+    if (request.command == Command::kSetup) {
+      args.push_back("--erase-after=" + PeriodText(*request.period));
+    } else {
+      args.push_back(PeriodText(*request.period));
+    }
+  }
+  return args;
+}
+
+}  // namespace cli

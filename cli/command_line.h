@@ -1,0 +1,60 @@
+// orsel's command line: which command, with which options. Only the form is
+// checked here; the values' ranges are the dialogs' rules, applied by the
+// commands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+enum class Command { kNone, kStatus, kUnlock, kSetup, kChangePassword, kSetErasePeriod, kSetClock, kReset };
+
+enum class PeriodUnit { kOff, kDays, kMinutes };
+
+// "off", "Nd" or "Nm"; the count as written, at most kMaxPeriodDigits digits.
+struct PeriodArgument {
+  PeriodUnit unit = PeriodUnit::kOff;
+  uint32_t count = 0;
+
+  bool operator==(const PeriodArgument&) const = default;
+};
+
+inline constexpr std::size_t kMaxPeriodDigits = 4;
+inline constexpr std::size_t kMaxNumberDigits = 9;
+
+struct Request {
+  Command command = Command::kNone;
+  bool help = false;
+  bool json = false;
+  bool yes = false;
+  std::optional<int> passwordFd{};
+  std::optional<uint32_t> retryLimit{};
+  std::optional<PeriodArgument> period{};
+
+  bool operator==(const Request&) const = default;
+};
+
+struct UsageError {
+  const char* text = nullptr;  // untranslated
+  std::string argument{};      // the argument at fault, when there is one
+
+  bool operator==(const UsageError&) const = default;
+};
+
+// `args` without the program name. --help anywhere wins over every other
+// error of form, so that a half-written command line still gets its help.
+std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args);
+
+// The command's name on the command line; empty for kNone.
+std::string_view CommandName(Command command);
+
+// The request as a command line that parses back to it.
+std::vector<std::string> ToCommandLine(const Request& request);
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+// The commands of orsel over the drive, each by the dialogs' own rules and
+// sequences. What a command needs of the outside (messages, data, passwords,
+// a question, the clock, a pause) goes through a Console, so that the
+// commands run against a script in the tests.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/secret_input.h"
+#include "device/secret_text.h"
+
+namespace cli {
+
+enum ExitStatus : int {
+  kExitDone = 0,
+  kExitRefused = 1,  // the drive refused or failed
+  kExitUsage = 2,
+  kExitWrongPassword = 3,
+  kExitNoDrive = 4,  // none, or more than one
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // A message for the user (standard error), a line of its own.
+  virtual void Message(std::string_view text) = 0;
+  // Data (standard output), as it stands.
+  virtual void Data(std::string_view text) = 0;
+  // Passwords come from a terminal: prompts are shown and a wrong one may be
+  // asked again.
+  virtual bool PasswordsInteractive() const = 0;
+  virtual SecretLine ReadPassword(const char* prompt, orsel::SecretText& password) = 0;
+  // A Yes/No question on the terminal; nothing when there is none.
+  virtual std::optional<bool> Confirm(std::string_view question) = 0;
+  virtual std::time_t Now() const = 0;
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+};
+
+// Runs a parsed request that is not a help request.
+int RunCommand(const Request& request, Console& console);
+
+// The help text of the program (kNone) or a command.
+const char* HelpText(Command command);
+
+// Three tries in all on a terminal; each wrong one counts on the drive.
+inline constexpr int kUnlockAttempts = 3;
+
+}  // namespace cli

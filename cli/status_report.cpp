@@ -1,0 +1,150 @@
+#include "cli/status_report.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "auth/rules/remaining_time.h"
+#include "cli/texts.h"
+#include "device/device_clock.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/erase_period_form.h"
+
+namespace cli {
+
+namespace {
+
+const char* LockStateMeaning(orsel::LockState state) {
+  switch (state) {
+    case orsel::LockState::kNoAuthentication:
+    case orsel::LockState::kNoAuthenticationAlt:
+      return texts::kLockStateNoAuthentication;
+    case orsel::LockState::kLevel2Locked:
+      return texts::kLockStateLevel2Locked;
+    case orsel::LockState::kLocked:
+      return texts::kLockStateLocked;
+    case orsel::LockState::kUnlocked:
+      return texts::kLockStateUnlocked;
+    case orsel::LockState::kDriveLost:
+      return texts::kLockStateLost;
+  }
+  return texts::kLockStateUnknown;
+}
+
+std::string Line(const char* label, const std::string& value) {
+  return std::string(Translate(label)) + value + "\n";
+}
+
+std::string ErasePeriodText(uint32_t seconds) {
+  const std::optional<settings::ShownPeriod> shown = settings::ShowDrivePeriod(seconds);
+  if (!shown) return Translate(texts::kEraseOff);
+  char text[64];
+  std::snprintf(
+      text, sizeof text,
+      Translate(shown->unit == settings::EraseUnit::kDays ? texts::kDaysFormat : texts::kMinutesFormat),
+      shown->value);
+  return text;
+}
+
+// The drive clock in local time with its offset, as ISO 8601; none when the
+// dialogs could not show it either.
+std::optional<std::string> IsoDriveClock(const orsel::TimeStatus& time, std::time_t now) {
+  if (time.ClockInvalid() || orsel::FormatDeviceClock(time, now).failure) return std::nullopt;
+  std::tm utc{};
+  utc.tm_year = time.Year() - 1900;
+  utc.tm_mon = time.Month() - 1;
+  utc.tm_mday = time.Day();
+  utc.tm_hour = time.Hour();
+  utc.tm_min = time.Minute();
+  utc.tm_sec = time.Second();
+  const std::time_t instant = timegm(&utc);
+  std::tm local{};
+  char text[40];
+  if (localtime_r(&instant, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0)
+    return std::nullopt;
+  std::string iso(text);
+  iso.insert(iso.size() - 2, ":");  // +0900 -> +09:00
+  return iso;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string AreaTypeWord(uint8_t type) {
+  switch (type) {
+    case orsel::AreaEntry::kNormalArea:
+      return "normal";
+    case orsel::AreaEntry::kProtectedArea:
+      return "protected";
+    default:
+      break;
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", unsigned{type});
+  return text;
+}
+
+const char* Bool(bool value) {
+  return value ? "true" : "false";
+}
+
+}  // namespace
+
+std::string StatusText(const DriveState& drive, std::time_t now) {
+  const orsel::LockState state = drive.status.LockState();
+  std::string text = Line(texts::kLockStateLabel, std::to_string(static_cast<unsigned>(state)) + " (" +
+                                                      Translate(LockStateMeaning(state)) + ")");
+  text +=
+      Line(texts::kLevel2Label, Translate(drive.status.Level2PasswordSet() ? texts::kSet : texts::kNotSet));
+  text += settings::TotalCapacityText(drive.areas) + "\n";
+  text += settings::FreeCapacityText(drive.areas) + "\n";
+  for (const settings::AreaRow& row : settings::AreaListRows(drive.areas))
+    text += row.disk + "  " + row.type + "  " + row.size + "\n";
+  const orsel::DeviceClockText clock = orsel::FormatDeviceClock(drive.time, now);
+  text += Line(texts::kDriveClockLabel, clock.failure ? orsel::ClockFailureText(*clock.failure) : clock.text);
+  text += Line(texts::kErasePeriodLabel, ErasePeriodText(drive.time.ErasePeriodSeconds()));
+  if (const std::optional<std::string> remaining = auth::RemainingTimeText(drive.time))
+    text += Line(texts::kRemainingLabel, *remaining);
+  return text;
+}
+
+std::string StatusJson(const DriveState& drive, std::time_t now) {
+  std::string json = "{\"lockState\":" + std::to_string(static_cast<unsigned>(drive.status.LockState()));
+  json += ",\"level2PasswordSet\":" + std::string(Bool(drive.status.Level2PasswordSet()));
+  json += ",\"totalMegabytes\":" + std::to_string(drive.areas.TotalMegabytes());
+  json += ",\"freeMegabytes\":" + std::to_string(drive.areas.FreeMegabytes());
+  json += ",\"areas\":[";
+  for (std::size_t i = 0; i < drive.areas.ListedEntryCount(); ++i) {
+    const orsel::AreaEntry entry = drive.areas.Entry(i);
+    if (i != 0) json += ",";
+    json += "{\"type\":" + JsonString(AreaTypeWord(entry.AreaType()));
+    json += entry.IsUnallocated() ? ",\"unallocated\":true}"
+                                  : ",\"megabytes\":" + std::to_string(entry.SizeInMegabytes()) + "}";
+  }
+  const std::optional<std::string> clock = IsoDriveClock(drive.time, now);
+  json += "],\"driveClock\":" + (clock ? JsonString(*clock) : std::string("null"));
+  json += ",\"clockValid\":" + std::string(Bool(!drive.time.ClockInvalid()));
+  const uint32_t period = drive.time.ErasePeriodSeconds();
+  json += ",\"erasePeriodSeconds\":" + std::to_string(period);
+  json += ",\"remainingSeconds\":" +
+          (period == 0 ? std::string("null") : std::to_string(auth::RemainingSeconds(drive.time)));
+  json += ",\"expired\":" + std::string(Bool(drive.time.Expired()));
+  return json + "}\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,131 @@
+// The form of orsel's command line: what each spelling asks for, what is
+// refused and why, and that an accepted request written back as a command
+// line reads the same.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/texts.h"
+
+namespace cli {
+namespace {
+
+std::variant<Request, UsageError> Parse(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return ParseCommandLine(views);
+}
+
+struct Accepted {
+  std::vector<std::string> args;
+  Request request;
+};
+
+TEST(CommandLine, ReadsEveryCommandWithItsOptionsInAnyOrder) {
+  const PeriodArgument fiveMinutes{PeriodUnit::kMinutes, 5};
+  const std::vector<Accepted> cases{
+      {{"status"}, {.command = Command::kStatus}},
+      {{"status", "--json"}, {.command = Command::kStatus, .json = true}},
+      {{"--json", "status"}, {.command = Command::kStatus, .json = true}},
+      {{"unlock"}, {.command = Command::kUnlock}},
+      {{"unlock", "--password-fd", "3"}, {.command = Command::kUnlock, .passwordFd = 3}},
+      {{"--password-fd=7", "unlock"}, {.command = Command::kUnlock, .passwordFd = 7}},
+      {{"setup", "--limit", "3", "--erase-after", "5m"},
+       {.command = Command::kSetup, .retryLimit = 3, .period = fiveMinutes}},
+      {{"setup", "--erase-after=off", "--limit=99"},
+       {.command = Command::kSetup, .retryLimit = 99, .period = PeriodArgument{}}},
+      {{"setup", "--limit", "1", "--erase-after", "9999d", "--password-fd", "0"},
+       {.command = Command::kSetup,
+        .passwordFd = 0,
+        .retryLimit = 1,
+        .period = PeriodArgument{PeriodUnit::kDays, 9999}}},
+      {{"change-password", "--limit", "10"}, {.command = Command::kChangePassword, .retryLimit = 10}},
+      {{"set-erase-period", "30d"},
+       {.command = Command::kSetErasePeriod, .period = PeriodArgument{PeriodUnit::kDays, 30}}},
+      {{"set-erase-period", "--", "off"}, {.command = Command::kSetErasePeriod, .period = PeriodArgument{}}},
+      {{"set-clock"}, {.command = Command::kSetClock}},
+      {{"reset"}, {.command = Command::kReset}},
+      {{"reset", "--yes"}, {.command = Command::kReset, .yes = true}},
+      // Out of the dialogs' ranges, but well formed: the commands refuse them.
+      {{"setup", "--limit", "0", "--erase-after", "0m"},
+       {.command = Command::kSetup, .retryLimit = 0, .period = PeriodArgument{PeriodUnit::kMinutes, 0}}},
+  };
+  for (const Accepted& c : cases) {
+    const std::string line = ::testing::PrintToString(c.args);
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << line << ": " << std::get<UsageError>(parsed).text;
+    EXPECT_EQ(std::get<Request>(parsed), c.request) << line;
+    EXPECT_EQ(Parse(ToCommandLine(c.request)), parsed) << line << " written back";
+  }
+}
+
+TEST(CommandLine, HelpWinsWhereverItStandsAndWhateverElseIsWrong) {
+  const std::vector<std::pair<std::vector<std::string>, Command>> cases{
+      {{"--help"}, Command::kNone},
+      {{"-h"}, Command::kNone},
+      {{"setup", "--help"}, Command::kSetup},
+      {{"--help", "reset", "--no-such-option"}, Command::kReset},
+      {{"set-erase-period", "--help", "tomorrow"}, Command::kSetErasePeriod},
+  };
+  for (const auto& [args, command] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << ::testing::PrintToString(args);
+    EXPECT_EQ(std::get<Request>(parsed), (Request{.command = command, .help = true}));
+  }
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  UsageError error;
+};
+
+TEST(CommandLine, RefusesWhatIsMalformedNamingTheArgumentAtFault) {
+  const std::vector<Refused> cases{
+      {{}, {texts::kNoCommand}},
+      {{"--json"}, {texts::kNoCommand}},
+      {{"lock"}, {texts::kUnknownCommand, "lock"}},
+      {{"status", "--verbose"}, {texts::kUnknownOption, "--verbose"}},
+      {{"status", "--json=yes"}, {texts::kUnknownOption, "--json=yes"}},
+      {{"status", "--yes"}, {texts::kOptionNotForCommand, "--yes"}},
+      {{"unlock", "--json"}, {texts::kOptionNotForCommand, "--json"}},
+      {{"set-clock", "--password-fd", "3"}, {texts::kOptionNotForCommand, "--password-fd"}},
+      {{"change-password", "--limit", "3", "--erase-after", "5m"},
+       {texts::kOptionNotForCommand, "--erase-after"}},
+      {{"status", "--json", "--json"}, {texts::kRepeatedOption, "--json"}},
+      {{"setup", "--limit", "3", "--limit", "4", "--erase-after", "off"},
+       {texts::kRepeatedOption, "--limit"}},
+      {{"setup", "--limit", "3", "--erase-after", "off", "--erase-after", "5m"},
+       {texts::kRepeatedOption, "--erase-after"}},
+      {{"unlock", "--password-fd"}, {texts::kMissingValue, "--password-fd"}},
+      {{"unlock", "--password-fd", "-1"}, {texts::kNotANumber, "-1"}},
+      {{"unlock", "--password-fd", "1234567890"}, {texts::kNotANumber, "1234567890"}},
+      {{"setup", "--limit", "+3", "--erase-after", "off"}, {texts::kNotANumber, "+3"}},
+      {{"setup", "--limit", "", "--erase-after", "off"}, {texts::kNotANumber, ""}},
+      {{"setup", "--limit", "3"}, {texts::kMissingErasePeriod}},
+      {{"setup", "--erase-after", "off"}, {texts::kMissingLimit}},
+      {{"change-password"}, {texts::kMissingLimit}},
+      {{"set-erase-period"}, {texts::kMissingPeriod}},
+      {{"set-erase-period", "5"}, {texts::kBadPeriod, "5"}},
+      {{"set-erase-period", "d"}, {texts::kBadPeriod, "d"}},
+      {{"set-erase-period", "5h"}, {texts::kBadPeriod, "5h"}},
+      {{"set-erase-period", "10000d"}, {texts::kBadPeriod, "10000d"}},
+      {{"set-erase-period", "-5m"}, {texts::kUnknownOption, "-5m"}},
+      {{"set-erase-period", "OFF"}, {texts::kBadPeriod, "OFF"}},
+      {{"set-erase-period", "5m", "6m"}, {texts::kExtraArgument, "6m"}},
+      {{"status", "now"}, {texts::kExtraArgument, "now"}},
+      // The first fault is the one named.
+      {{"frob", "--frob"}, {texts::kUnknownCommand, "frob"}},
+  };
+  for (const Refused& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << ::testing::PrintToString(c.args);
+    const UsageError& error = std::get<UsageError>(parsed);
+    EXPECT_STREQ(error.text, c.error.text) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(error.argument, c.error.argument) << ::testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,296 @@
+// The commands against the scripted library: which gate refuses what, with
+// which text and exit status, and which calls reach the drive.
+#include "cli/commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "auth/rules/authentication.h"
+#include "cli/texts.h"
+#include "device/area_table.h"
+#include "device/device_error.h"
+#include "device/device_status.h"
+#include "device/time_status.h"
+#include "orselctrl/testing/fake_orselctrl.h"
+#include "settings/rules/password_rules.h"
+
+namespace cli {
+namespace {
+
+using orsel::fake::Op;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ScriptedConsole : public Console {
+ public:
+  std::vector<std::string> messages;
+  std::string data;
+  std::deque<std::u16string> passwords;  // answered in order; kEnd once none is left
+  bool interactive = false;
+  std::optional<bool> confirmation;
+  std::vector<std::string> questions;
+  std::vector<std::chrono::milliseconds> pauses;
+
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+  void Data(std::string_view text) override { data += text; }
+  bool PasswordsInteractive() const override { return interactive; }
+  SecretLine ReadPassword(const char*, orsel::SecretText& password) override {
+    if (passwords.empty()) return SecretLine::kEnd;
+    password.Assign(passwords.front());
+    passwords.pop_front();
+    return SecretLine::kRead;
+  }
+  std::optional<bool> Confirm(std::string_view question) override {
+    questions.emplace_back(question);
+    return confirmation;
+  }
+  std::time_t Now() const override { return 1797408000; }
+  void Pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
+};
+
+orsel::DeviceStatus StatusWithLockByte(uint8_t lockByte) {
+  orsel::DeviceStatus status;
+  status.SetLockByte(lockByte);
+  return status;
+}
+
+orsel::AreaTable Table(bool configured) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(4096ull * 2048);
+  orsel::AreaEntry first;
+  if (configured) {
+    table.SetEntryCount(2);
+    table.SetDataLength(50);
+    first.SetSectorCount(2048ull * 2048);
+    orsel::AreaEntry second;
+    second.SetAreaType(orsel::AreaEntry::kProtectedArea);
+    second.SetSectorCount(2048ull * 2048);
+    table.SetEntry(1, second);
+  } else {
+    table.SetEntryCount(1);
+    table.SetDataLength(30);
+    first.SetSectorCount(orsel::AreaEntry::kUnallocated);
+  }
+  table.SetEntry(0, first);
+  return table;
+}
+
+orsel::TimeStatus PeriodOf(uint32_t seconds) {
+  orsel::TimeStatus time;
+  time.SetErasePeriodSeconds(seconds);
+  return time;
+}
+
+// A drive the library answers for: its lock byte and whether it is configured.
+void ScriptDrive(uint8_t lockByte, bool configured, uint32_t periodSeconds = 0) {
+  orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(lockByte)));
+  orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(Table(configured)));
+  orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(PeriodOf(periodSeconds)));
+}
+
+const auto kWrongPassword = orsel::ErrorInfo::FromSense(orsel::kSenseIllegalRequest, 0x74, 0x40);
+
+class Commands : public ::testing::Test {
+ protected:
+  orsel::fake::ScopedFake fake_;
+  ScriptedConsole console_;
+};
+
+TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
+  const orsel::ErrorInfo statusError = orsel::ErrorInfo::FromCode(21);
+  const struct {
+    const char* what;
+    orsel::fake::Reply search;
+    std::optional<orsel::fake::Reply> status;
+    int exit;
+    std::string message;
+  } cases[] = {
+      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, "Orselドライブが見つかりません。"},
+      {"two drives", orsel::fake::Returns(2), {}, kExitNoDrive, ""},
+      {"status unreadable", orsel::fake::Returns(1), orsel::fake::Fail(statusError), kExitRefused,
+       orsel::DeviceErrorText(statusError)},
+  };
+  for (Command command : {Command::kStatus, Command::kUnlock, Command::kSetClock}) {
+    for (const auto& c : cases) {
+      orsel::fake::Reset();
+      console_ = ScriptedConsole{};
+      orsel::fake::Queue(Op::kSearchDevices, c.search);
+      if (c.status) orsel::fake::Queue(Op::kGetDeviceStatus, *c.status);
+      EXPECT_EQ(RunCommand({.command = command}, console_), c.exit) << c.what;
+      ASSERT_EQ(console_.messages.size(), 1u) << c.what;
+      if (!c.message.empty()) {
+        EXPECT_EQ(console_.messages[0], c.message) << c.what;
+      }
+      EXPECT_THAT(console_.data, IsEmpty());
+      EXPECT_THAT(orsel::fake::CallsTo(Op::kGetAreaInfos), IsEmpty()) << c.what;
+    }
+  }
+}
+
+TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
+  ScriptDrive(0x03, true, 600);
+  EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_), kExitDone);
+  EXPECT_THAT(console_.messages, IsEmpty());
+  EXPECT_THAT(console_.data, ::testing::StartsWith("{\"lockState\":3,"));
+  EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
+}
+
+TEST_F(Commands, UnlockRefusesADriveThatWaitsForNoLevel1Password) {
+  ScriptDrive(0x04, true);
+  console_.passwords = {u"never read"};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitRefused);
+  EXPECT_THAT(console_.messages, ElementsAre("認証の必要はありません。"));
+  EXPECT_THAT(console_.passwords, ElementsAre(u"never read"));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
+}
+
+TEST_F(Commands, UnlockOnATerminalAsksThreeTimesWarningBeforeEachNewTry) {
+  ScriptDrive(0x03, true);
+  for (int i = 0; i < 3; ++i) orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
+  console_.interactive = true;
+  console_.passwords = {u"one", u"two", u"three", u"four"};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitWrongPassword);
+  EXPECT_THAT(console_.messages,
+              ElementsAre(auth::kWrongPasswordText, texts::kEveryAttemptCounts, auth::kWrongPasswordText,
+                          texts::kEveryAttemptCounts, auth::kWrongPasswordText));
+  EXPECT_THAT(console_.pauses,
+              ElementsAre(auth::kWrongPasswordPause, auth::kWrongPasswordPause, auth::kWrongPasswordPause));
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 3u);
+  EXPECT_THAT(console_.passwords, ElementsAre(u"four"));
+}
+
+TEST_F(Commands, UnlockStopsAtTheFirstRightPasswordAndWithoutATerminalAfterOneTry) {
+  ScriptDrive(0x03, true);
+  orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
+  console_.interactive = true;
+  console_.passwords = {u"wrong", u"right"};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitDone);
+  EXPECT_EQ(console_.messages.back(), auth::kAuthenticatedText);
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 2u);
+
+  orsel::fake::Reset();
+  ScriptDrive(0x03, true);
+  orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
+  ScriptedConsole script;
+  script.passwords = {u"wrong", u"right"};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, script), kExitWrongPassword);
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 1u);
+  EXPECT_THAT(script.messages, ElementsAre(auth::kWrongPasswordText));
+}
+
+TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
+  const struct {
+    Request request;
+    const char* message;
+  } cases[] = {
+      {{.command = Command::kSetup, .retryLimit = 0, .period = PeriodArgument{}}, texts::kLimitOutOfRange},
+      {{.command = Command::kSetup, .retryLimit = 100, .period = PeriodArgument{}}, texts::kLimitOutOfRange},
+      {{.command = Command::kChangePassword, .retryLimit = 256 + 3}, texts::kLimitOutOfRange},
+      {{.command = Command::kSetErasePeriod, .period = PeriodArgument{PeriodUnit::kMinutes, 1000}},
+       texts::kBadPeriod},
+      {{.command = Command::kSetErasePeriod, .period = PeriodArgument{PeriodUnit::kDays, 0}},
+       texts::kBadPeriod},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    EXPECT_EQ(RunCommand(c.request, console_), kExitUsage);
+    EXPECT_THAT(console_.messages, ElementsAre(c.message));
+    EXPECT_THAT(orsel::fake::Calls(), IsEmpty());
+  }
+}
+
+TEST_F(Commands, SettingsGatesRefuseWithTheDialogsTexts) {
+  const Request setup{.command = Command::kSetup, .retryLimit = 3, .period = PeriodArgument{}};
+  const Request change{.command = Command::kChangePassword, .retryLimit = 3};
+  const struct {
+    const char* what;
+    uint8_t lockByte;
+    bool configured;
+    Request request;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"locked drive", 0x03, true, setup, {"パスワード認証して下さい。"}},
+      {"setup of a configured drive", 0x04, true, setup, {texts::kAlreadyConfigured}},
+      {"change with a level-2 password", 0x44, true, change, {settings::kLevel2PasswordRefusalText}},
+      {"change on an unconfigured drive", 0x00, false, change, {texts::kNoProtectedArea}},
+      {"period on a lost drive",
+       0x05,
+       true,
+       Request{.command = Command::kSetErasePeriod, .period = PeriodArgument{}},
+       {orsel::kDriveLostText, texts::kNoProtectedArea}},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    console_.passwords = {u"a", u"b", u"b"};
+    ScriptDrive(c.lockByte, c.configured);
+    EXPECT_EQ(RunCommand(c.request, console_), kExitRefused) << c.what;
+    EXPECT_EQ(console_.messages, c.messages) << c.what;
+    EXPECT_EQ(console_.passwords.size(), 3u) << c.what << ": no password asked";
+    for (Op write : {Op::kSetAreaInfos, Op::kChangeAuthInfoL1, Op::kSetErasePeriod})
+      EXPECT_THAT(orsel::fake::CallsTo(write), IsEmpty()) << c.what;
+  }
+}
+
+TEST_F(Commands, SetupRefusesDifferingPasswordsAndOtherwiseRunsTheWholeSequence) {
+  ScriptDrive(0x00, false);
+  const Request setup{
+      .command = Command::kSetup, .retryLimit = 5, .period = PeriodArgument{PeriodUnit::kMinutes, 7}};
+  console_.passwords = {u"secret", u"secrets"};
+  EXPECT_EQ(RunCommand(setup, console_), kExitUsage);
+  EXPECT_EQ(console_.messages.back(), texts::kPasswordsDiffer);
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kSetAreaInfos), IsEmpty());
+
+  orsel::fake::Reset();
+  ScriptDrive(0x00, false);
+  console_ = ScriptedConsole{};
+  console_.passwords = {u"secret", u"secret"};
+  EXPECT_EQ(RunCommand(setup, console_), kExitDone);
+  std::vector<std::string> writes;
+  for (const orsel::fake::Call& call : orsel::fake::Calls()) {
+    if (call.op != Op::kGetDeviceStatus && call.op != Op::kGetAreaInfos && call.op != Op::kGetTimeStatus &&
+        call.op != Op::kSearchDevices && call.op != Op::kGetDeviceHandle)
+      writes.push_back(call.name);
+  }
+  EXPECT_THAT(writes,
+              ElementsAre("ORSEL_SetAreaInfos", "ORSEL_SetEncryptionInfo", "ORSEL_SetAuthInfo_L1",
+                          "ORSEL_SetErasePeriod", "ORSEL_SetIdleLockPeriod", "ORSEL_ReconnectDevice"));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod).at(0).args, Contains(7u * 60));
+}
+
+TEST_F(Commands, PasswordChangeWritesTheDrivesOwnPeriodBackToTheSecond) {
+  // 100000 s shows as 1 day in the dialog; the drive keeps its 100000.
+  ScriptDrive(0x04, true, 100000);
+  console_.passwords = {u"old", u"new", u"new"};
+  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_), kExitDone);
+  ASSERT_EQ(orsel::fake::CallsTo(Op::kChangeAuthInfoL1).size(), 1u);
+  ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u);
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(100000u));
+}
+
+TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
+  ScriptDrive(0x04, true);
+  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitUsage);
+  EXPECT_THAT(console_.messages, Contains(texts::kNoConfirmation));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
+
+  console_ = ScriptedConsole{};
+  console_.confirmation = false;
+  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitRefused);
+  EXPECT_THAT(console_.questions, ElementsAre("領域設定を初期化しても良いですか？"));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
+
+  console_ = ScriptedConsole{};
+  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitDone);
+  EXPECT_THAT(console_.questions, IsEmpty());
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kResetAreaInfos).size(), 1u);
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,94 @@
+// Passwords read a line at a time from a descriptor into the secret.
+#include "cli/secret_input.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// A pipe holding `bytes`, its writing end closed.
+class Input {
+ public:
+  explicit Input(const std::string& bytes) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    readFd_ = fds[0];
+    if (write(fds[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("write");
+    close(fds[1]);
+  }
+  ~Input() { close(readFd_); }
+  int Fd() const { return readFd_; }
+
+ private:
+  int readFd_ = -1;
+};
+
+struct Line {
+  SecretLine read;
+  std::u16string text;
+};
+
+std::vector<Line> ReadAll(const std::string& bytes, std::size_t count) {
+  Input input(bytes);
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    orsel::SecretText secret(u"left over");
+    const SecretLine read = ReadSecretLine(input.Fd(), secret);
+    lines.push_back({read, std::u16string(secret.View())});
+  }
+  return lines;
+}
+
+TEST(SecretInput, ReadsOneLineEachInOrderAndLeavesTheRestInTheDescriptor) {
+  const std::string longest(orsel::SecretText::kCapacity, 'x');
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"two lines", "first\nsecond\n", {{SecretLine::kRead, u"first"}, {SecretLine::kRead, u"second"}}},
+      {"last line without newline", "a\nb", {{SecretLine::kRead, u"a"}, {SecretLine::kRead, u"b"}}},
+      {"CR LF", "a b \r\nc", {{SecretLine::kRead, u"a b "}, {SecretLine::kRead, u"c"}}},
+      {"a CR inside stays", "a\rb\n", {{SecretLine::kRead, u"a\rb"}}},
+      {"empty line, then the end", "\n", {{SecretLine::kRead, u""}, {SecretLine::kEnd, u""}}},
+      {"nothing", "", {{SecretLine::kEnd, u""}}},
+      {"Japanese and a character beyond the BMP",
+       "パスワード\xF0\x9F\x94\x91\n",
+       {{SecretLine::kRead, u"パスワード\U0001F511"}}},
+      {"as long as an edit takes",
+       longest + "\n",
+       {{SecretLine::kRead, std::u16string(longest.begin(), longest.end())}}},
+      {"one unit too long, the next line still read",
+       longest + "x\nnext\n",
+       {{SecretLine::kTooLong, u""}, {SecretLine::kRead, u"next"}}},
+      {"a surrogate pair does not fit in the last unit",
+       longest.substr(1) + "\xF0\x9F\x94\x91\n",
+       {{SecretLine::kTooLong, u""}}},
+      {"invalid byte",
+       "a\xFF"
+       "b\nnext\n",
+       {{SecretLine::kNotText, u""}, {SecretLine::kRead, u"next"}}},
+      {"overlong encoding", "\xC0\xAF\n", {{SecretLine::kNotText, u""}}},
+      {"encoded surrogate", "\xED\xA0\x80\n", {{SecretLine::kNotText, u""}}},
+      {"sequence cut by the newline",
+       "\xE3\x83\nnext\n",
+       {{SecretLine::kNotText, u""}, {SecretLine::kRead, u"next"}}},
+      {"sequence cut by the end", "\xE3\x83", {{SecretLine::kNotText, u""}}},
+      {"NUL", std::string("a\0b\n", 4), {{SecretLine::kNotText, u""}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Line> lines = ReadAll(c.bytes, c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(lines[i].read, c.lines[i].read) << c.what << ", line " << i;
+      EXPECT_EQ(lines[i].text, c.lines[i].text) << c.what << ", line " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cli

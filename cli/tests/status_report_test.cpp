@@ -1,0 +1,144 @@
+// `orsel status`: the drive as the dialogs show it, and as one JSON object.
+#include "cli/status_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// 2026-12-16 08:00:00 UTC.
+constexpr std::time_t kNow = 1797408000;
+
+class InTokyo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    if (zone != nullptr) savedZone_ = zone;
+    hadZone_ = zone != nullptr;
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (hadZone_) {
+      setenv("TZ", savedZone_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+orsel::AreaEntry Area(uint8_t type, uint64_t sectors) {
+  orsel::AreaEntry entry;
+  entry.SetAreaType(type);
+  entry.SetSectorCount(sectors);
+  return entry;
+}
+
+// A drive of 4096 MB with the given entries listed.
+DriveState Drive(uint8_t lockByte, const std::vector<orsel::AreaEntry>& entries) {
+  DriveState drive;
+  drive.status.SetLockByte(lockByte);
+  drive.areas.SetTotalSectors(4096ull * 2048);
+  drive.areas.SetEntryCount(static_cast<uint8_t>(entries.size()));
+  drive.areas.SetDataLength(static_cast<uint16_t>(10 + 20 * entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i) drive.areas.SetEntry(i, entries[i]);
+  drive.time.SetClock(2026, 12, 16, 7, 30, 5);
+  return drive;
+}
+
+DriveState ConfiguredDrive() {
+  DriveState drive = Drive(0x04, {Area(orsel::AreaEntry::kNormalArea, 2048ull * 2048),
+                                  Area(orsel::AreaEntry::kProtectedArea, 1024ull * 2048)});
+  drive.time.SetErasePeriodSeconds(3 * 86400);
+  drive.time.SetElapsedSeconds(90061);  // 1 day 1 hour 1 minute 1 second
+  return drive;
+}
+
+TEST_F(InTokyo, JsonOfAConfiguredDriveHasEveryFieldInItsPlace) {
+  EXPECT_EQ(
+      StatusJson(ConfiguredDrive(), kNow),
+      "{\"lockState\":4,\"level2PasswordSet\":false,\"totalMegabytes\":4096,\"freeMegabytes\":1024,"
+      "\"areas\":[{\"type\":\"normal\",\"megabytes\":2048},{\"type\":\"protected\",\"megabytes\":1024}],"
+      "\"driveClock\":\"2026-12-16T16:30:05+09:00\",\"clockValid\":true,\"erasePeriodSeconds\":259200,"
+      "\"remainingSeconds\":169139,\"expired\":false}\n");
+}
+
+TEST_F(InTokyo, JsonFollowsTheDriveState) {
+  struct Case {
+    const char* what;
+    DriveState drive;
+    std::vector<std::string> fragments;
+  };
+  DriveState unconfigured =
+      Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)});
+  DriveState erasureOff = ConfiguredDrive();
+  erasureOff.time.SetErasePeriodSeconds(0);
+  DriveState expired = ConfiguredDrive();
+  expired.time.SetElapsedSeconds(4 * 86400);
+  expired.time.SetTimeFlags(orsel::TimeStatus::kExpiredBit);
+  DriveState clockInvalid = ConfiguredDrive();
+  clockInvalid.time.SetTimeFlags(orsel::TimeStatus::kClockInvalidBit);
+  DriveState clockUnconvertible = ConfiguredDrive();
+  clockUnconvertible.time.SetClock(2026, 13, 1, 0, 0, 0);
+  DriveState lostWithLevel2 = Drive(0x45, {Area(0x41, 2048)});
+  const std::vector<Case> cases{
+      {"unconfigured",
+       unconfigured,
+       {"\"lockState\":0,", "\"areas\":[{\"type\":\"normal\",\"unallocated\":true}]",
+        "\"freeMegabytes\":4096,", "\"erasePeriodSeconds\":0,\"remainingSeconds\":null,"}},
+      {"erasure off", erasureOff, {"\"erasePeriodSeconds\":0,\"remainingSeconds\":null,\"expired\":false}"}},
+      {"expired", expired, {"\"remainingSeconds\":0,\"expired\":true}"}},
+      {"clock invalid", clockInvalid, {"\"driveClock\":null,\"clockValid\":false,"}},
+      {"month 13", clockUnconvertible, {"\"driveClock\":null,\"clockValid\":true,"}},
+      {"lost, level 2 set, odd area type",
+       lostWithLevel2,
+       {"\"lockState\":5,\"level2PasswordSet\":true,", "[{\"type\":\"0x41\",\"megabytes\":1}]"}},
+  };
+  for (const Case& c : cases) {
+    const std::string json = StatusJson(c.drive, kNow);
+    for (const std::string& fragment : c.fragments)
+      EXPECT_NE(json.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << json;
+  }
+}
+
+TEST_F(InTokyo, TextShowsWhatTheDialogsShow) {
+  EXPECT_EQ(StatusText(ConfiguredDrive(), kNow),
+            "ロック状態: 4 (アンロック)\n"
+            "L2パスワード: 未設定\n"
+            "合計容量 4096MB\n"
+            "空き容量 1024MB\n"
+            "Disk1  通常領域  2048MB\n"
+            "Disk2  保護領域  1024MB\n"
+            "ドライブ時刻: 2026/12/16 16:30:05\n"
+            "自動消去期間: 3 日\n"
+            "残り時間: 1 日 22 時間 58 分\n");
+}
+
+TEST_F(InTokyo, TextOfAnUnconfiguredDriveWithAnInvalidClockAndOfAnExpiredOne) {
+  DriveState unconfigured =
+      Drive(0x03, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)});
+  unconfigured.time.SetTimeFlags(orsel::TimeStatus::kClockInvalidBit);
+  const std::string text = StatusText(unconfigured, kNow);
+  EXPECT_NE(text.find("ロック状態: 3 (パスワード認証待ち)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Disk1  空き領域  全セクタ\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ドライブ時刻: 時刻が不正です。\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("自動消去期間: なし\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("残り時間"), std::string::npos) << "no remaining time without a period: " << text;
+
+  DriveState expired = ConfiguredDrive();
+  expired.time.SetTimeFlags(orsel::TimeStatus::kExpiredBit);
+  EXPECT_NE(StatusText(expired, kNow).find("残り時間: 期限切れ\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,9 @@
+#include "cli/texts.h"
+
+namespace cli {
+
+const char* Translate(const char* text) {
+  return text;
+}
+
+}  // namespace cli

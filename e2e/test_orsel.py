@@ -1,0 +1,266 @@
+"""orsel on virtual drives: a drive's whole life from a terminal, the same
+drive passed between orsel, Settings and Auth, every gate and failure once,
+and no password anywhere it could be read."""
+
+import json
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from orsel_e2e import SystemTest, wait_for
+from orsel_terminal import Terminal
+import test_lifecycle
+from test_lifecycle import AUTH_OK, DRIVE_LOST, NEW_PASSWORD, PASSWORD, WRONG
+
+SECRETS = (PASSWORD, NEW_PASSWORD, WRONG)
+AUTH_FAILED = "認証に失敗しました。"
+EVERY_ATTEMPT_COUNTS = "ドライブは間違ったパスワードをすべて数えます。"
+NOT_NEEDED = "認証の必要はありません。"
+DEVICE_ERROR = "SCSIコマンドのエラーが発生しました。\n\n"
+
+
+class OrselTest(SystemTest):
+    def setUp(self):
+        super().setUp()
+        self.orsel_path = os.environ["ORSEL_E2E_ORSEL"]
+        self.outputs = []
+        self.addCleanup(self.assert_no_secret_in_outputs)
+
+    def orsel(self, *args, stdin="", pass_fds=(), **env_changes):
+        """orsel with standard input from a pipe: (exit status, stdout, stderr)."""
+        run = subprocess.run([self.orsel_path, *args], input=stdin, capture_output=True, text=True,
+                             env=self.session.environment(env_changes), pass_fds=pass_fds, timeout=30)
+        self.outputs += [run.stdout, run.stderr]
+        return run.returncode, run.stdout, run.stderr
+
+    def status(self):
+        code, out, err = self.orsel("status", "--json")
+        self.assertEqual(code, 0, err)
+        return json.loads(out)
+
+    def terminal(self, *args):
+        terminal = Terminal([self.orsel_path, *args], self.session.env)
+        self.addCleanup(terminal.close)
+        return terminal
+
+    def answer(self, terminal, prompt, password):
+        """Types `password` at `prompt`, checking first that nothing can see it."""
+        terminal.expect(prompt)
+        self.assertFalse(terminal.echo_is_on(), f"echo is off at {prompt!r}")
+        terminal.type(password)
+        self.assert_not_on_any_command_line_or_environment(password, terminal.process.pid)
+
+    def assert_not_on_any_command_line_or_environment(self, secret, pid):
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    self.assertNotIn(secret.encode(), f.read(), f"process {entry}'s command line")
+            except OSError:
+                continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environment = f.read()
+        except PermissionError:
+            return  # not dumpable: not even its own user reads it
+        except OSError:
+            return  # already gone
+        # Only root gets here.
+        self.assertNotIn(secret.encode(), environment)
+
+    def finish(self, terminal, expected_status):
+        code, out, err, echoed = terminal.finish()
+        self.outputs += [out, err, echoed]
+        self.assertEqual(code, expected_status, f"stdout {out!r}, stderr {err!r}")
+        return out, err
+
+    def assert_no_secret_in_outputs(self):
+        for output in self.outputs:
+            for secret in SECRETS:
+                self.assertNotIn(secret, output)
+
+    def test_a_whole_life_from_the_terminal(self):
+        s = self.session
+        s.vdrive("create", "--clock-valid", "drive")
+
+        # Set up: two equal areas, the password asked twice, never echoed.
+        terminal = self.terminal("setup", "--limit", "2", "--erase-after", "7d")
+        self.answer(terminal, "新しいパスワード: ", PASSWORD)
+        self.answer(terminal, "新しいパスワード(確認): ", PASSWORD)
+        _, err = self.finish(terminal, 0)
+        self.assertIn("通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", err)
+        drive = s.drive("drive")
+        self.assertEqual((drive["lockState"], drive["retryLimit"], drive["erasePeriodSeconds"]), (3, 2, 604800))
+        self.assertTrue(drive["keyPresent"])
+        self.assertEqual([a["areaType"] for a in drive["areas"]], [0, 64])
+
+        status = self.status()
+        self.assertEqual(status["lockState"], 3)
+        self.assertEqual(status["areas"], [{"type": "normal", "megabytes": 1920},
+                                           {"type": "protected", "megabytes": 1920}])
+        self.assertEqual((status["erasePeriodSeconds"], status["remainingSeconds"]), (604800, 604800))
+        self.assertEqual((status["clockValid"], status["expired"]), (True, False))
+        code, out, _ = self.orsel("status")
+        self.assertEqual(code, 0)
+        self.assertIn("ロック状態: 3 (パスワード認証待ち)\n", out)
+        self.assertIn("残り時間: 7 日 0 分\n", out)
+
+        # Unlock: a wrong password, the warning, the right one.
+        terminal = self.terminal("unlock")
+        self.answer(terminal, "パスワード: ", WRONG)
+        terminal.expect(AUTH_FAILED)
+        terminal.expect(EVERY_ATTEMPT_COUNTS)
+        self.assertEqual(s.drive("drive")["failedAttempts"], 1)
+        self.answer(terminal, "パスワード: ", PASSWORD)
+        _, err = self.finish(terminal, 0)
+        self.assertTrue(err.endswith(AUTH_OK + "\n"), err)
+        self.assertEqual((s.drive("drive")["lockState"], s.drive("drive")["failedAttempts"]), (4, 0))
+
+        # A new password and limit; the period stays as the drive holds it.
+        terminal = self.terminal("change-password", "--limit", "3")
+        for prompt, password in (("現在のパスワード: ", PASSWORD), ("新しいパスワード: ", NEW_PASSWORD),
+                                 ("新しいパスワード(確認): ", NEW_PASSWORD)):
+            self.answer(terminal, prompt, password)
+        self.finish(terminal, 0)
+        drive = s.drive("drive")
+        self.assertEqual((drive["retryLimit"], drive["erasePeriodSeconds"]), (3, 604800))
+
+        self.assertEqual(self.orsel("set-erase-period", "5m")[0], 0)
+        self.assertEqual(s.drive("drive")["erasePeriodSeconds"], 300)
+
+        # Only the new password opens it now; without a terminal, one try per run.
+        s.vdrive("set", "drive", "--lock-state", "3")
+        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n" + NEW_PASSWORD + "\n")[:2], (3, ""))
+        self.assertEqual(self.orsel("unlock", stdin=NEW_PASSWORD + "\n")[0], 0)
+
+        # Wrong passwords up to the limit lose the drive.
+        s.vdrive("set", "drive", "--lock-state", "3")
+        endings = [self.orsel("unlock", stdin=WRONG + "\n") for _ in range(4)]
+        self.assertEqual([code for code, _, _ in endings[:3]], [3, 3, 3])
+        self.assertEqual(endings[3], (1, "", DRIVE_LOST + "\n"))
+        self.assertEqual(s.drive("drive")["lockState"], 5)
+        self.assertEqual(self.status()["lockState"], 5)
+
+        # Reset: refused without a terminal, asked on one.
+        code, _, err = self.orsel("reset")
+        self.assertEqual(code, 2)
+        self.assertEqual(s.drive("drive")["lockState"], 5)
+        terminal = self.terminal("reset")
+        terminal.expect("領域設定を初期化しても良いですか？ [y/N] ")
+        terminal.type("y")
+        self.finish(terminal, 0)
+        drive = s.drive("drive")
+        self.assertEqual(drive["lockState"], 0)
+        self.assertFalse(drive["keyPresent"])
+        self.assertEqual(self.status()["areas"], [{"type": "normal", "unallocated": True}])
+
+    def test_echo_comes_back_when_interrupted_at_the_prompt(self):
+        self.session.vdrive("create", "--clock-valid", "drive")
+        self.orsel("setup", "--limit", "3", "--erase-after", "off", stdin=f"{PASSWORD}\n{PASSWORD}\n")
+        terminal = self.terminal("unlock")
+        terminal.expect("パスワード: ")
+        self.assertFalse(terminal.echo_is_on())
+        terminal.process.send_signal(signal.SIGINT)
+        self.assertEqual(terminal.process.wait(15), -signal.SIGINT)
+        self.assertTrue(terminal.echo_is_on())
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    def test_gates_and_failures(self):
+        s = self.session
+        code, _, err = self.orsel("status")
+        self.assertEqual((code, err), (4, "Orselドライブが見つかりません。\n"))
+        s.vdrive("create", "one")
+        s.vdrive("create", "two")
+        self.assertEqual(self.orsel("unlock")[0], 4)
+        s.vdrive("remove", "two")
+
+        # The new drive's clock is invalid: said at start-up, mended by set-clock.
+        code, _, err = self.orsel("set-clock")
+        self.assertEqual((code, err), (0, "時刻が不正です。\n時刻同期を行いました。\n"))
+        self.assertFalse(s.drive("one")["clockInvalid"])
+
+        refusals = [
+            (("unlock",), NOT_NEEDED),
+            (("change-password", "--limit", "3"), "このドライブでは、パスワードと自動消去の期間は設定できません。"),
+        ]
+        for args, text in refusals:
+            code, _, err = self.orsel(*args, stdin=f"{PASSWORD}\n{PASSWORD}\n{PASSWORD}\n")
+            self.assertEqual((code, err), (1, text + "\n"), args)
+
+        failures = [
+            (("status",), "GetDeviceStatus", ("--error", "5"), "ERROR: 5"),
+            (("status", "--json"), "GetAreaInfos", ("--sense", "02-04-00"), "SENSE: 02-04-00"),
+            (("setup", "--limit", "3", "--erase-after", "1d"), "SetEncryptionInfo", ("--error", "7"), "ERROR: 7"),
+        ]
+        for args, operation, error, detail in failures:
+            s.vdrive("fail", "one", operation, *error)
+            code, out, err = self.orsel(*args, stdin=f"{PASSWORD}\n{PASSWORD}\n")
+            self.assertEqual(code, 1, args)
+            self.assertEqual(out, "")
+            self.assertTrue(err.endswith(DEVICE_ERROR + detail + "\n"), err)
+        self.assertEqual(s.drive("one")["scriptedFailures"], [])
+        # The areas went in before the failure, as in the dialog; a reset starts over.
+        self.assertEqual(self.orsel("reset", "--yes")[0], 0)
+
+        # Setup again from the areas on: now it goes through, the password from another descriptor.
+        reading, writing = os.pipe()
+        os.write(writing, f"{PASSWORD}\n{PASSWORD}\n".encode())
+        os.close(writing)
+        code, _, err = self.orsel("setup", "--limit", "3", "--erase-after", "off", "--password-fd", str(reading),
+                                  stdin="not a password\n", pass_fds=(reading,))
+        os.close(reading)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
+        code, _, err = self.orsel("setup", "--limit", "3", "--erase-after", "off")
+        self.assertEqual((code, err), (1, "領域設定済みのドライブです。初期設定はできません。\n"))
+        s.vdrive("set", "one", "--level2", "on")
+        code, _, err = self.orsel("change-password", "--limit", "3")
+        self.assertEqual((code, err), (1, "L2パスワードが設定されている為、このツールではパスワード変更できません。\n"))
+
+        # A failure the drive reports on a right password is a device error, not a wrong password.
+        s.vdrive("set", "one", "--lock-state", "3", "--level2", "off")
+        s.vdrive("fail", "one", "Authenticate", "--error", "9")
+        code, _, err = self.orsel("unlock", stdin=PASSWORD + "\n")
+        self.assertEqual(code, 1)
+        self.assertTrue(err.endswith(DEVICE_ERROR + "ERROR: 9\n"), err)
+
+        for args in (("frob",), ("setup", "--limit", "100", "--erase-after", "1d"), ("set-erase-period", "1000m"),
+                     ("unlock", "--password-fd", "77")):
+            self.assertEqual(self.orsel(*args)[0], 2, args)
+
+    def test_the_same_drive_through_orsel_settings_and_auth(self):
+        s = self.session
+        lifecycle = test_lifecycle.DriveLifecycleTest
+        s.vdrive("create", "--clock-valid", "drive")
+        lifecycle.configure_new_drive(self)
+        status = self.status()
+        self.assertEqual((status["lockState"], status["erasePeriodSeconds"]), (3, 300))
+
+        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
+        auth = s.start("Auth")
+        self.answer_box(auth, NOT_NEEDED)
+        self.assertTrue(auth.ended())
+
+        # Settings keeps the period orsel wrote; Auth opens with the password Settings set.
+        self.assertEqual(self.orsel("set-erase-period", "2d")[0], 0)
+        lifecycle.change_password(self, retry_limit="4")
+        drive = s.drive("drive")
+        self.assertEqual((drive["retryLimit"], drive["erasePeriodSeconds"]), (4, 2 * 86400))
+        s.vdrive("set", "drive", "--lock-state", "3")
+        auth = lifecycle.authenticate(self, NEW_PASSWORD, AUTH_OK)
+        self.assertTrue(auth.ended())
+
+        # And orsel changes it back.
+        code, _, err = self.orsel("change-password", "--limit", "5",
+                                  stdin=f"{NEW_PASSWORD}\n{PASSWORD}\n{PASSWORD}\n")
+        self.assertEqual(code, 0, err)
+        s.vdrive("set", "drive", "--lock-state", "3")
+        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
+        self.assertEqual(self.status()["lockState"], 4)
+        self.assertEqual(s.drive("drive")["retryLimit"], 5)
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,53 @@
+// The command line of orsel. Arguments are the input split at each zero
+// byte. A refusal names a text; whatever is accepted carries only the
+// options its command takes, and reads back the same when written out as a
+// command line again.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "fuzz_check.h"
+
+namespace {
+
+constexpr std::size_t kMaxArguments = 12;
+
+void CheckAccepted(const cli::Request& request) {
+  using cli::Command;
+  using orsel::fuzz::Expect;
+  if (request.help) {
+    Expect(request == cli::Request{.command = request.command, .help = true}, "help carries nothing else");
+    return;
+  }
+  Expect(request.command != Command::kNone, "a request names a command");
+  Expect(!request.json || request.command == Command::kStatus, "--json only for status");
+  Expect(!request.yes || request.command == Command::kReset, "--yes only for reset");
+  const bool takesLimit = request.command == Command::kSetup || request.command == Command::kChangePassword;
+  Expect(request.retryLimit.has_value() == takesLimit, "a limit exactly where one is needed");
+  const bool takesPeriod = request.command == Command::kSetup || request.command == Command::kSetErasePeriod;
+  Expect(request.period.has_value() == takesPeriod, "a period exactly where one is needed");
+  Expect(!request.period || request.period->count <= 9999, "a period count of at most four digits");
+  Expect(!request.passwordFd || *request.passwordFd >= 0, "a descriptor is not negative");
+
+  const std::vector<std::string> again = cli::ToCommandLine(request);
+  const std::vector<std::string_view> views(again.begin(), again.end());
+  const auto reread = cli::ParseCommandLine(views);
+  const auto* same = std::get_if<cli::Request>(&reread);
+  Expect(same != nullptr && *same == request, "the request written out reads back the same");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::vector<std::string> args = orsel::fuzz::ZeroSeparatedArguments(data, size, kMaxArguments);
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  const auto parsed = cli::ParseCommandLine(views);
+  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+    orsel::fuzz::Expect(error->text != nullptr && *error->text != '\0', "a refusal says why");
+    return 0;
+  }
+  CheckAccepted(std::get<cli::Request>(parsed));
+  return 0;
+}

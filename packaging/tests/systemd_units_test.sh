@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The units as systemd reads them: systemd-analyze verify finds nothing to
+# say, and orsel-unlock.service runs before the local file systems with the
+# password piped from systemd-ask-password. Exits 77 (skipped) where
+# systemd-analyze is missing or cannot run here.
+#   systemd_units_test.sh UNIT...
+set -uo pipefail
+if ! command -v systemd-analyze >/dev/null; then
+  echo "skipped: no systemd-analyze (package systemd)"
+  exit 77
+fi
+# The manual pages are checked with the package, not here.
+if ! systemd-analyze verify --man=no /lib/systemd/system/sysinit.target >/dev/null 2>&1; then
+  echo "skipped: systemd-analyze verify cannot run here: $(systemd-analyze verify --man=no /lib/systemd/system/sysinit.target 2>&1 | head -n 3)"
+  exit 77
+fi
+failed=0
+for unit in "$@"; do
+  said=$(systemd-analyze verify --man=no "$unit" 2>&1)
+  status=$?
+  if [ $status -ne 0 ] || [ -n "$said" ]; then
+    echo "$unit: systemd-analyze verify (status $status): $said"
+    failed=1
+  fi
+  if [ "$(basename "$unit")" = orsel-unlock.service ]; then
+    exec_start=$(cat "$unit")
+    grep -q '^Before=.*local-fs-pre.target' <<<"$exec_start" || { echo "$unit: not before local-fs-pre.target"; failed=1; }
+    grep -q "^ExecStart=.*systemd-ask-password [^|]*| [^ ]*/orsel unlock'\$" <<<"$exec_start" ||
+      { echo "$unit: the password does not reach orsel unlock through a pipe"; failed=1; }
+  fi
+done
+exit $failed
