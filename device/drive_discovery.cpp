@@ -1,6 +1,7 @@
 #include "device/drive_discovery.h"
 
 #include "device/device_link.h"
+#include "device/translation.h"
 
 namespace orsel {
 
@@ -34,11 +35,11 @@ DiscoveryResult DiscoverDrive() {
 const char* DiscoveryMessage(DiscoveryOutcome outcome) {
   switch (outcome) {
     case DiscoveryOutcome::kNoDrive:
-      return "Orselドライブが見つかりません。";
+      return N_("Orselドライブが見つかりません。");
     case DiscoveryOutcome::kMoreThanOneDrive:
-      return "Orselドライブを１台のみ接続して下さい。";
+      return N_("Orselドライブを１台のみ接続して下さい。");
     case DiscoveryOutcome::kNoHandle:
-      return "Orselのデバイスハンドルが取得できませんでした。";
+      return N_("Orselのデバイスハンドルが取得できませんでした。");
     case DiscoveryOutcome::kFound:
     case DiscoveryOutcome::kStatusReadFailed:
       break;
