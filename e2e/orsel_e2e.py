@@ -158,6 +158,9 @@ class Session:
         # apart from any other copy on this machine.
         self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
                         GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
+        # The programs speak Japanese unless a test asks for another language.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            self.env.pop(name, None)
         self.programs = []
 
     def close(self):
@@ -259,15 +262,18 @@ class Session:
             self.xdotool("key", key)
             time.sleep(0.15)
 
-    def fill_set_password_dialog(self, program, password, retry_limit):
+    def fill_set_password_dialog(self, program, password, retry_limit,
+                                 texts=("パスワード設定", "パスワード", "パスワード(確認)", "パスワード認証失敗制限回数")):
         """Types the password twice and the limit into the open "パスワード設定"
-        dialog with the keyboard alone (Tab between the edits, Enter for OK)."""
-        dialog = program.window("パスワード設定")
-        self.focus_window(program, "パスワード設定")
-        for label in ("パスワード", "パスワード(確認)"):
+        dialog with the keyboard alone (Tab between the edits, Enter for OK).
+        `texts`: the dialog's caption and its three labels as shown."""
+        caption, password_label, confirm_label, limit_label = texts
+        dialog = program.window(caption)
+        self.focus_window(program, caption)
+        for label in (password_label, confirm_label):
             self.type_into(program.control(dialog, "password text", label), password)
             self.key("Tab")
-        self.type_into(program.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
+        self.type_into(program.control(dialog, "text", limit_label), retry_limit)
         self.key("Return")
         wait_for(lambda: dialog not in program.windows(), "the password dialog to close")
 
