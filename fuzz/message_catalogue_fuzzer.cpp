@@ -45,9 +45,9 @@ void ChooseLanguage(std::string_view bytes) {
     Expect(!candidate.empty() && candidate.find('/') == std::string::npos &&
                candidate.find('.') == std::string::npos,
            "a candidate is a plain name");
-    Expect(
-        candidate.substr(0, 2) != "ja" || candidate.size() > 2 && candidate[2] != '_' && candidate[2] != '@',
-        "Japanese needs no catalogue");
+    const bool japanese = candidate.substr(0, 2) == "ja" &&
+                          (candidate.size() == 2 || candidate[2] == '_' || candidate[2] == '@');
+    Expect(!japanese, "Japanese needs no catalogue");
   }
 }
 
