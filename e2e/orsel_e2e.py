@@ -329,6 +329,19 @@ class SystemTest(unittest.TestCase):
         wait_for(lambda: self.session._window_id(program, caption), f"a box captioned {caption!r}")
         return window, text
 
+    def authenticate(self, password, expected_box, title="Orselパスワード認証", label="パスワードの入力"):
+        """Starts Auth, types `password` into its edit (named `label`) and
+        presses Enter; answers the box that follows, which must read
+        `expected_box`. Returns the program."""
+        s = self.session
+        auth = s.start("Auth")
+        window = auth.window(title)
+        s.focus_window(auth, title)
+        s.type_into(auth.control(window, "password text", label), password)
+        s.key("Return")
+        self.answer_box(auth, expected_box)
+        return auth
+
     def answer_box(self, program, expected_text, button="OK"):
         window, text = program.message_box()
         self.assertEqual(text, expected_text)

@@ -21,14 +21,7 @@ class EnglishLifecycleTest(SystemTest):
         self.session.env["LANG"] = "en_US.UTF-8"
 
     def authenticate(self, password, expected_box):
-        s = self.session
-        auth = s.start("Auth")
-        window = auth.window(AUTH)
-        s.focus_window(auth, AUTH)
-        s.type_into(auth.control(window, "password text", "Password"), password)
-        s.key("Return")
-        self.answer_box(auth, expected_box)
-        return auth
+        return super().authenticate(password, expected_box, title=AUTH, label="Password")
 
     def test_configure_unlock_and_change_password(self):
         s = self.session

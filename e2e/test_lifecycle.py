@@ -37,16 +37,6 @@ class DriveLifecycleTest(SystemTest):
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
 
-    def authenticate(self, password, expected_box):
-        s = self.session
-        auth = s.start("Auth")
-        window = auth.window(AUTH)
-        s.focus_window(auth, AUTH)
-        s.type_into(auth.control(window, "password text", "パスワードの入力"), password)
-        s.key("Return")
-        self.answer_box(auth, expected_box)
-        return auth
-
     def change_password(self, retry_limit="3", settings=None):
         s = self.session
         settings = settings or s.start("Settings")
