@@ -21,7 +21,7 @@ enum class LockState : uint8_t {
 };
 
 // What both programs say of a lost drive.
-inline constexpr const char* kDriveLostText = N_("Orselドライブが失われました。");
+inline constexpr const char* kDriveLostText = TR_NOOP("Orselドライブが失われました。");
 
 inline bool IsUnnamed(LockState state) {
   return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kDriveLost);

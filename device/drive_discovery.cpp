@@ -35,11 +35,11 @@ DiscoveryResult DiscoverDrive() {
 const char* DiscoveryMessage(DiscoveryOutcome outcome) {
   switch (outcome) {
     case DiscoveryOutcome::kNoDrive:
-      return N_("Orselドライブが見つかりません。");
+      return TR_NOOP("Orselドライブが見つかりません。");
     case DiscoveryOutcome::kMoreThanOneDrive:
-      return N_("Orselドライブを１台のみ接続して下さい。");
+      return TR_NOOP("Orselドライブを１台のみ接続して下さい。");
     case DiscoveryOutcome::kNoHandle:
-      return N_("Orselのデバイスハンドルが取得できませんでした。");
+      return TR_NOOP("Orselのデバイスハンドルが取得できませんでした。");
     case DiscoveryOutcome::kFound:
     case DiscoveryOutcome::kStatusReadFailed:
       break;

@@ -4,7 +4,7 @@
 // loaded; until one does, every text stays as written.
 //
 // Marking, for the script that gathers the catalogue template (po/):
-//   N_("...")                     a text defined here and translated where it is used
+//   TR_NOOP("...")                a text defined here and translated where it is used
 //   Tr("...")                     a text translated where it is made
 //   TrPlural("...", "...", count) the same with plural forms
 #pragma once
@@ -12,11 +12,8 @@
 #include <optional>
 #include <string>
 
-// A no-op: only marks the text for the catalogue template (wx defines the
-// same, so whichever comes first stands).
-#ifndef N_
-#define N_(text) (text)
-#endif
+// A no-op: only marks the text for the catalogue template.
+#define TR_NOOP(text) (text)
 
 namespace orsel {
 

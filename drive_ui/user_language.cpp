@@ -77,7 +77,7 @@ class WxTranslator : public orsel::Translator {
   }
 };
 
-const WxTranslator wxTranslator;
+const WxTranslator kCatalogueLookup;
 
 }  // namespace
 
@@ -99,7 +99,7 @@ bool UseLanguage(const std::string& language, const std::vector<wxString>& folde
   translations->SetLoader(new FolderLoader(folders));
   translations->SetLanguage(wxString::FromUTF8(language));
   if (!translations->AddCatalog(orsel::kCatalogueDomain, wxLANGUAGE_JAPANESE)) return false;
-  orsel::UseTranslator(&wxTranslator);
+  orsel::UseTranslator(&kCatalogueLookup);
   return translations->IsLoaded(orsel::kCatalogueDomain);
 }
 

@@ -17,9 +17,9 @@ sources() {
     LC_ALL=C sort
 }
 
-# The markers: Tr/TrPlural/N_ in wx-free code (device/translation.h),
+# The markers: Tr/TrPlural/TR_NOOP in wx-free code (device/translation.h),
 # ui::Translated and wxTRANSLATE in wx code.
-keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=N_ --keyword=Translated --keyword=wxTRANSLATE
+keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=TR_NOOP --keyword=Translated --keyword=wxTRANSLATE
           --keyword=_ --keyword=wxPLURAL:1,2
 )
 
@@ -63,7 +63,7 @@ fi
 unmarked=$(comm -23 <(japanese_literals | grep -v -E "$not_for_the_user" | LC_ALL=C sort -u) \
                     <(msgids "$tmp/orsel.pot" | LC_ALL=C sort -u))
 if [ -n "$unmarked" ]; then
-  echo "texts not marked for translation (Tr, TrPlural, N_, ui::Translated, wxTRANSLATE):" >&2
+  echo "texts not marked for translation (Tr, TrPlural, TR_NOOP, ui::Translated, wxTRANSLATE):" >&2
   echo "$unmarked" >&2
   status=1
 fi

@@ -9,9 +9,9 @@ const char* LockStateRefusal(orsel::LockState lockState) {
     case orsel::LockState::kNoAuthentication:
     case orsel::LockState::kNoAuthenticationAlt:
     case orsel::LockState::kUnlocked:
-      return N_("認証の必要はありません。");
+      return TR_NOOP("認証の必要はありません。");
     case orsel::LockState::kLevel2Locked:
-      return N_("L2パスワードはこのツールでは認証できません。");
+      return TR_NOOP("L2パスワードはこのツールでは認証できません。");
     case orsel::LockState::kDriveLost:
       return orsel::kDriveLostText;
     case orsel::LockState::kLocked:

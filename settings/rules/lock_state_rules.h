@@ -7,7 +7,7 @@
 
 namespace settings {
 
-inline constexpr const char* kNotUnlockedText = N_("Orselがアンロック状態ではありません。");
+inline constexpr const char* kNotUnlockedText = TR_NOOP("Orselがアンロック状態ではありません。");
 
 struct StartUpGate {
   const char* message = nullptr;  // UTF-8, untranslated; none when nullptr
