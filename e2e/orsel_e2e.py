@@ -277,6 +277,22 @@ class Session:
         self.key("Return")
         wait_for(lambda: dialog not in program.windows(), "the password dialog to close")
 
+    def fill_change_password_dialog(self, program, current, new, retry_limit,
+                                    texts=("パスワード変更", "現在のパスワード", "新しいパスワード",
+                                           "新しいパスワード(確認)", "パスワード認証失敗制限回数")):
+        """Types the current password, the new one twice and the limit into
+        the open "パスワード変更" dialog (Tab between the edits, Enter for OK)
+        and waits for it to close. `texts`: its caption and four labels as shown."""
+        caption, current_label, new_label, confirm_label, limit_label = texts
+        dialog = program.window(caption)
+        self.focus_window(program, caption)
+        for label, text in ((current_label, current), (new_label, new), (confirm_label, new)):
+            self.type_into(program.control(dialog, "password text", label), text)
+            self.key("Tab")
+        self.type_into(program.control(dialog, "text", limit_label), retry_limit)
+        self.key("Return")
+        wait_for(lambda: dialog not in program.windows(), "the change dialog to close")
+
     def tab_to(self, program, role_name, name, limit=25):
         """Moves the keyboard focus with Tab alone until it is on the control."""
         for _ in range(limit):

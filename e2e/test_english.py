@@ -5,7 +5,7 @@ Japanese."""
 
 import unittest
 
-from orsel_e2e import SystemTest, wait_for
+from orsel_e2e import SystemTest
 
 PASSWORD = "Orsel-pass1"
 NEW_PASSWORD = "Second-pass2"
@@ -60,15 +60,9 @@ class EnglishLifecycleTest(SystemTest):
         settings = s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "Set Password"))
-        dialog = settings.window("Change Password")
-        s.focus_window(settings, "Change Password")
-        for label, text in (("Current password", PASSWORD), ("New password", NEW_PASSWORD),
-                            ("Confirm new", NEW_PASSWORD)):
-            s.type_into(settings.control(dialog, "password text", label), text)
-            s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "Failed attempts allowed"), "3")
-        s.key("Return")
-        wait_for(lambda: dialog not in settings.windows(), "the change dialog to close")
+        s.fill_change_password_dialog(settings, PASSWORD, NEW_PASSWORD, "3",
+                                      texts=("Change Password", "Current password", "New password", "Confirm new",
+                                             "Failed attempts allowed"))
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
         s.vdrive("set", "drive", "--lock-state", "3")

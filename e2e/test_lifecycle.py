@@ -42,15 +42,7 @@ class DriveLifecycleTest(SystemTest):
         settings = settings or s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "パスワード設定"))
-        dialog = settings.window("パスワード変更")
-        s.focus_window(settings, "パスワード変更")
-        for label, text in (("現在のパスワード", PASSWORD), ("新しいパスワード", NEW_PASSWORD),
-                            ("新しいパスワード(確認)", NEW_PASSWORD)):
-            s.type_into(settings.control(dialog, "password text", label), text)
-            s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
-        s.key("Return")
-        wait_for(lambda: dialog not in settings.windows(), "the change dialog to close")
+        s.fill_change_password_dialog(settings, PASSWORD, NEW_PASSWORD, retry_limit)
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
 
