@@ -13,6 +13,7 @@
 #include "drive_ui/outcome_box.h"
 #include "drive_ui/secret_edit.h"
 #include "ui/about_dlg.h"
+#include "ui/translated.h"
 #include "ui/utf16.h"
 
 CAuthDlg::CAuthDlg()
@@ -50,7 +51,7 @@ bool CAuthDlg::FindDrive() {
 bool CAuthDlg::PassLockStateGate() {
   const char* refusal = auth::LockStateRefusal(deviceStatus_.LockState());
   if (refusal == nullptr) return true;
-  CloseWithMessage(ui::FromUtf8(refusal));
+  CloseWithMessage(ui::Translated(refusal));
   return false;
 }
 

@@ -1,7 +1,9 @@
 #include "auth/auth_resources.h"
 
+#include <wx/translation.h>
+
 #include "ui/about_dlg.h"
-#include "ui/utf16.h"
+#include "ui/translated.h"
 
 namespace auth {
 
@@ -14,25 +16,26 @@ ui::DialogTemplate AuthDialogTemplate() {
   // The texts of 1000 and 1001 only show the layout; they are emptied before
   // the dialog is first shown.
   return ui::DialogTemplate{
-      "Orselパスワード認証",
+      wxTRANSLATE("Orselパスワード認証"),
       268,
       83,
       8,
       {
-          {ui::kUnnumbered, ControlKind::kStaticText, "デバイスタイム", 109, 11, 48, 8},
+          {ui::kUnnumbered, ControlKind::kStaticText, wxTRANSLATE("デバイスタイム"), 109, 11, 48, 8},
           {kDeviceTimeText, ControlKind::kStaticText, "yyyy/mm/dd hh:mm:ss", 165, 10, 92, 8},
-          {kRemainingTimeCaption, ControlKind::kStaticText, "残り時間", 109, 22, 45, 8},
-          {kRemainingTimeText, ControlKind::kStaticText, "dd日 hh時間 mm分", 165, 21, 92, 8},
-          {ui::kUnnumbered, ControlKind::kStaticText, "パスワードの入力", 16, 38, 57, 8},
+          {kRemainingTimeCaption, ControlKind::kStaticText, wxTRANSLATE("残り時間"), 109, 22, 45, 8},
+          {kRemainingTimeText, ControlKind::kStaticText, wxTRANSLATE("dd日 hh時間 mm分"), 165, 21, 92, 8},
+          {ui::kUnnumbered, ControlKind::kStaticText, wxTRANSLATE("パスワードの入力"), 16, 38, 57, 8},
           {kPasswordEdit, ControlKind::kEdit, "", 81, 36, 180, 14,
            ui::kBorder | ui::kTabStop | ui::kPassword},
-          {kAuthenticateButton, ControlKind::kDefaultButton, "認証", 154, 61, 50, 14, ui::kTabStop},
-          {kCancelButton, ControlKind::kPushButton, "キャンセル", 211, 61, 50, 15, ui::kTabStop},
+          {kAuthenticateButton, ControlKind::kDefaultButton, wxTRANSLATE("認証"), 154, 61, 50, 14,
+           ui::kTabStop},
+          {kCancelButton, ControlKind::kPushButton, wxTRANSLATE("キャンセル"), 211, 61, 50, 15, ui::kTabStop},
       }};
 }
 
 ui::DialogTemplate AboutDialogTemplate() {
-  return ui::AboutTemplate("バージョン情報 Auth", "Auth Version 1.0");
+  return ui::AboutTemplate(wxTRANSLATE("バージョン情報 Auth"), "Auth Version 1.0");
 }
 
 std::vector<ui::DialogTemplate> DialogTemplates() {
@@ -40,7 +43,7 @@ std::vector<ui::DialogTemplate> DialogTemplates() {
 }
 
 wxString AboutItemText() {
-  return ui::FromUtf8("バージョン情報 Auth(&A)...");
+  return ui::Translated("バージョン情報 Auth(&A)...");
 }
 
 wxIcon ApplicationIcon() {

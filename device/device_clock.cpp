@@ -76,7 +76,7 @@ bool IsFieldOutOfRange(ClockFailure failure) {
 }
 
 DeviceClockText FormatDeviceClock(const TimeStatus& status, std::time_t now) {
-  if (status.ClockInvalid()) return {kClockInvalidText, std::nullopt};
+  if (status.ClockInvalid()) return {Tr(kClockInvalidText), std::nullopt};
 
   std::time_t deviceInstant = 0;
   if (auto failure = LocalFieldsToInstant(FieldsOf(status), &deviceInstant)) return Failed(*failure);
@@ -94,24 +94,24 @@ DeviceClockText FormatDeviceClock(const TimeStatus& status, std::time_t now) {
 }
 
 std::string ClockFailureText(ClockFailure failure) {
-  const std::string prefix = "時刻の変換に失敗しました。";
+  const std::string prefix = Tr("時刻の変換に失敗しました。");
   switch (failure) {
     case ClockFailure::kYearOutOfRange:
-      return prefix + "(不明なエラー: 年が範囲外です)";
+      return prefix + Tr("(不明なエラー: 年が範囲外です)");
     case ClockFailure::kMonthOutOfRange:
-      return prefix + "(不明なエラー: 月が範囲外です)";
+      return prefix + Tr("(不明なエラー: 月が範囲外です)");
     case ClockFailure::kDayOutOfRange:
-      return prefix + "(不明なエラー: 日が範囲外です)";
+      return prefix + Tr("(不明なエラー: 日が範囲外です)");
     case ClockFailure::kHourOutOfRange:
-      return prefix + "(不明なエラー: 時が範囲外です)";
+      return prefix + Tr("(不明なエラー: 時が範囲外です)");
     case ClockFailure::kMinuteOutOfRange:
-      return prefix + "(不明なエラー: 分が範囲外です)";
+      return prefix + Tr("(不明なエラー: 分が範囲外です)");
     case ClockFailure::kSecondOutOfRange:
-      return prefix + "(不明なエラー: 秒が範囲外です)";
+      return prefix + Tr("(不明なエラー: 秒が範囲外です)");
     case ClockFailure::kTimeOutOfRange:
       break;
   }
-  return prefix + "(無効なパラメーター: 1970年から3000年までの範囲外です)";
+  return prefix + Tr("(無効なパラメーター: 1970年から3000年までの範囲外です)");
 }
 
 }  // namespace orsel

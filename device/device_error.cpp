@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "device/translation.h"
+
 namespace orsel {
 
 ErrorInfo ReadErrorInfo(ORSEL_HANDLE handle) {
@@ -18,7 +20,7 @@ std::string DeviceErrorText(const ErrorInfo& error) {
     std::snprintf(detail, sizeof detail, "SENSE: %02X-%02X-%02X", unsigned{error.SenseKey()},
                   unsigned{error.Asc()}, unsigned{error.Ascq()});
   }
-  return std::string("SCSIコマンドのエラーが発生しました。\n\n") + detail;
+  return Tr("SCSIコマンドのエラーが発生しました。\n\n") + detail;
 }
 
 }  // namespace orsel

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "device/translation.h"
+
 namespace orsel {
 
 // Bits 0-2 of the status's lock byte, as both programs act on them. 0 and 1
@@ -19,7 +21,7 @@ enum class LockState : uint8_t {
 };
 
 // What both programs say of a lost drive.
-inline constexpr const char* kDriveLostText = "Orselドライブが失われました。";
+inline constexpr const char* kDriveLostText = TR_NOOP("Orselドライブが失われました。");
 
 inline bool IsUnnamed(LockState state) {
   return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kDriveLost);

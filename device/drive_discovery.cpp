@@ -1,6 +1,7 @@
 #include "device/drive_discovery.h"
 
 #include "device/device_link.h"
+#include "device/translation.h"
 
 namespace orsel {
 
@@ -34,11 +35,11 @@ DiscoveryResult DiscoverDrive() {
 const char* DiscoveryMessage(DiscoveryOutcome outcome) {
   switch (outcome) {
     case DiscoveryOutcome::kNoDrive:
-      return "Orselドライブが見つかりません。";
+      return TR_NOOP("Orselドライブが見つかりません。");
     case DiscoveryOutcome::kMoreThanOneDrive:
-      return "Orselドライブを１台のみ接続して下さい。";
+      return TR_NOOP("Orselドライブを１台のみ接続して下さい。");
     case DiscoveryOutcome::kNoHandle:
-      return "Orselのデバイスハンドルが取得できませんでした。";
+      return TR_NOOP("Orselのデバイスハンドルが取得できませんでした。");
     case DiscoveryOutcome::kFound:
     case DiscoveryOutcome::kStatusReadFailed:
       break;

@@ -30,7 +30,8 @@ struct DiscoveryResult {
 DiscoveryResult DiscoverDrive();
 
 // The UTF-8 text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty
-// for the two outcomes that have no fixed text.
+// for the two outcomes that have no fixed text. In the source language: the
+// front end translates it where it shows it.
 const char* DiscoveryMessage(DiscoveryOutcome outcome);
 
 }  // namespace orsel

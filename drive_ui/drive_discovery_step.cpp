@@ -3,6 +3,7 @@
 #include "device/drive_discovery.h"
 #include "drive_ui/device_error_report.h"
 #include "ui/template_dialog.h"
+#include "ui/translated.h"
 #include "ui/utf16.h"
 
 namespace drive_ui {
@@ -18,7 +19,7 @@ std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog) {
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
     case orsel::DiscoveryOutcome::kNoHandle:
-      ui::ShowMessage(&dialog, ui::FromUtf8(orsel::DiscoveryMessage(found.outcome)));
+      ui::ShowMessage(&dialog, ui::Translated(orsel::DiscoveryMessage(found.outcome)));
       break;
   }
   dialog.EndDialog(wxID_CANCEL);

@@ -158,6 +158,9 @@ class Session:
         # apart from any other copy on this machine.
         self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
                         GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
+        # The programs speak Japanese unless a test asks for another language.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            self.env.pop(name, None)
         self.programs = []
 
     def close(self):
@@ -259,17 +262,36 @@ class Session:
             self.xdotool("key", key)
             time.sleep(0.15)
 
-    def fill_set_password_dialog(self, program, password, retry_limit):
+    def fill_set_password_dialog(self, program, password, retry_limit,
+                                 texts=("パスワード設定", "パスワード", "パスワード(確認)", "パスワード認証失敗制限回数")):
         """Types the password twice and the limit into the open "パスワード設定"
-        dialog with the keyboard alone (Tab between the edits, Enter for OK)."""
-        dialog = program.window("パスワード設定")
-        self.focus_window(program, "パスワード設定")
-        for label in ("パスワード", "パスワード(確認)"):
+        dialog with the keyboard alone (Tab between the edits, Enter for OK).
+        `texts`: the dialog's caption and its three labels as shown."""
+        caption, password_label, confirm_label, limit_label = texts
+        dialog = program.window(caption)
+        self.focus_window(program, caption)
+        for label in (password_label, confirm_label):
             self.type_into(program.control(dialog, "password text", label), password)
             self.key("Tab")
-        self.type_into(program.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
+        self.type_into(program.control(dialog, "text", limit_label), retry_limit)
         self.key("Return")
         wait_for(lambda: dialog not in program.windows(), "the password dialog to close")
+
+    def fill_change_password_dialog(self, program, current, new, retry_limit,
+                                    texts=("パスワード変更", "現在のパスワード", "新しいパスワード",
+                                           "新しいパスワード(確認)", "パスワード認証失敗制限回数")):
+        """Types the current password, the new one twice and the limit into
+        the open "パスワード変更" dialog (Tab between the edits, Enter for OK)
+        and waits for it to close. `texts`: its caption and four labels as shown."""
+        caption, current_label, new_label, confirm_label, limit_label = texts
+        dialog = program.window(caption)
+        self.focus_window(program, caption)
+        for label, text in ((current_label, current), (new_label, new), (confirm_label, new)):
+            self.type_into(program.control(dialog, "password text", label), text)
+            self.key("Tab")
+        self.type_into(program.control(dialog, "text", limit_label), retry_limit)
+        self.key("Return")
+        wait_for(lambda: dialog not in program.windows(), "the change dialog to close")
 
     def tab_to(self, program, role_name, name, limit=25):
         """Moves the keyboard focus with Tab alone until it is on the control."""
@@ -322,6 +344,19 @@ class SystemTest(unittest.TestCase):
         self.assertLess(icon_y, label_y + label_height)
         wait_for(lambda: self.session._window_id(program, caption), f"a box captioned {caption!r}")
         return window, text
+
+    def authenticate(self, password, expected_box, title="Orselパスワード認証", label="パスワードの入力"):
+        """Starts Auth, types `password` into its edit (named `label`) and
+        presses Enter; answers the box that follows, which must read
+        `expected_box`. Returns the program."""
+        s = self.session
+        auth = s.start("Auth")
+        window = auth.window(title)
+        s.focus_window(auth, title)
+        s.type_into(auth.control(window, "password text", label), password)
+        s.key("Return")
+        self.answer_box(auth, expected_box)
+        return auth
 
     def answer_box(self, program, expected_text, button="OK"):
         window, text = program.message_box()

@@ -37,30 +37,12 @@ class DriveLifecycleTest(SystemTest):
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
 
-    def authenticate(self, password, expected_box):
-        s = self.session
-        auth = s.start("Auth")
-        window = auth.window(AUTH)
-        s.focus_window(auth, AUTH)
-        s.type_into(auth.control(window, "password text", "パスワードの入力"), password)
-        s.key("Return")
-        self.answer_box(auth, expected_box)
-        return auth
-
     def change_password(self, retry_limit="3", settings=None):
         s = self.session
         settings = settings or s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "パスワード設定"))
-        dialog = settings.window("パスワード変更")
-        s.focus_window(settings, "パスワード変更")
-        for label, text in (("現在のパスワード", PASSWORD), ("新しいパスワード", NEW_PASSWORD),
-                            ("新しいパスワード(確認)", NEW_PASSWORD)):
-            s.type_into(settings.control(dialog, "password text", label), text)
-            s.key("Tab")
-        s.type_into(settings.control(dialog, "text", "パスワード認証失敗制限回数"), retry_limit)
-        s.key("Return")
-        wait_for(lambda: dialog not in settings.windows(), "the change dialog to close")
+        s.fill_change_password_dialog(settings, PASSWORD, NEW_PASSWORD, retry_limit)
         s.click(settings.control(main, "push button", "OK"))
         self.assertTrue(settings.ended(), "Settings did not close after OK")
 

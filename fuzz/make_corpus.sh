@@ -11,7 +11,7 @@ library=$build/orselctrl/test-build/liborselctrl.so.1
 corpus=fuzz/corpus
 rm -rf "$corpus"
 mkdir -p "$corpus"/{area_table_fuzzer,time_status_fuzzer,error_info_fuzzer,drive_file_fuzzer,operations_fuzzer}
-mkdir -p "$corpus"/command_line_fuzzer "$corpus"/orsel_command_line_fuzzer
+mkdir -p "$corpus"/command_line_fuzzer "$corpus"/orsel_command_line_fuzzer "$corpus"/message_catalogue_fuzzer
 
 python3 - "$corpus" <<'PY'
 import struct, sys
@@ -165,5 +165,13 @@ assert lib.ORSEL_SetAreaInfos(h, entries, len(entries), 0)
 PY
 seed many_areas twenty_five_areas
 "$vdrive" remove many_areas
+
+# Catalogues: the one this build compiles, and headers and language variables
+# (LANGUAGE, LC_ALL, LC_MESSAGES and LANG, one a line) on their own.
+cmake --build "$build" --target orsel_catalogues >/dev/null
+cp "$build/share/locale/en/LC_MESSAGES/orsel.mo" "$corpus/message_catalogue_fuzzer/english"
+printf 'Plural-Forms: nplurals=3; plural=(n%%10==1 && n%%100!=11 ? 0 : n%%10>=2 && n%%10<=4 && (n%%100<10 || n%%100>=20) ? 1 : 2);\n' \
+  >"$corpus/message_catalogue_fuzzer/three_forms"
+printf 'de:ja:en\n\nen_GB.UTF-8@euro\nC.UTF-8' >"$corpus/message_catalogue_fuzzer/variables"
 
 ls -l "$corpus"/*

@@ -2,8 +2,8 @@
 # Installs the build into a scratch root and checks that a desktop system gets
 # what it needs: programs behind their launchers, the library with its
 # SONAME and pkg-config file, desktop entries, icons, the polkit action,
-# AppStream metadata that software centres accept, and a manual page without
-# warnings for every command.
+# AppStream metadata that software centres accept, a manual page without
+# warnings for every command, and the catalogues of the programs' texts.
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -14,7 +14,8 @@ for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/ors
   bin/orsel-vdrive bin/orsel share/bash-completion/completions/orsel lib/systemd/system/orsel-unlock.service \
   include/orselctrl.h share/applications/orsel-settings.desktop \
   share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
-  share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png; do
+  share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png \
+  share/locale/en/LC_MESSAGES/orsel.mo; do
   [ -e "$file" ] || { echo "missing: $file"; exit 1; }
 done
 library=$(find . -name 'liborselctrl.so.1' | head -n 1)

@@ -3,12 +3,14 @@
 # The drive lives in $ORSEL_VDRIVE_DIR, else in the per-user default folder;
 # a first run there creates one new drive named "demo".
 # Without a display, Settings is opened under Xvfb for a few seconds and a
-# screenshot is saved instead.
+# screenshot is saved instead. The language follows the environment
+# (LANG=en_US.UTF-8 scripts/run-settings.sh shows English); SHOT names the
+# screenshot's file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)" --target Settings Auth orsel-vdrive
+cmake --build --preset default -j"$(nproc)" --target Settings Auth orsel-vdrive orsel_catalogues
 vdrive=build/orselctrl/orsel-vdrive
 if [ -z "$("$vdrive" list)" ]; then
   "$vdrive" create --clock-valid demo
@@ -18,7 +20,7 @@ echo "Virtual drives:"
 if [ -n "${DISPLAY:-}" ]; then
   exec build/settings/Settings
 fi
-shot=build/settings-screenshot.png
+shot=${SHOT:-build/settings-screenshot.png}
 echo "No display: opening Settings under Xvfb and saving $shot"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   build/settings/Settings & pid=$!

@@ -12,6 +12,7 @@
 #include "settings/set_password_dlg.h"
 #include "ui/about_dlg.h"
 #include "ui/report_list.h"
+#include "ui/translated.h"
 #include "ui/utf16.h"
 
 using namespace settings;
@@ -87,18 +88,18 @@ bool CSettingsDlg::DiscoverDrive() {
 bool CSettingsDlg::PassesLockStateGate() {
   const StartUpGate gate = LockStateGate(form_.deviceStatus.LockState());
   if (gate.closes) {
-    CloseWithMessage(FromUtf8(gate.message));
+    CloseWithMessage(ui::Translated(gate.message));
     return false;
   }
-  if (gate.message) ShowMessage(FromUtf8(gate.message));
+  if (gate.message) ShowMessage(ui::Translated(gate.message));
   return true;
 }
 
 void CSettingsDlg::SetUpAreaList() {
   ui::ReportList* list = List(kAreaList);
-  list->InsertColumn(FromUtf8("ディスク"), ui::ColumnAlign::kCentre, 70);
-  list->InsertColumn(FromUtf8("タイプ"), ui::ColumnAlign::kLeft, 100);
-  list->InsertColumn(FromUtf8("容量"), ui::ColumnAlign::kRight, 100);
+  list->InsertColumn(ui::Translated("ディスク"), ui::ColumnAlign::kCentre, 70);
+  list->InsertColumn(ui::Translated("タイプ"), ui::ColumnAlign::kLeft, 100);
+  list->InsertColumn(ui::Translated("容量"), ui::ColumnAlign::kRight, 100);
 }
 
 bool CSettingsDlg::ReadAreaTableAndClock() {
@@ -108,7 +109,7 @@ bool CSettingsDlg::ReadAreaTableAndClock() {
   const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   if (!Succeeded(time)) return false;
   // Only the clock tick remembers an invalid clock; this is the warning alone.
-  if (time->ClockInvalid()) ShowMessage(FromUtf8(orsel::kClockInvalidText));
+  if (time->ClockInvalid()) ShowMessage(ui::Translated(orsel::kClockInvalidText));
   return true;
 }
 
@@ -122,7 +123,7 @@ void CSettingsDlg::OnPasswordButton() {
     }
   } else {
     if (form_.level2PasswordSet) {
-      ShowMessage(FromUtf8(kLevel2PasswordRefusalText));
+      ShowMessage(ui::Translated(kLevel2PasswordRefusalText));
       return;
     }
     CChangePasswordDlg dialog(this, form_.currentPassword, form_.password, form_.retryLimit);

@@ -12,6 +12,7 @@
 
 #include "ui/limited_edit.h"
 #include "ui/report_list.h"
+#include "ui/translated.h"
 #include "ui/utf16.h"
 
 namespace ui {
@@ -28,7 +29,7 @@ T* As(wxWindow* window) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTemplate)
-    : wxDialog(parent, wxID_ANY, FromUtf8(dialogTemplate.caption), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, Translated(dialogTemplate.caption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       timer_(this, 1) {
   SetFont(wxFont(dialogTemplate.pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
@@ -37,7 +38,16 @@ TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTem
   pixelsPerUnitY_ = GetCharHeight() / 8.0;
   BuildState state;
   for (const ControlTemplate& control : dialogTemplate.controls) CreateControl(control, state);
-  SetClientSize(DialogUnitsToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
+  // The window grows when a control outgrew it, with a margin beyond it.
+  wxSize client = DialogUnitsToPixels(wxSize(dialogTemplate.width, dialogTemplate.height));
+  const wxSize margin = DialogUnitsToPixels(wxSize(7, 7));
+  for (const wxWindow* window : templateOrder_) {
+    const wxRect box = window->GetRect();
+    if (box.width == 0 || box.height == 0) continue;
+    if (box.GetRight() >= client.x) client.x = box.GetRight() + 1 + margin.x;
+    if (box.GetBottom() >= client.y) client.y = box.GetBottom() + 1 + margin.y;
+  }
+  SetClientSize(client);
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
 
@@ -90,7 +100,7 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
   wxPoint pos = DialogUnitsToPixels(wxPoint(control.x, control.y));
   wxSize size = DialogUnitsToPixels(wxSize(control.width, control.height));
   int id = control.id == kUnnumbered ? wxID_ANY : control.id;
-  wxString text = FromUtf8(control.text);
+  const wxString text = Translated(control.text);
   wxWindow* window = nullptr;
   switch (control.kind) {
     case ControlKind::kStaticText: {
@@ -145,6 +155,13 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
     case ControlKind::kIcon:
       window = new wxStaticBitmap(this, id, wxNullBitmap, pos, size);
       break;
+  }
+  if (control.kind == ControlKind::kPushButton || control.kind == ControlKind::kDefaultButton ||
+      control.kind == ControlKind::kCheckBox || control.kind == ControlKind::kRadioButton) {
+    // The layout was measured for the Japanese texts: a button whose text,
+    // in whatever language, needs more room keeps its place and grows.
+    const wxSize best = window->GetBestSize();
+    if (best.x > size.x) window->SetSize(wxSize(best.x, size.y));
   }
   if (control.kind != ControlKind::kRadioButton && control.kind != ControlKind::kStaticText)
     lastRadioGroup.reset();

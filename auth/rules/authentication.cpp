@@ -16,13 +16,14 @@ orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel
     const orsel::AuthKey key = orsel::DeriveAuthKey(password.View());
     return device.Authenticate(key);
   }();
-  if (authenticated) return orsel::Completed(true, Notice{kAuthenticatedText, NoticeKind::kInformation});
+  if (authenticated)
+    return orsel::Completed(true, Notice{orsel::Tr(kAuthenticatedText), NoticeKind::kInformation});
   const orsel::ErrorInfo& error = authenticated.Error();
   if (error.IsWrongPasswordAtAuthentication()) {
     return {.ending = Ending::kWrongPassword,
             .failedCall = Operation::kAuthenticate,
             .error = error,
-            .notice = Notice{kWrongPasswordText, NoticeKind::kError},
+            .notice = Notice{orsel::Tr(kWrongPasswordText), NoticeKind::kError},
             .pauseAfterNotice = kWrongPasswordPause};
   }
   // Only a fresh status tells a lost drive from any other failure.
@@ -32,7 +33,7 @@ orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel
     return {.ending = Ending::kDriveLost,
             .failedCall = Operation::kAuthenticate,
             .error = error,
-            .notice = Notice{orsel::kDriveLostText, NoticeKind::kError},
+            .notice = Notice{orsel::Tr(orsel::kDriveLostText), NoticeKind::kError},
             .closes = true};
   }
   // Read again now: the record still describes the failed authentication.

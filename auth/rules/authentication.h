@@ -6,11 +6,12 @@
 #include "device/device_link.h"
 #include "device/secret_text.h"
 #include "device/sequence_outcome.h"
+#include "device/translation.h"
 
 namespace auth {
 
-inline constexpr const char* kAuthenticatedText = "認証に成功しました。";
-inline constexpr const char* kWrongPasswordText = "認証に失敗しました。";
+inline constexpr const char* kAuthenticatedText = TR_NOOP("認証に成功しました。");
+inline constexpr const char* kWrongPasswordText = TR_NOOP("認証に失敗しました。");
 // Holds the next attempt back after a wrong password.
 inline constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 

@@ -1,5 +1,7 @@
 #include "auth/rules/lock_state_gate.h"
 
+#include "device/translation.h"
+
 namespace auth {
 
 const char* LockStateRefusal(orsel::LockState lockState) {
@@ -7,9 +9,9 @@ const char* LockStateRefusal(orsel::LockState lockState) {
     case orsel::LockState::kNoAuthentication:
     case orsel::LockState::kNoAuthenticationAlt:
     case orsel::LockState::kUnlocked:
-      return "認証の必要はありません。";
+      return TR_NOOP("認証の必要はありません。");
     case orsel::LockState::kLevel2Locked:
-      return "L2パスワードはこのツールでは認証できません。";
+      return TR_NOOP("L2パスワードはこのツールでは認証できません。");
     case orsel::LockState::kDriveLost:
       return orsel::kDriveLostText;
     case orsel::LockState::kLocked:

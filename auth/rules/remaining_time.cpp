@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "device/translation.h"
+
 namespace auth {
 
 namespace {
@@ -10,9 +12,9 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kSecondsPerHour = 3600;
 constexpr uint32_t kSecondsPerMinute = 60;
 
-std::string Piece(const char* format, uint32_t value) {
+std::string Piece(const std::string& format, uint32_t value) {
   char text[32];
-  std::snprintf(text, sizeof text, format, static_cast<int>(value));
+  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(value));
   return text;
 }
 }  // namespace
@@ -28,20 +30,21 @@ std::string FormatRemainingTime(const orsel::TimeStatus& status) {
 
   std::string text;
   if (const uint32_t days = remaining / kSecondsPerDay; days != 0) {
-    text += Piece("%d 日 ", days);
+    text += Piece(orsel::TrPlural("%d 日 ", "%d 日 ", days), days);
     remaining %= kSecondsPerDay;
   }
   if (const uint32_t hours = remaining / kSecondsPerHour; hours != 0) {
-    text += Piece("%d 時間 ", hours);
+    text += Piece(orsel::TrPlural("%d 時間 ", "%d 時間 ", hours), hours);
     remaining %= kSecondsPerHour;
   }
-  text += Piece("%d 分", remaining / kSecondsPerMinute);
+  const uint32_t minutes = remaining / kSecondsPerMinute;
+  text += Piece(orsel::TrPlural("%d 分", "%d 分", minutes), minutes);
   return text;
 }
 
 std::optional<std::string> RemainingTimeText(const orsel::TimeStatus& status) {
   if (status.ErasePeriodSeconds() == 0) return std::nullopt;
-  if (status.Expired()) return "期限切れ";
+  if (status.Expired()) return orsel::Tr("期限切れ");
   return FormatRemainingTime(status);
 }
 

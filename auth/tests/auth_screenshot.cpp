@@ -1,5 +1,7 @@
 // Shows the Auth dialog on a scripted locked drive, with a password typed
-// and one clock tick shown, and saves a picture of it: auth_screenshot OUT.png
+// and one clock tick shown, and saves a picture of it:
+//   auth_screenshot OUT.png [LANGUAGE]
+// in Japanese, or in LANGUAGE from this build tree's catalogue.
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -11,6 +13,7 @@
 
 #include "auth/auth_dlg.h"
 #include "auth/auth_resources.h"
+#include "drive_ui/user_language.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "ui/limited_edit.h"
 
@@ -27,8 +30,13 @@ orsel::TimeStatus DriveTime() {
 class ScreenshotApp : public wxApp {
  public:
   bool OnInit() override {
-    if (argc != 2) {
-      std::fprintf(stderr, "usage: auth_screenshot OUT.png\n");
+    if (argc != 2 && argc != 3) {
+      std::fprintf(stderr, "usage: auth_screenshot OUT.png [LANGUAGE]\n");
+      return false;
+    }
+    if (argc == 3 &&
+        !drive_ui::UseLanguage(argv[2].utf8_string(), {wxString::FromUTF8(ORSEL_BUILD_LOCALE_DIR)})) {
+      std::fprintf(stderr, "no catalogue for %s\n", static_cast<const char*>(argv[2].utf8_str()));
       return false;
     }
     output_ = argv[1];

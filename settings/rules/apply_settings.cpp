@@ -37,10 +37,11 @@ std::optional<SequenceOutcome> ChangePassword(const orsel::DeviceLink& device, c
   const orsel::Outcome changed = device.ChangeAuthInfoL1(newKey, currentKey, change.retryLimit);
   if (changed) return std::nullopt;
   if (changed.Error().IsWrongCurrentPasswordAtChange()) {
-    return SequenceOutcome{.ending = orsel::Ending::kWrongPassword,
-                           .failedCall = Operation::kChangeAuthInfoL1,
-                           .error = changed.Error(),
-                           .notice = orsel::Notice{kWrongCurrentPasswordText, orsel::NoticeKind::kWarning}};
+    return SequenceOutcome{
+        .ending = orsel::Ending::kWrongPassword,
+        .failedCall = Operation::kChangeAuthInfoL1,
+        .error = changed.Error(),
+        .notice = orsel::Notice{orsel::Tr(kWrongCurrentPasswordText), orsel::NoticeKind::kWarning}};
   }
   // Read again, as every device error report does.
   return Failed(Operation::kChangeAuthInfoL1, changed.Error(), device.ReadErrorInfo(), false);
@@ -55,7 +56,7 @@ orsel::SequenceOutcome ApplyChanges(const orsel::DeviceLink& device,
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!status) return Failed(Operation::kGetDeviceStatus, status.Error(), kCloses);
   if (status->LockState() != orsel::LockState::kUnlocked)
-    return orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}, kCloses);
+    return orsel::Refused(orsel::Notice{orsel::Tr(kNotUnlockedText), orsel::NoticeKind::kWarning}, kCloses);
   if (passwordChange) {
     if (std::optional<SequenceOutcome> refused = ChangePassword(device, *passwordChange)) return *refused;
   }

@@ -10,10 +10,11 @@
 #include "device/device_link.h"
 #include "device/secret_text.h"
 #include "device/sequence_outcome.h"
+#include "device/translation.h"
 
 namespace settings {
 
-inline constexpr const char* kWrongCurrentPasswordText = "現在のパスワードが間違っています。";
+inline constexpr const char* kWrongCurrentPasswordText = TR_NOOP("現在のパスワードが間違っています。");
 
 struct InitialSetup {
   const orsel::AreaTable& plannedTable;  // its entries as its entry count announces them

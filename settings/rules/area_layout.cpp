@@ -54,11 +54,12 @@ bool PlanTwoAreas(orsel::AreaTable& table, const orsel::AskUser& ask) {
 
 SequenceOutcome ResetAreas(const orsel::DeviceLink& device, bool deviceHasProtectedArea,
                            const orsel::AskUser& ask) {
-  if (!ask(orsel::Notice{kResetQuestionText, orsel::NoticeKind::kInformation})) return orsel::Declined();
+  if (!ask(orsel::Notice{orsel::Tr(kResetQuestionText), orsel::NoticeKind::kInformation}))
+    return orsel::Declined();
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!status) return Failed(Operation::kGetDeviceStatus, status.Error(), kStaysOpen);
   if (deviceHasProtectedArea && !ResetAllowed(status->LockState()))
-    return orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}, kCloses);
+    return orsel::Refused(orsel::Notice{orsel::Tr(kNotUnlockedText), orsel::NoticeKind::kWarning}, kCloses);
   // A lost drive takes no period calls.
   if (status->LockState() != orsel::LockState::kDriveLost) {
     if (const orsel::Outcome erase = device.SetErasePeriod(0); !erase)

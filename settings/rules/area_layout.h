@@ -7,10 +7,11 @@
 #include "device/area_table.h"
 #include "device/device_link.h"
 #include "device/sequence_outcome.h"
+#include "device/translation.h"
 
 namespace settings {
 
-inline constexpr const char* kResetQuestionText = "領域設定を初期化しても良いですか？";
+inline constexpr const char* kResetQuestionText = TR_NOOP("領域設定を初期化しても良いですか？");
 
 // Asks whether to plan the two areas, with their size; on Yes writes the
 // layout into `table` (only this copy changes) and answers true.

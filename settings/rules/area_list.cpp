@@ -2,23 +2,25 @@
 
 #include <cstdio>
 
+#include "device/translation.h"
+
 namespace settings {
 
 namespace {
 
 template <class... Values>
-std::string Formatted(const char* format, Values... values) {
+std::string Formatted(const std::string& format, Values... values) {
   char text[160];
-  std::snprintf(text, sizeof text, format, values...);
+  std::snprintf(text, sizeof text, format.c_str(), values...);
   return text;
 }
 
 std::string AreaTypeText(uint8_t areaType) {
   switch (areaType) {
     case orsel::AreaEntry::kNormalArea:
-      return "通常領域";
+      return orsel::Tr("通常領域");
     case orsel::AreaEntry::kProtectedArea:
-      return "保護領域";
+      return orsel::Tr("保護領域");
     default:
       return Formatted("%02Xh", static_cast<unsigned>(areaType));
   }
@@ -31,9 +33,9 @@ std::vector<AreaRow> AreaListRows(const orsel::AreaTable& table) {
   for (std::size_t i = 0; i < table.ListedEntryCount(); ++i) {
     const orsel::AreaEntry entry = table.Entry(i);
     AreaRow row{Formatted("Disk%u", static_cast<unsigned>(i + 1)), AreaTypeText(entry.AreaType()),
-                "全セクタ"};
+                orsel::Tr("全セクタ")};
     if (entry.IsUnallocated()) {
-      row.type = "空き領域";
+      row.type = orsel::Tr("空き領域");
     } else {
       row.size = Formatted("%uMB", entry.SizeInMegabytes());
     }
@@ -50,16 +52,16 @@ bool ListsProtectedArea(const orsel::AreaTable& table) {
 }
 
 std::string TotalCapacityText(const orsel::AreaTable& table) {
-  return Formatted("合計容量 %uMB", table.TotalMegabytes());
+  return Formatted(orsel::Tr("合計容量 %uMB"), table.TotalMegabytes());
 }
 
 std::string FreeCapacityText(const orsel::AreaTable& table) {
-  return Formatted("空き容量 %uMB", table.FreeMegabytes());
+  return Formatted(orsel::Tr("空き容量 %uMB"), table.FreeMegabytes());
 }
 
 std::string PlanningQuestion(const orsel::AreaTable& table) {
   const unsigned long long megabytes = table.PlannedAreaMegabytes();
-  return Formatted("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。", megabytes, megabytes);
+  return Formatted(orsel::Tr("通常領域 %lluMB, 保護領域 %lluMBで領域設定を行います。"), megabytes, megabytes);
 }
 
 }  // namespace settings

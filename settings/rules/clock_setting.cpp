@@ -12,7 +12,7 @@ orsel::SequenceOutcome SetDriveClock(const orsel::DeviceLink& device, std::time_
   if (const orsel::Outcome set = device.SetCurrentTime(*record); !set)
     return orsel::Failed(orsel::Operation::kSetCurrentTime, set.Error(), false);
   if (!clockInvalid) return orsel::Completed(false);
-  return orsel::Completed(true, orsel::Notice{kClockSetText, orsel::NoticeKind::kWarning});
+  return orsel::Completed(true, orsel::Notice{orsel::Tr(kClockSetText), orsel::NoticeKind::kWarning});
 }
 
 }  // namespace settings

@@ -5,10 +5,11 @@
 
 #include "device/device_link.h"
 #include "device/sequence_outcome.h"
+#include "device/translation.h"
 
 namespace settings {
 
-inline constexpr const char* kClockSetText = "時刻同期を行いました。";
+inline constexpr const char* kClockSetText = TR_NOOP("時刻同期を行いました。");
 
 // Sends `now` broken down in UTC. A drive whose clock a tick has seen
 // invalid (`clockInvalid`) is told so and the dialog closes; otherwise the

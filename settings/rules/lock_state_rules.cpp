@@ -6,7 +6,7 @@ StartUpGate LockStateGate(orsel::LockState lockState) {
   switch (lockState) {
     case orsel::LockState::kLevel2Locked:
     case orsel::LockState::kLocked:
-      return {"パスワード認証して下さい。", true};
+      return {TR_NOOP("パスワード認証して下さい。"), true};
     case orsel::LockState::kDriveLost:
       return {orsel::kDriveLostText, false};
     default:

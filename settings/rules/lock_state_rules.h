@@ -3,13 +3,14 @@
 #pragma once
 
 #include "device/device_status.h"
+#include "device/translation.h"
 
 namespace settings {
 
-inline constexpr const char* kNotUnlockedText = "Orselがアンロック状態ではありません。";
+inline constexpr const char* kNotUnlockedText = TR_NOOP("Orselがアンロック状態ではありません。");
 
 struct StartUpGate {
-  const char* message = nullptr;  // UTF-8; none when nullptr
+  const char* message = nullptr;  // UTF-8, untranslated; none when nullptr
   bool closes = false;            // the dialog ends after the message
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/translation.h"
+
 namespace settings {
 
 inline constexpr size_t kRetryLimitChars = 2;
@@ -16,7 +18,7 @@ inline constexpr uint8_t kMaxRetryLimit = 99;
 
 // A drive with a level-2 password keeps its level-1 password as it is.
 inline constexpr const char* kLevel2PasswordRefusalText =
-    "L2パスワードが設定されている為、このツールではパスワード変更できません。";
+    TR_NOOP("L2パスワードが設定されている為、このツールではパスワード変更できません。");
 
 // The limit edit's text read as an integer, low 8 bits kept: "-1" is 255.
 uint8_t ParseRetryLimit(std::u16string_view text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/template_dialog.h"
+#include "ui/translated.h"
 #include "ui/utf16.h"
 
 namespace ui::testing {
@@ -20,9 +21,9 @@ std::string NameOf(const ControlTemplate& control) {
   return control.id == kUnnumbered ? "'" + control.text + "'" : "control " + std::to_string(control.id);
 }
 
-wxSize TextExtent(wxWindow* window, const std::string& text) {
+wxSize TextExtent(wxWindow* window, const wxString& text) {
   wxSize needed;
-  for (const wxString& line : wxSplit(FromUtf8(text), '\n', '\0')) {
+  for (const wxString& line : wxSplit(text, '\n', '\0')) {
     const wxSize extent = window->GetTextExtent(line);
     needed.x = std::max(needed.x, extent.x);
     needed.y += extent.y;
@@ -36,7 +37,8 @@ wxSize TextExtent(wxWindow* window, const std::string& text) {
 void ExpectTextFits(const ControlTemplate& control, wxWindow* window) {
   if (control.text.empty() || control.kind == ControlKind::kEdit || control.kind == ControlKind::kReportList)
     return;
-  const wxSize needed = TextExtent(window, control.text);
+  // Measured as shown: in the language of the loaded catalogue.
+  const wxSize needed = TextExtent(window, Translated(control.text));
   const wxSize room = window->GetSize();
   EXPECT_LE(needed.y, room.y) << NameOf(control) << ": its text is taller than the control";
   if (!dynamic_cast<wxStaticText*>(window)) {
@@ -52,7 +54,7 @@ void ExpectShownWhole(TemplateDialog& dialog, int id, const std::string& text) {
   ASSERT_NE(window, nullptr);
   dialog.SetControlText(id, FromUtf8(text));
   EXPECT_EQ(dialog.ControlText(id), FromUtf8(text));
-  const wxSize needed = TextExtent(window, text);
+  const wxSize needed = TextExtent(window, FromUtf8(text));
   const wxSize room = window->GetSize();
   EXPECT_LE(needed.x, room.x) << "the text wraps";
   EXPECT_LE(needed.y, room.y) << "the text is cut below";
@@ -94,6 +96,26 @@ void ExpectWellLaidOut(const DialogTemplate& dialogTemplate, const TextsSetLater
                                                 << NameOf(dialogTemplate.controls[i - 1]);
   }
   for (const auto& [id, text] : textsSetLater) ExpectShownWhole(*dialog, id, text);
+  dialog->Destroy();
+}
+
+bool HasJapanese(const wxString& text) {
+  for (wxUniChar ch : text) {
+    const auto cp = static_cast<char32_t>(ch.GetValue());
+    if ((cp >= 0x3000 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF)) return true;
+  }
+  return false;
+}
+
+void ExpectNoJapaneseShown(const DialogTemplate& dialogTemplate) {
+  SCOPED_TRACE("dialog '" + dialogTemplate.caption + "'");
+  auto* dialog = new TemplateDialog(nullptr, dialogTemplate);
+  EXPECT_FALSE(HasJapanese(dialog->GetTitle())) << dialog->GetTitle();
+  for (wxWindow* window : dialog->ControlsInTemplateOrder()) {
+    const auto* label = dynamic_cast<wxStaticText*>(window);
+    const wxString shown = label ? label->GetLabelText() : window->GetLabel();
+    EXPECT_FALSE(HasJapanese(shown)) << shown;
+  }
   dialog->Destroy();
 }
 

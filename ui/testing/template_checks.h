@@ -4,6 +4,8 @@
 // keyboard visits the controls in template order.
 #pragma once
 
+#include <wx/string.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,5 +20,11 @@ namespace ui::testing {
 using TextsSetLater = std::vector<std::pair<int, std::string>>;
 
 void ExpectWellLaidOut(const DialogTemplate& dialogTemplate, const TextsSetLater& textsSetLater = {});
+
+// Whether `text` holds a Japanese character (kana, kanji, full-width forms).
+bool HasJapanese(const wxString& text);
+// Under another language's catalogue: no caption or control text of the
+// dialog is left in Japanese.
+void ExpectNoJapaneseShown(const DialogTemplate& dialogTemplate);
 
 }  // namespace ui::testing

@@ -1,0 +1,62 @@
+// A compiled catalogue (.mo) read by the project itself, for front ends
+// without a toolkit: the C library's gettext ignores LANGUAGE under the C
+// locale and gives up on a locale that is not generated, and only C.UTF-8
+// may be. Every byte of the file is checked before it is used: a damaged
+// file is no catalogue.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/translation.h"
+#include "device/ui_language.h"
+
+namespace orsel {
+
+// The plural rule of a catalogue ("nplurals=2; plural=(n != 1);"): which form
+// a count takes.
+class PluralRule {
+ public:
+  // The rule of a header's Plural-Forms line; one form for all counts when
+  // the header has none, nullopt when it has one that does not parse.
+  static std::optional<PluralRule> FromHeader(std::string_view header);
+  std::size_t FormCount() const { return formCount_; }
+  std::size_t FormOf(unsigned long count) const;
+
+  struct Node;
+
+ private:
+  std::size_t formCount_ = 1;
+  std::shared_ptr<const Node> expression_;
+};
+
+class MessageCatalogue : public Translator {
+ public:
+  static constexpr std::size_t kMaxFileSize = 1 << 22;
+
+  static std::optional<MessageCatalogue> Parse(std::string_view bytes);
+  // A regular file, not reached through a link at its last step, of at most
+  // kMaxFileSize bytes.
+  static std::optional<MessageCatalogue> Load(const std::string& path);
+
+  std::optional<std::string> Singular(const char* text) const override;
+  std::optional<std::string> Plural(const char* singular, const char* plural,
+                                    unsigned long count) const override;
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  std::map<std::string, std::vector<std::string>, std::less<>> entries_;  // source text: its forms
+  PluralRule rule_;
+};
+
+// The catalogue of the "orsel" domain the environment asks for, from
+// <folder>/<language>/LC_MESSAGES/orsel.mo; nullopt for the source texts.
+std::optional<MessageCatalogue> LoadUserCatalogue(const std::string& folder,
+                                                  const LanguageEnvironment& environment);
+
+}  // namespace orsel

@@ -1,0 +1,97 @@
+// The lookup seam the texts go through: the source texts without a
+// catalogue, the catalogue's words with one, and never a translated format
+// whose conversions differ from the source's.
+#include "device/translation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace orsel {
+namespace {
+
+// A catalogue of a two-form language (one, other).
+class TableTranslator : public Translator {
+ public:
+  std::map<std::string, std::string> singular;
+  std::map<std::string, std::pair<std::string, std::string>> plural;
+
+  std::optional<std::string> Singular(const char* text) const override {
+    auto found = singular.find(text);
+    if (found == singular.end()) return std::nullopt;
+    return found->second;
+  }
+  std::optional<std::string> Plural(const char* text, const char*, unsigned long count) const override {
+    auto found = plural.find(text);
+    if (found == plural.end()) return std::nullopt;
+    return count == 1 ? found->second.first : found->second.second;
+  }
+};
+
+class TranslationTest : public ::testing::Test {
+ protected:
+  TranslationTest() {
+    catalogue_.singular = {{"認証に失敗しました。", "Authentication failed."},
+                           {"合計容量 %uMB", "Total %u MB"},
+                           {"空き容量 %uMB", "Free %s MB"},
+                           {"通常領域 %lluMB, 保護領域 %lluMB", "%llu MB"}};
+    catalogue_.plural = {{"%d 日 ", {"%d day ", "%d days "}}, {"%d 分", {"%d min", "%n min"}}};
+  }
+  ~TranslationTest() override { UseTranslator(nullptr); }
+
+  TableTranslator catalogue_;
+};
+
+TEST_F(TranslationTest, WithoutACatalogueEveryTextStaysAsWritten) {
+  UseTranslator(nullptr);
+  EXPECT_EQ(Tr("認証に失敗しました。"), "認証に失敗しました。");
+  EXPECT_EQ(TrPlural("%d 日 ", "%d 日 ", 3), "%d 日 ");
+  EXPECT_EQ(TrPlural("one %d", "many %d", 1), "one %d");
+  EXPECT_EQ(TrPlural("one %d", "many %d", 0), "many %d");
+}
+
+TEST_F(TranslationTest, TheCatalogueGivesItsWordsAndPluralForms) {
+  UseTranslator(&catalogue_);
+  EXPECT_EQ(Tr("認証に失敗しました。"), "Authentication failed.");
+  EXPECT_EQ(Tr("合計容量 %uMB"), "Total %u MB");
+  EXPECT_EQ(Tr("認証に成功しました。"), "認証に成功しました。") << "a text the catalogue lacks";
+  EXPECT_EQ(TrPlural("%d 日 ", "%d 日 ", 1), "%d day ");
+  EXPECT_EQ(TrPlural("%d 日 ", "%d 日 ", 26), "%d days ");
+}
+
+TEST_F(TranslationTest, AFormatWithOtherConversionsIsNotUsed) {
+  UseTranslator(&catalogue_);
+  EXPECT_EQ(Tr("空き容量 %uMB"), "空き容量 %uMB") << "%s where %u was";
+  EXPECT_EQ(Tr("通常領域 %lluMB, 保護領域 %lluMB"), "通常領域 %lluMB, 保護領域 %lluMB")
+      << "one conversion short";
+  EXPECT_EQ(TrPlural("%d 分", "%d 分", 1), "%d min");
+  EXPECT_EQ(TrPlural("%d 分", "%d 分", 5), "%d 分") << "%n in the plural form";
+}
+
+TEST(SameConversionsTest, ComparesConversionsInOrder) {
+  struct Case {
+    const char* source;
+    const char* translated;
+    bool same;
+  };
+  const Case cases[] = {
+      {"no format", "kein Format", true},
+      {"%d 日 ", "%d d ", true},
+      {"SENSE: %02X-%02X", "SENSE %02X/%02X", true},
+      {"100%% %u", "%u (100%%)", true},
+      {"%u", "%d", false},
+      {"%02X", "%X", false},
+      {"%u %s", "%s %u", false},
+      {"%u", "%u %u", false},
+      {"%u", "", false},
+      {"trailing %", "trailing %", true},
+      {"%", "%d", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameConversions(c.source, c.translated), c.same) << c.source << " / " << c.translated;
+  }
+}
+
+}  // namespace
+}  // namespace orsel

@@ -1,0 +1,55 @@
+#include "device/translation.h"
+
+#include <string_view>
+
+namespace orsel {
+
+namespace {
+
+const Translator* currentTranslator = nullptr;
+
+// The conversions of a printf format, flags and widths included ("%02X"),
+// each as written; "%%" is no conversion.
+std::string Conversions(std::string_view format) {
+  std::string found;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = format.find_first_of("diouxXeEfFgGaAcspn", i + 1);
+    const std::size_t stop = end == std::string_view::npos ? format.size() : end + 1;
+    found.append(format.substr(i, stop - i));
+    found.push_back('\0');
+    i = stop - 1;
+  }
+  return found;
+}
+
+std::string Chosen(const char* source, const std::optional<std::string>& translated) {
+  if (!translated || !SameConversions(source, translated->c_str())) return source;
+  return *translated;
+}
+
+}  // namespace
+
+void UseTranslator(const Translator* translator) {
+  currentTranslator = translator;
+}
+
+bool SameConversions(const char* source, const char* translated) {
+  return Conversions(source) == Conversions(translated);
+}
+
+std::string Tr(const char* text) {
+  return Chosen(text, currentTranslator ? currentTranslator->Singular(text) : std::nullopt);
+}
+
+std::string TrPlural(const char* singular, const char* plural, unsigned long count) {
+  const char* source = count == 1 ? singular : plural;
+  return Chosen(source,
+                currentTranslator ? currentTranslator->Plural(singular, plural, count) : std::nullopt);
+}
+
+}  // namespace orsel

@@ -1,0 +1,66 @@
+// A catalogue file as a front end without a toolkit loads it, the plural rule
+// of its header, the texts looked up through it, and the language variables
+// the catalogue is chosen by: none of it may read outside its bytes, and a
+// translated format never differs from its source in its conversions.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/message_catalogue.h"
+#include "device/translation.h"
+#include "device/ui_language.h"
+#include "fuzz_check.h"
+
+namespace orsel::fuzz {
+namespace {
+
+void LookUp(const MessageCatalogue& catalogue, std::string_view bytes) {
+  UseTranslator(&catalogue);
+  const std::string probe(bytes.substr(0, 64));
+  for (const char* text : {"合計容量 %uMB", "認証に失敗しました。", "%d 日 ", probe.c_str()}) {
+    const std::string shown = Tr(text);
+    Expect(SameConversions(text, shown.c_str()), "a translated format keeps its conversions");
+    for (unsigned long count : {0ul, 1ul, 2ul, 11ul, 101ul, 4294967295ul}) {
+      const std::string form = TrPlural(text, text, count);
+      Expect(SameConversions(text, form.c_str()), "a plural form keeps its conversions");
+    }
+  }
+  UseTranslator(nullptr);
+}
+
+void ChooseLanguage(std::string_view bytes) {
+  std::vector<std::string_view> fields;
+  while (fields.size() < 4) {
+    const std::size_t newline = bytes.find('\n');
+    fields.push_back(bytes.substr(0, newline));
+    if (newline == std::string_view::npos) break;
+    bytes.remove_prefix(newline + 1);
+  }
+  fields.resize(4);
+  const LanguageEnvironment environment{fields[0], fields[1], fields[2], fields[3]};
+  for (const std::string& candidate : CatalogueCandidates(environment)) {
+    Expect(!candidate.empty() && candidate.find('/') == std::string::npos &&
+               candidate.find('.') == std::string::npos,
+           "a candidate is a plain name");
+    const bool japanese = candidate.substr(0, 2) == "ja" &&
+                          (candidate.size() == 2 || candidate[2] == '_' || candidate[2] == '@');
+    Expect(!japanese, "Japanese needs no catalogue");
+  }
+}
+
+}  // namespace
+}  // namespace orsel::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (std::optional<orsel::MessageCatalogue> catalogue = orsel::MessageCatalogue::Parse(bytes))
+    orsel::fuzz::LookUp(*catalogue, bytes);
+  if (std::optional<orsel::PluralRule> rule = orsel::PluralRule::FromHeader(bytes)) {
+    for (unsigned long count : {0ul, 1ul, 5ul, 21ul, 4294967295ul}) rule->FormOf(count);
+  }
+  orsel::fuzz::ChooseLanguage(bytes);
+  return 0;
+}

@@ -1,0 +1,13 @@
+// A text written in the source language (UTF-8), as the user reads it: from
+// the catalogue loaded for the user's language, else as written.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+namespace ui {
+
+wxString Translated(const std::string& text);
+
+}  // namespace ui
