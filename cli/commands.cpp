@@ -87,7 +87,7 @@ std::variant<Drive, int> FindDrive(Console& console) {
 
 // Reads a password; a failure is reported and answered with its exit status.
 std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::SecretText& password) {
-  switch (console.ReadPassword(Translate(prompt), password)) {
+  switch (console.ReadPassword(Translate(prompt).c_str(), password)) {
     case SecretLine::kRead:
       if (!password.IsEmpty()) return std::nullopt;
       [[fallthrough]];
@@ -353,7 +353,7 @@ int RunCommand(const Request& request, Console& console) {
   }
 }
 
-const char* HelpText(Command command) {
+std::string HelpText(Command command) {
   switch (command) {
     case Command::kNone:
       break;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/command_line.h"
@@ -44,7 +45,7 @@ class Console {
 int RunCommand(const Request& request, Console& console);
 
 // The help text of the program (kNone) or a command.
-const char* HelpText(Command command);
+std::string HelpText(Command command);
 
 // Three tries in all on a terminal; each wrong one counts on the drive.
 inline constexpr int kUnlockAttempts = 3;

@@ -31,17 +31,18 @@ const char* LockStateMeaning(orsel::LockState state) {
 }
 
 std::string Line(const char* label, const std::string& value) {
-  return std::string(Translate(label)) + value + "\n";
+  return Translate(label) + value + "\n";
 }
 
 std::string ErasePeriodText(uint32_t seconds) {
   const std::optional<settings::ShownPeriod> shown = settings::ShowDrivePeriod(seconds);
   if (!shown) return Translate(texts::kEraseOff);
   char text[64];
-  std::snprintf(
-      text, sizeof text,
-      Translate(shown->unit == settings::EraseUnit::kDays ? texts::kDaysFormat : texts::kMinutesFormat),
-      shown->value);
+  std::snprintf(text, sizeof text,
+                (shown->unit == settings::EraseUnit::kDays ? orsel::TrPlural("%d 日", "%d 日", shown->value)
+                                                           : orsel::TrPlural("%d 分", "%d 分", shown->value))
+                    .c_str(),
+                shown->value);
   return text;
 }
 

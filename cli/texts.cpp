@@ -2,8 +2,8 @@
 
 namespace cli {
 
-const char* Translate(const char* text) {
-  return text;
+std::string Translate(const char* text) {
+  return orsel::Tr(text);
 }
 
 }  // namespace cli

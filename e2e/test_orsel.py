@@ -82,6 +82,31 @@ class OrselTest(SystemTest):
             for secret in SECRETS:
                 self.assertNotIn(secret, output)
 
+    def test_english_under_an_english_locale(self):
+        """The catalogue the dialogs use speaks for orsel too: its own texts,
+        the shared rules' texts and the plural forms; Japanese otherwise."""
+        s = self.session
+        s.vdrive("create", "--clock-valid", "drive")
+        english = {"LANG": "en_US.UTF-8"}
+        code, out, _ = self.orsel("--help", **english)
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("Usage: orsel [--help] COMMAND [OPTIONS]"), out)
+        code, out, _ = self.orsel("--help", LANG="C.UTF-8")
+        self.assertTrue(out.startswith("使い方: orsel"), out)
+
+        code, _, err = self.orsel("setup", "--limit", "2", "--erase-after", "1d",
+                                  stdin=f"{PASSWORD}\n{PASSWORD}\n", **english)
+        self.assertEqual(code, 0, err)
+        self.assertIn("The drive will get a normal area of 1920 MB and a protected area of 1920 MB.", err)
+        code, out, _ = self.orsel("status", **english)
+        self.assertEqual(code, 0)
+        for line in ("Lock state: 3 (waiting for the password)\n", "Erase period: 1 day\n",
+                     "Time left: 1 d 0 min\n"):
+            self.assertIn(line, out)
+        self.assertNotRegex(out, "[\u3040-\u30ff\u4e00-\u9fff]", "no Japanese left")
+        code, _, err = self.orsel("unlock", stdin=f"{WRONG}\n", **english)
+        self.assertEqual((code, err.strip().splitlines()[-1]), (3, "Authentication failed."))
+
     def test_a_whole_life_from_the_terminal(self):
         s = self.session
         s.vdrive("create", "--clock-valid", "drive")
