@@ -156,10 +156,11 @@ if [ -x "$build/cli/orsel" ]; then
   # Milliseconds from start to exit of a command, median of $runs after a warm-up.
   start_to_exit_ms() {
     local times="" round start
+    # bash's own clock: a `date` process on each side would be timed too.
     for round in $(seq 0 "$runs"); do
-      start=$(date +%s%N)
+      start=${EPOCHREALTIME/./}
       "$@" >/dev/null
-      [ "$round" -eq 0 ] || times+="$((($(date +%s%N) - start) / 1000)) "
+      [ "$round" -eq 0 ] || times+="$((${EPOCHREALTIME/./} - start)) "
     done
     echo $times | tr ' ' '\n' | median | awk '{ printf "%.1f", $1 / 1000 }'
   }
