@@ -11,18 +11,18 @@ namespace {
 
 enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   Option option;
   bool takesValue;
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"--json", Option::kJson, false},
-    OptionSpec{"--yes", Option::kYes, false},
-    OptionSpec{"--password-fd", Option::kPasswordFd, true},
-    OptionSpec{"--limit", Option::kLimit, true},
-    OptionSpec{"--erase-after", Option::kEraseAfter, true},
+    KnownOption{"--json", Option::kJson, false},
+    KnownOption{"--yes", Option::kYes, false},
+    KnownOption{"--password-fd", Option::kPasswordFd, true},
+    KnownOption{"--limit", Option::kLimit, true},
+    KnownOption{"--erase-after", Option::kEraseAfter, true},
 };
 
 constexpr std::array<std::pair<std::string_view, Command>, 7> kCommands{{
@@ -131,51 +131,51 @@ class Parser {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : kOptions) {
-      if (candidate.name == name) spec = &candidate;
+    const KnownOption* known = nullptr;
+    for (const KnownOption& candidate : kOptions) {
+      if (candidate.name == name) known = &candidate;
     }
-    if (spec == nullptr || (!spec->takesValue && value)) {
+    if (known == nullptr || (!known->takesValue && value)) {
       Fail(texts::kUnknownOption, arg);
       return;
     }
     // Options may come before the command; they are checked against it at the end.
-    options_.push_back(spec->option);
-    if (spec->takesValue && !value) {
+    options_.push_back(known->option);
+    if (known->takesValue && !value) {
       if (index_ + 1 >= args_.size()) {
         Fail(texts::kMissingValue, name);
         return;
       }
       value = args_[++index_];
     }
-    TakeValue(*spec, value.value_or(std::string_view{}));
+    TakeValue(*known, value.value_or(std::string_view{}));
   }
 
-  void TakeValue(const OptionSpec& spec, std::string_view value) {
-    switch (spec.option) {
+  void TakeValue(const KnownOption& known, std::string_view value) {
+    switch (known.option) {
       case Option::kJson:
-        Set(request_.json, spec.name);
+        Set(request_.json, known.name);
         break;
       case Option::kYes:
-        Set(request_.yes, spec.name);
+        Set(request_.yes, known.name);
         break;
       case Option::kPasswordFd:
         if (const std::optional<uint32_t> fd = Number(value, kMaxNumberDigits)) {
-          SetOnce(request_.passwordFd, static_cast<int>(*fd), spec.name);
+          SetOnce(request_.passwordFd, static_cast<int>(*fd), known.name);
         } else {
           Fail(texts::kNotANumber, value);
         }
         break;
       case Option::kLimit:
         if (const std::optional<uint32_t> limit = Number(value, kMaxNumberDigits)) {
-          SetOnce(request_.retryLimit, *limit, spec.name);
+          SetOnce(request_.retryLimit, *limit, known.name);
         } else {
           Fail(texts::kNotANumber, value);
         }
         break;
       case Option::kEraseAfter:
         if (request_.period) {
-          Fail(texts::kRepeatedOption, spec.name);
+          Fail(texts::kRepeatedOption, known.name);
         } else {
           TakePeriod(value);
         }
@@ -203,8 +203,8 @@ class Parser {
     if (request_.command == Command::kNone) return UsageError{texts::kNoCommand};
     for (Option option : options_) {
       if (!Accepts(request_.command, option)) {
-        for (const OptionSpec& spec : kOptions) {
-          if (spec.option == option) return UsageError{texts::kOptionNotForCommand, std::string(spec.name)};
+        for (const KnownOption& known : kOptions) {
+          if (known.option == option) return UsageError{texts::kOptionNotForCommand, std::string(known.name)};
         }
       }
     }
