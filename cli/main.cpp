@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -80,25 +79,10 @@ void UsageError(const cli::UsageError& error) {
 
 }  // namespace
 
-// The catalogues installed with the program, then those beside it (a build
-// tree): never a folder from the environment, since root may run this.
-std::vector<std::string> CatalogueFolders() {
-  std::vector<std::string> folders{ORSEL_INSTALLED_LOCALE_DIR};
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  const std::string program(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-  const std::size_t folder = program.rfind('/');  // .../bin/orsel: its folder's parent holds share/
-  if (folder != std::string::npos && folder > 0) {
-    const std::size_t parent = program.rfind('/', folder - 1);
-    if (parent != std::string::npos) folders.push_back(program.substr(0, parent) + "/share/locale");
-  }
-  return folders;
-}
-
 void UseUserLanguage() {
   static std::optional<orsel::MessageCatalogue> catalogue;
   const orsel::LanguageEnvironment environment = orsel::LanguageEnvironmentOfProcess();
-  for (const std::string& folder : CatalogueFolders()) {
+  for (const std::string& folder : orsel::CatalogueFolders()) {
     catalogue = orsel::LoadUserCatalogue(folder, environment);
     if (catalogue) {
       orsel::UseTranslator(&*catalogue);

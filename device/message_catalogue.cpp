@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 
 namespace orsel {
 
@@ -319,6 +320,19 @@ std::optional<MessageCatalogue> LoadUserCatalogue(const std::string& folder,
     if (catalogue) return catalogue;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> CatalogueFolders() {
+  std::vector<std::string> folders{ORSEL_INSTALLED_LOCALE_DIR};
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  const std::string program(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::size_t folder = program.rfind('/');  // .../bin/orsel: its folder's parent holds share/
+  if (folder != std::string::npos && folder > 0) {
+    const std::size_t parent = program.rfind('/', folder - 1);
+    if (parent != std::string::npos) folders.push_back(program.substr(0, parent) + "/share/locale");
+  }
+  return folders;
 }
 
 }  // namespace orsel

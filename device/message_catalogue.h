@@ -54,6 +54,12 @@ class MessageCatalogue : public Translator {
   PluralRule rule_;
 };
 
+// The folders a catalogue is looked for in, as <folder>/<language>/LC_MESSAGES/orsel.mo:
+// the installed locale folder, then the build tree's beside the running
+// program (<folder of the program>/../share/locale). Never a folder named by
+// the environment, since root may run the programs.
+std::vector<std::string> CatalogueFolders();
+
 // The catalogue of the "orsel" domain the environment asks for, from
 // <folder>/<language>/LC_MESSAGES/orsel.mo; nullopt for the source texts.
 std::optional<MessageCatalogue> LoadUserCatalogue(const std::string& folder,

@@ -2,10 +2,9 @@
 
 #include <sys/stat.h>
 #include <wx/dir.h>
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include "device/message_catalogue.h"
 #include "device/translation.h"
 #include "device/ui_language.h"
 
@@ -82,12 +81,8 @@ const WxTranslator kCatalogueLookup;
 }  // namespace
 
 std::vector<wxString> CatalogueFolders() {
-  std::vector<wxString> folders{wxString::FromUTF8(ORSEL_INSTALLED_LOCALE_DIR)};
-  wxFileName besideProgram(wxStandardPaths::Get().GetExecutablePath());
-  besideProgram.RemoveLastDir();
-  besideProgram.AppendDir("share");
-  besideProgram.AppendDir("locale");
-  folders.push_back(besideProgram.GetPath());
+  std::vector<wxString> folders;
+  for (const std::string& folder : orsel::CatalogueFolders()) folders.push_back(wxString::FromUTF8(folder));
   return folders;
 }
 
