@@ -29,7 +29,7 @@ if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
     fi
   done
   exec env ORSEL_BENCH_UNDER_XVFB=1 ORSEL_BENCH_BUILT="$built" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 
 runs=${BENCH_RUNS:-11}

@@ -22,7 +22,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 shot=${SHOT:-build/settings-screenshot.png}
 echo "No display: opening Settings under Xvfb and saving $shot"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
   build/settings/Settings & pid=$!
   sleep 4
   import -window root "$1" || true

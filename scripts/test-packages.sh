@@ -108,7 +108,7 @@ enabled=$(find /etc/systemd/system -name orsel-unlock.service 2>/dev/null)
 [ -z "$enabled" ] || fail "orsel-unlock.service is enabled: $enabled"
 
 echo "== the launchers open their dialogs"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break

@@ -12,4 +12,4 @@ build_dir=build
 export ORSEL_VDRIVE_DIR
 ORSEL_VDRIVE_DIR=$(mktemp -d)
 trap 'rm -rf "$ORSEL_VDRIVE_DIR"' EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"

@@ -8,4 +8,4 @@ cd "$(dirname "$0")/../.."
 out=${1:-docs/auth.png}
 mkdir -p "$(dirname "$out")"
 cmake --build build --target auth_screenshot orsel_catalogues -j2 >/dev/null
-xvfb-run -a -s "-screen 0 1024x768x24" build/auth/tests/auth_screenshot "$out" ${2:+"$2"}
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build/auth/tests/auth_screenshot "$out" ${2:+"$2"}
