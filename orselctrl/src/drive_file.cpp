@@ -12,6 +12,7 @@
 
 #include "drive_file_format.h"
 #include "drive_name.h"
+#include "file_calls.h"
 #include "sodium_ready.h"
 #include "unique_fd.h"
 
@@ -21,6 +22,7 @@ namespace {
 // A version-2 drive file is well under 2 KiB; anything this large is not one.
 constexpr off_t kMaxDriveFileSize = 64 * 1024;
 constexpr int kTemporaryNameTries = 8;
+constexpr mode_t kDriveFileMode = 0600;
 
 MaybeError KindError(mode_t mode) {
   if (S_ISREG(mode)) return std::nullopt;
@@ -59,10 +61,17 @@ MaybeError CreateTemporary(int folder, const std::string& fileName, std::string&
   if (!SodiumReady()) return DriveError::Errno(ENOSYS);
   for (int i = 0; i < kTemporaryNameTries; ++i) {
     name = TemporaryFileName(fileName, randombytes_uniform);
-    file.Reset(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    file.Reset(file_calls::OpenAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  kDriveFileMode));
     if (file.IsOpen() || errno != EEXIST) break;
   }
   if (!file.IsOpen()) return DriveError::Errno(errno);
+  // The umask may have taken bits the owner needs; the file is ours alone, new.
+  if (fchmod(file.Get(), kDriveFileMode) != 0) {
+    const int error = errno;
+    unlinkat(folder, name.c_str(), 0);
+    return DriveError::Errno(error);
+  }
   return std::nullopt;
 }
 
@@ -87,10 +96,11 @@ bool IsFolder(int folder, const dirent& entry) {
 MaybeError ReadDriveFile(int folder, const std::string& fileName, DriveState& state) {
   // The kind is known before anything is opened, so no device is ever opened.
   struct stat info {};
-  if (fstatat(folder, fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return DriveError::Errno(errno);
+  if (file_calls::StatAt(folder, fileName.c_str(), &info) != 0) return DriveError::Errno(errno);
   if (auto error = KindError(info.st_mode)) return error;
   // Should it change kind meanwhile: no blocking on a FIFO, no following a link, no terminal taken over.
-  UniqueFd file(openat(folder, fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  UniqueFd file(file_calls::OpenAt(folder, fileName.c_str(),
+                                   O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
   if (!file.IsOpen()) return DriveError::Errno(errno);
   if (fstat(file.Get(), &info) != 0) return DriveError::Errno(errno);
   if (auto error = KindError(info.st_mode)) return error;
@@ -109,16 +119,16 @@ MaybeError WriteDriveFile(int folder, const std::string& fileName, const DriveSt
   if (auto error = CreateTemporary(folder, fileName, temporary, file)) return error;
 
   MaybeError error = WriteAll(file.Get(), bytes);
-  if (!error && fsync(file.Get()) != 0) error = DriveError::Errno(errno);
+  if (!error && file_calls::Sync(file.Get()) != 0) error = DriveError::Errno(errno);
   if (file.Close() != 0 && !error) error = DriveError::Errno(errno);
-  if (!error && renameat(folder, temporary.c_str(), folder, fileName.c_str()) != 0) {
+  if (!error && file_calls::RenameAt(folder, temporary.c_str(), fileName.c_str()) != 0) {
     error = DriveError::Errno(errno);
   }
   if (error) {
     unlinkat(folder, temporary.c_str(), 0);
     return error;
   }
-  if (fsync(folder) != 0) return DriveError::Errno(errno);
+  if (file_calls::Sync(folder) != 0) return DriveError::Errno(errno);
   return std::nullopt;
 }
 

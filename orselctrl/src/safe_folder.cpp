@@ -13,6 +13,7 @@
 namespace orsel::vdrive {
 namespace {
 
+constexpr mode_t kNewFolderMode = 0700;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
 
@@ -64,7 +65,14 @@ MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optio
     if (part.empty() || part == ".") continue;
     UniqueFd next(openat(current.Get(), part.c_str(), kFolderFlags));
     if (!next.IsOpen() && errno == ENOENT && create) {
-      if (mkdirat(current.Get(), part.c_str(), 0700) != 0 && errno != EEXIST) return DriveError::Errno(errno);
+      if (mkdirat(current.Get(), part.c_str(), kNewFolderMode) == 0) {
+        // The umask may have taken the bits needed to go on, even the right to open it.
+        if (fchmodat(current.Get(), part.c_str(), kNewFolderMode, AT_SYMLINK_NOFOLLOW) != 0) {
+          return DriveError::Errno(errno);
+        }
+      } else if (errno != EEXIST) {
+        return DriveError::Errno(errno);
+      }
       // Opened again without following: whatever now stands there must be a folder.
       next.Reset(openat(current.Get(), part.c_str(), kFolderFlags));
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,6 +94,32 @@ TEST(DriveDirectoryTest, CreateRefusesBadNamesAndExistingDrives) {
   EXPECT_EQ(directory.ListDrives(names), std::nullopt);
   EXPECT_TRUE(names.empty());
   std::filesystem::remove_all(root);
+}
+
+// The modes are set, not asked of the umask: a strict one must not leave a
+// folder its owner cannot enter, or a drive its owner cannot read.
+TEST(DriveDirectoryTest, ModesHoldWhateverTheUmask) {
+  namespace fs = std::filesystem;
+  for (const mode_t mask : {0777, 0277}) {
+    SCOPED_TRACE(mask);
+    char pattern[] = "/tmp/orsel-dir-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const DriveDirectory directory(root / "nested" / "vdrives");
+    const mode_t old = umask(mask);
+    const MaybeError created = directory.Create("one", DriveState{});
+    const MaybeError updated =
+        directory.Update("one", [](DriveState&) -> MaybeError { return std::nullopt; });
+    umask(old);
+    EXPECT_EQ(created, std::nullopt);
+    EXPECT_EQ(updated, std::nullopt);
+    for (const auto& folder : {root / "nested", directory.Path()}) {
+      EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    }
+    EXPECT_EQ(fs::status(directory.Path() / "one.vdrive").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove_all(root);
+  }
 }
 
 const passwd* SomeOrdinaryUser() {

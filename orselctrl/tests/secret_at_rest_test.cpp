@@ -126,5 +126,18 @@ TEST_F(SecretAtRestTest, NeitherKeysNorPasswordsAreStoredFromSetupToPasswordChan
   ExpectNoSecretInDirectory("after a failed and a right authentication");
 }
 
+// What a stolen drive file costs an attacker per guess: Argon2id over 64 MiB,
+// two passes (libsodium's interactive cost), never less.
+TEST_F(SecretAtRestTest, KeyHashCostsTheInteractiveLimits) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, KeyFor(kOldPassword), 3, 0);
+  EXPECT_TRUE(StoredState().keyHash.starts_with("$argon2id$v=19$m=65536,t=2,p=1$")) << StoredState().keyHash;
+  ASSERT_NE(ORSEL_Authenticate(h, 0, KeyFor(kOldPassword).data()), 0);
+  ASSERT_NE(
+      ORSEL_ChangeAuthInfo_L1(h, KeyFor(kNewPassword).data(), KeyFor(kOldPassword).data(), 1, 0, 3, 0, 0, 0),
+      0);
+  EXPECT_TRUE(StoredState().keyHash.starts_with("$argon2id$v=19$m=65536,t=2,p=1$")) << StoredState().keyHash;
+}
+
 }  // namespace
 }  // namespace orsel::vdrive::testing
