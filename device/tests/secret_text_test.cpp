@@ -73,6 +73,12 @@ TEST(SecretTextTest, MovingTakesTheTextAndWipesTheSource) {
   SecretText target(std::move(source));
   EXPECT_EQ(target.View(), u"secret");
   EXPECT_EQ(BytesOf(source), BytesOf(SecretText()));
+
+  SecretText assigned(u"old");
+  SecretText other(u"another");
+  assigned = std::move(other);
+  EXPECT_EQ(assigned.View(), u"another");
+  EXPECT_EQ(BytesOf(other), BytesOf(SecretText())) << "the source of a move assignment";
 }
 
 }  // namespace
