@@ -7,28 +7,27 @@
 
 namespace drive_ui {
 
-namespace {
-
-// wxString keeps its characters in one std::wstring here, written in place.
-void Overwrite(wxString& text) {
+void OverwriteText(wxString& text) {
   for (wxString::iterator it = text.begin(); it != text.end(); ++it) *it = wxUniChar(0);
 }
 
-}  // namespace
-
-void TakeSecretFromEdit(const ui::TemplateDialog& dialog, int id, orsel::SecretText& secret) {
-  wxString text = dialog.ControlText(id);
+void TakeSecretFromText(wxString& text, orsel::SecretText& secret) {
   secret.Wipe();
   bool fits = true;
   ui::ForEachUtf16Unit(text, [&](char16_t unit) { fits = fits && secret.Append(unit); });
   if (!fits) secret.Wipe();
-  Overwrite(text);
+  OverwriteText(text);
+}
+
+void TakeSecretFromEdit(const ui::TemplateDialog& dialog, int id, orsel::SecretText& secret) {
+  wxString text = dialog.ControlText(id);
+  TakeSecretFromText(text, secret);
 }
 
 void ShowSecretInEdit(ui::TemplateDialog& dialog, int id, const orsel::SecretText& secret) {
   wxString text = ui::FromUtf16(secret.View());
   dialog.SetControlText(id, text);
-  Overwrite(text);
+  OverwriteText(text);
 }
 
 }  // namespace drive_ui

@@ -6,11 +6,21 @@
 
 #include "device/secret_text.h"
 
+class wxString;
+
 namespace ui {
 class TemplateDialog;
 }
 
 namespace drive_ui {
+
+// Sets every character of `text` to 0 where it stands (wxString keeps its
+// characters in one std::wstring here, written in place).
+void OverwriteText(wxString& text);
+// The units of `text` into `secret`, then `text` overwritten: the step
+// between the toolkit's copy and ours. `secret` is left empty for a text
+// longer than a password can be.
+void TakeSecretFromText(wxString& text, orsel::SecretText& secret);
 
 // The edit's whole text into `secret`, which is left empty for a text longer
 // than a password can be (the typing limit keeps the edits shorter).
