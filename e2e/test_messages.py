@@ -3,6 +3,8 @@ the single copy of Settings."""
 
 import os
 import pwd
+import shutil
+import tempfile
 import time
 import unittest
 
@@ -52,18 +54,29 @@ class DiscoveryMessagesTest(SystemTest):
     def test_the_user_and_root_acting_for_that_user_share_one_settings(self):
         s = self.session
         user = pwd.getpwnam("nobody")
-        # The user's default drive folder, which root reaches through PKEXEC_UID.
+        # The program and the library run from a folder the user reaches (the
+        # checkout may be in one only root enters), on a drive folder of the
+        # user's, which root names by ORSEL_VDRIVE_DIR as well.
+        scratch = tempfile.mkdtemp(prefix="orsel-e2e-user-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        os.chmod(scratch, 0o755)
+        program = shutil.copy(s.bin["Settings"], scratch)
+        shutil.copy(os.path.join(os.path.dirname(s.bin["vdrive"]), "liborselctrl.so.1"), scratch)
+        drives = os.path.join(scratch, "vdrives")
+        os.mkdir(drives, 0o700)
+        os.chown(drives, user.pw_uid, user.pw_gid)
         # No accessibility bus for the user's copy: it is root's.
-        as_user = dict(HOME=user.pw_dir, ORSEL_VDRIVE_DIR=None, GTK_MODULES=None, NO_AT_BRIDGE="1")
-        as_root = dict(HOME="/root", ORSEL_VDRIVE_DIR=None, PKEXEC_UID=str(user.pw_uid))
+        as_user = dict(HOME=user.pw_dir, ORSEL_VDRIVE_DIR=drives, LD_LIBRARY_PATH=scratch, GTK_MODULES=None,
+                       NO_AT_BRIDGE="1")
+        as_root = dict(HOME="/root", ORSEL_VDRIVE_DIR=drives, LD_LIBRARY_PATH=scratch, PKEXEC_UID=str(user.pw_uid))
         for first_user, first_env, second_user, second_env in ((user, as_user, None, as_root),
                                                                (None, as_root, user, as_user)):
             with self.subTest(first="user" if first_user else "root"):
                 # No drive in that folder: the first copy holds the lock while
                 # its message stands.
-                first = s.start("Settings", as_user=first_user, **first_env)
+                first = s.start("Settings", as_user=first_user, path=program, **first_env)
                 wait_for(lambda: s._window_id(first, "Settings"), "the first copy's message box")
-                second = s.start("Settings", as_user=second_user, **second_env)
+                second = s.start("Settings", as_user=second_user, path=program, **second_env)
                 self.assertTrue(second.ended(), "the second copy did not end")
                 self.assertEqual(second.output().strip(), "")
                 self.assertIsNone(first.process.poll(), "the first copy must go on")

@@ -1,12 +1,17 @@
 #include "settings/rules/instance_lock.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -15,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace settings {
@@ -45,11 +51,15 @@ std::optional<uid_t> UserActedFor() {
   return uid;
 }
 
-// The program has one thread, so the account database's static entry will do.
 std::optional<std::string> AccountHome(uid_t uid) {
-  const passwd* account = getpwuid(uid);
-  if (account == nullptr || account->pw_dir == nullptr || account->pw_dir[0] != '/') return std::nullopt;
-  return std::string(account->pw_dir);
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      entry.pw_dir == nullptr || entry.pw_dir[0] != '/') {
+    return std::nullopt;
+  }
+  return std::string(entry.pw_dir);
 }
 
 std::optional<std::string> AbsoluteVariable(const char* name) {
@@ -73,31 +83,149 @@ std::filesystem::path DriveFolder(std::optional<uid_t> actedFor) {
   return std::filesystem::path(home.value_or("/")) / ".local" / "state" / drives;
 }
 
-// One spelling for every path to the same folder: its device and inode once
-// it exists (through links and any number of slashes), else its path made
-// absolute. Only the folder's metadata is read, nothing is opened, so a link
-// planted on the way can only change which copies the lock keeps apart.
-std::string FolderIdentity(const std::filesystem::path& folder, std::optional<uid_t>& owner) {
-  struct stat info {};
-  if (!folder.empty() && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    owner = info.st_uid;
-    return "inode " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-  }
-  std::error_code ignored;
-  std::filesystem::path path = std::filesystem::absolute(folder, ignored).lexically_normal();
-  if (!path.has_filename()) path = path.parent_path();
-  return "path " + path.string();
+constexpr char kTokenFile[] = ".settings-lock";
+constexpr std::size_t kTokenSize = 32;  // hexadecimal digits: 128 random bits
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool IsToken(std::string_view text) {
+  return text.size() == kTokenSize && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
-std::string Fingerprint(const std::string& text) {
-  std::uint64_t hash = 14695981039346656037u;  // FNV-1a, 64 bits
-  for (unsigned char byte : text) {
-    hash ^= byte;
-    hash *= 1099511628211u;
+// The drive folder, opened from / one step at a time, no symlink followed;
+// missing folders are made, mode 0700 whatever the umask.
+int OpenDriveFolder(const std::filesystem::path& folder) {
+  if (!folder.is_absolute()) return -1;
+  int current = open("/", kFolderFlags);
+  for (const auto& part : folder.relative_path()) {
+    if (current < 0) return -1;
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    int next = openat(current, name.c_str(), kFolderFlags);
+    if (next < 0 && errno == ENOENT && mkdirat(current, name.c_str(), 0700) == 0) {
+      if (fchmodat(current, name.c_str(), 0700, AT_SYMLINK_NOFOLLOW) == 0) {
+        next = openat(current, name.c_str(), kFolderFlags);
+      }
+    }
+    close(current);
+    current = next;
   }
-  std::string hex(16, '0');
-  for (std::size_t i = hex.size(); i-- > 0; hash >>= 4) hex[i] = "0123456789abcdef"[hash & 0xF];
-  return hex;
+  return current;
+}
+
+// The token file when it is one: a regular file of this user's or of the
+// folder's owner, readable by nobody else, holding a token.
+std::optional<std::string> ReadToken(int folder, uid_t folderOwner) {
+  const int file = openat(folder, kTokenFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  struct stat info {};
+  std::string text(kTokenSize + 1, '\0');
+  ssize_t length = -1;
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+      (info.st_uid == geteuid() || info.st_uid == folderOwner) && (info.st_mode & 077) == 0 &&
+      info.st_size == static_cast<off_t>(kTokenSize)) {
+    length = read(file, text.data(), text.size());
+  }
+  close(file);
+  if (length != static_cast<ssize_t>(kTokenSize)) return std::nullopt;
+  text.resize(kTokenSize);
+  if (!IsToken(text)) return std::nullopt;
+  return text;
+}
+
+// A new token, written whole to a file of its own before it takes the name:
+// a copy that reads it meanwhile sees the old file or the whole new one.
+std::optional<std::string> MakeToken(int folder, uid_t folderOwner, bool replace) {
+  std::array<unsigned char, kTokenSize / 2> random{};
+  if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) return std::nullopt;
+  std::string token;
+  for (const unsigned char byte : random) {
+    token += "0123456789abcdef"[byte >> 4];
+    token += "0123456789abcdef"[byte & 0xF];
+  }
+  const std::string temporary = std::string(kTokenFile) + "." + token.substr(0, 12);
+  const int file =
+      openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0) return std::nullopt;
+  const bool written = fchmod(file, 0600) == 0 &&
+                       write(file, token.data(), token.size()) == static_cast<ssize_t>(token.size());
+  close(file);
+  bool named = false;
+  if (written) {
+    // A copy that made one first wins; a damaged or planted one is replaced.
+    named = replace ? renameat(folder, temporary.c_str(), folder, kTokenFile) == 0
+                    : linkat(folder, temporary.c_str(), folder, kTokenFile, 0) == 0;
+  }
+  unlinkat(folder, temporary.c_str(), 0);
+  if (named) return token;
+  if (written && !replace && errno == EEXIST) return ReadToken(folder, folderOwner);
+  return std::nullopt;
+}
+
+// The folder's token, made when there is none, with this process's own file
+// rights; empty when the folder cannot be reached without a symlink.
+std::optional<std::string> FolderToken(const std::filesystem::path& path, std::optional<uid_t>& owner) {
+  const int folder = OpenDriveFolder(path);
+  if (folder < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> token;
+  if (fstat(folder, &info) == 0) {
+    owner = info.st_uid;
+    token = ReadToken(folder, info.st_uid);
+    if (!token) {
+      const bool present = faccessat(folder, kTokenFile, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+      token = MakeToken(folder, info.st_uid, present);
+    }
+  }
+  close(folder);
+  return token;
+}
+
+// FolderToken with the rights of the user root acts for (uid, primary group,
+// no other group: never more than the user's own), in a child process, so
+// that root learns nothing of a folder the user could not reach.
+std::optional<std::string> FolderTokenAs(uid_t uid, const std::filesystem::path& path,
+                                         std::optional<uid_t>& owner) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return std::nullopt;
+  const gid_t gid = entry.pw_gid;
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::optional<uid_t> folderOwner;
+    std::optional<std::string> token;
+    if (setgroups(1, &gid) == 0 && setgid(gid) == 0 && setuid(uid) == 0 && getuid() == uid) {
+      token = FolderToken(path, folderOwner);
+    }
+    const std::string answer = token ? *token + std::to_string(folderOwner.value_or(uid)) : std::string();
+    const bool sent = write(channel[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string answer(kTokenSize + 16, '\0');
+  std::size_t got = 0;
+  while (child > 0 && got < answer.size()) {
+    const ssize_t n = read(channel[0], answer.data() + got, answer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(channel[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      got <= kTokenSize || !IsToken(std::string_view(answer).substr(0, kTokenSize))) {
+    return std::nullopt;
+  }
+  const std::optional<uid_t> folderOwner = ParseUid(answer.substr(kTokenSize, got - kTokenSize).c_str());
+  if (!folderOwner) return std::nullopt;
+  owner = folderOwner;
+  return answer.substr(0, kTokenSize);
 }
 
 struct AbstractAddress {
@@ -147,9 +275,11 @@ InstanceLockKey DriveFolderLockKey() {
   const std::optional<uid_t> actedFor = UserActedFor();
   const std::filesystem::path folder = DriveFolder(actedFor);
   std::optional<uid_t> owner;
-  const std::string identity =
-      folder.empty() ? "user " + std::to_string(*actedFor) : FolderIdentity(folder, owner);
-  InstanceLockKey key{kNamePrefix + Fingerprint(identity), {0, actedFor.value_or(geteuid())}};
+  const std::optional<std::string> token = folder.empty() ? std::nullopt
+                                           : actedFor     ? FolderTokenAs(*actedFor, folder, owner)
+                                                          : FolderToken(folder, owner);
+  // No token, no lock: an empty name is never bound.
+  InstanceLockKey key{token ? kNamePrefix + *token : std::string(), {0, actedFor.value_or(geteuid())}};
   if (owner) key.trustedHolders.push_back(*owner);
   return key;
 }

@@ -5,15 +5,17 @@
 // that user keep each other away, and copies on different folders do not.
 //
 // The lock is a listening Unix socket in the abstract namespace. It goes with
-// the process that holds it, leaves nothing in any folder, and has no path
-// that could be planted or pointed elsewhere. Any local user can bind any
-// abstract name, though, so a name counts as held only when the kernel says
-// (SO_PEERCRED) that its holder is root, the user whose drives these are or
-// the folder's owner. A stranger who binds the name first therefore cannot
-// keep Settings away from the drive; at worst two copies on that folder run
-// side by side, as before there was a lock, and the drive still guards its
-// own data and password. The name is made from the folder's device and inode
-// numbers, which only those who may reach the folder can read.
+// the process that holds it and has no path that could be planted or pointed
+// elsewhere. Its name is a random token kept in the drive folder
+// (.settings-lock, mode 0600), made by the first copy: only those who may read
+// the folder's files learn it, so a stranger cannot bind it first. The folder
+// is reached from / without following any symlink, and root acting for a user
+// reads or makes the token with that user's rights alone, in a child process,
+// so that it learns nothing of a folder the user could not reach. A name
+// counts as held only when the kernel says (SO_PEERCRED) that its holder is
+// root, the user whose drives these are or the folder's owner. Without a
+// token (a folder behind a symlink, or out of reach) there is no lock, and
+// the copy goes on, as the drive still guards its own data and password.
 #pragma once
 
 #include <sys/types.h>

@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +70,9 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   const std::string drives = "ORSEL_VDRIVE_DIR=" + At("drives");
   const PairCase cases[] = {
       {"one folder, two homes", As({homeA, drives}), As({homeB, drives}), "another copy"},
-      {"one folder through a link, with a slash", As({homeA, drives}),
-       As({homeB, "ORSEL_VDRIVE_DIR=" + At("link/")}), "another copy"},
+      // No symlink is followed to the token: no lock, rather than one a link chose.
+      {"one folder through a link", As({homeA, drives}), As({homeB, "ORSEL_VDRIVE_DIR=" + At("link/")}),
+       "not held"},
       {"one folder not made yet, spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
        As({homeB, "ORSEL_VDRIVE_DIR=" + At("home-b/../drives/./new/")}), "another copy"},
       {"two folders, one home", As({homeA, drives}), As({homeA, "ORSEL_VDRIVE_DIR=" + At("other-drives")}),
@@ -79,9 +83,51 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   };
   for (const PairCase& c : cases) ExpectPair(c);
 
-  // Nothing was left in either home, during or after.
-  EXPECT_TRUE(fs::is_empty(At("home-a")));
-  EXPECT_TRUE(fs::is_empty(At("home-b")));
+  // What is left is each drive folder's token, readable by its owner alone.
+  for (const char* folder : {"drives", "drives/new", "other-drives", "home-a/.local/state/orsel/vdrives",
+                             "home-b/.local/state/orsel/vdrives"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(fs::status(At(folder) + "/.settings-lock").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(At(folder)), fs::directory_iterator()),
+              std::string(folder) == "drives" ? 2 : 1);  // drives/ also holds new/
+  }
+}
+
+// The name is a random token kept in the folder, not anything a stranger
+// could work out from the folder's path or numbers; a token file that is not
+// one (planted, readable by others, a symlink) is replaced.
+TEST_F(InstanceLockTest, TheNameIsTheFoldersRandomToken) {
+  const std::string folder = At("drives");
+  setenv("ORSEL_VDRIVE_DIR", folder.c_str(), 1);
+  const auto tokenOf = [&] {
+    std::ifstream in(folder + "/.settings-lock");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const InstanceLockKey first = DriveFolderLockKey();
+  ASSERT_EQ(tokenOf().size(), 32u);
+  EXPECT_EQ(first.name, "orsel-settings/" + tokenOf());
+  EXPECT_EQ(DriveFolderLockKey().name, first.name) << "kept";
+
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  const InstanceLockKey again = DriveFolderLockKey();
+  EXPECT_NE(again.name, first.name) << "the same path again";
+
+  chmod((folder + "/.settings-lock").c_str(), 0644);
+  const InstanceLockKey afterShown = DriveFolderLockKey();
+  EXPECT_NE(afterShown.name, again.name) << "a token others could read";
+  EXPECT_EQ(fs::status(folder + "/.settings-lock").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::remove(folder + "/.settings-lock");
+  { std::ofstream(At("home-a/planted")) << std::string(32, 'a'); }
+  chmod(At("home-a/planted").c_str(), 0600);
+  fs::create_symlink(At("home-a/planted"), folder + "/.settings-lock");
+  const InstanceLockKey afterLink = DriveFolderLockKey();
+  EXPECT_NE(afterLink.name, "orsel-settings/" + std::string(32, 'a'));
+  EXPECT_FALSE(fs::is_symlink(folder + "/.settings-lock"));
+  unsetenv("ORSEL_VDRIVE_DIR");
 }
 
 TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
@@ -103,27 +149,47 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
   const std::string userHome = std::string("HOME=") + account->pw_dir;
   const std::string forUser = "PKEXEC_UID=" + std::to_string(user);
   const std::string sudoForUser = "SUDO_UID=" + std::to_string(user);
-  const Copy userCopy = As({userHome}, user);
-  const Copy rootCopy = As({"HOME=/root", forUser});
-  const Copy sudoCopy = As({"HOME=/root", sudoForUser});
 
-  const std::string shared = At("drives");
-  const std::string owned = At("other-drives");
-  ASSERT_EQ(chown(owned.c_str(), user, account->pw_gid), 0);
+  const std::string shared = "ORSEL_VDRIVE_DIR=" + At("drives");
+  const std::string owned = "ORSEL_VDRIVE_DIR=" + At("other-drives");
+  ASSERT_EQ(chown(At("other-drives").c_str(), user, account->pw_gid), 0);
+  const Copy userCopy = As({userHome, owned}, user);
+  const Copy rootCopy = As({"HOME=/root", forUser, owned});
+  const Copy sudoCopy = As({"HOME=/root", sudoForUser, owned});
   const PairCase cases[] = {
       {"the user, then root under pkexec", userCopy, rootCopy, "another copy"},
       {"root under pkexec, then the user", rootCopy, userCopy, "another copy"},
       {"the user, then root under sudo", userCopy, sudoCopy, "another copy"},
-      {"root for the user, and root for itself", rootCopy, As({"HOME=/root"}), "held"},
+      {"root for the user, and root for itself", rootCopy, As({"HOME=/root", shared}), "held"},
       // The folder's owner runs Settings on it: root's copy keeps away.
-      {"the owner of a named folder, then root", As({"ORSEL_VDRIVE_DIR=" + owned}, user),
-       As({"ORSEL_VDRIVE_DIR=" + owned}), "another copy"},
-      // Anyone can bind an abstract name: a user who is neither root, nor
-      // the folder's owner nor the one root acts for does not keep root away.
-      {"a stranger on root's folder, then root", As({"ORSEL_VDRIVE_DIR=" + shared}, user),
-       As({"ORSEL_VDRIVE_DIR=" + shared}), "not held"},
+      {"the owner of a named folder, then root", As({owned}, user), As({owned}), "another copy"},
   };
   for (const PairCase& c : cases) ExpectPair(c);
+
+  // A stranger to root's folder cannot read its token, so cannot take the
+  // name: no lock for the stranger, and root's copy holds its own.
+  LockHolderProcess stranger({shared}, user);
+  EXPECT_EQ(stranger.State(), "not held");
+  LockHolderProcess root({shared});
+  EXPECT_EQ(root.State(), "held");
+}
+
+// Root acting for a user looks at the drive folder with the user's rights:
+// a folder the user cannot reach gives no lock, and root makes nothing there.
+TEST_F(InstanceLockTest, RootForAUserReachesOnlyWhatTheUserReaches) {
+  const passwd* account = getpwnam("nobody");
+  if (geteuid() != 0 || account == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+  fs::create_directory(At("private"));
+  chmod(At("private").c_str(), 0700);
+  fs::create_directory(At("private/drives"));
+  const std::string forUser = "PKEXEC_UID=" + std::to_string(account->pw_uid);
+  for (const char* folder : {"private/drives", "private/not-yet"}) {
+    SCOPED_TRACE(folder);
+    LockHolderProcess rootForUser({"HOME=/root", forUser, "ORSEL_VDRIVE_DIR=" + At(folder)});
+    EXPECT_EQ(rootForUser.State(), "not held");
+  }
+  EXPECT_TRUE(fs::is_empty(At("private/drives")));
+  EXPECT_FALSE(fs::exists(At("private/not-yet")));
 }
 
 }  // namespace
