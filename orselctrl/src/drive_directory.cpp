@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "drive_file.h"
 #include "safe_folder.h"
@@ -16,8 +18,13 @@ namespace {
 
 std::filesystem::path HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
-  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
-    return user->pw_dir;
+  // The reentrant lookup: any thread of the caller may be in the library.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      entry.pw_dir != nullptr)
+    return entry.pw_dir;
   return "/";
 }
 
@@ -37,8 +44,18 @@ DriveDirectory DriveDirectory::FromEnvironment() {
   if (const char* dir = std::getenv(kDriveDirectoryVariable); dir != nullptr && *dir != '\0') {
     return DriveDirectory(dir, std::move(identity));
   }
+  // An id without an account has no folder; root's own is not it.
+  if (identity.RefusedUid()) return DriveDirectory({}, std::move(identity));
   auto path = StateHome(identity) / "orsel" / "vdrives";
   return DriveDirectory(std::move(path), std::move(identity));
+}
+
+std::string DriveDirectory::Description() const {
+  if (path_.empty() && identity_.RefusedUid()) {
+    return "the drive folder of user id " + std::to_string(*identity_.RefusedUid()) +
+           ", which has no account";
+  }
+  return path_.string();
 }
 
 std::filesystem::path DriveDirectory::DrivePath(std::string_view name) const {

@@ -28,7 +28,10 @@ class DriveDirectory {
   // Resolved from the environment at the moment of the call.
   static DriveDirectory FromEnvironment();
 
+  // Empty for root acting for an id without an account, with no folder named.
   const std::filesystem::path& Path() const { return path_; }
+  // The folder for messages: its path, or which id has no folder.
+  std::string Description() const;
   const FolderIdentity& Identity() const { return identity_; }
   // For messages; the drive itself is reached through the folder.
   std::filesystem::path DrivePath(std::string_view name) const;

@@ -107,7 +107,10 @@ FolderIdentity FolderIdentity::FromEnvironment() {
   if (!uid) uid = UidFromVariable("SUDO_UID");
   if (!uid || *uid == 0) return identity;
   identity.user_ = LookUpUser(*uid);
-  if (!identity.user_) identity.error_ = DriveError::Errno(EACCES);
+  if (!identity.user_) {
+    identity.error_ = DriveError::Errno(EACCES);
+    identity.refusedUid_ = uid;
+  }
   return identity;
 }
 

@@ -35,6 +35,8 @@ class FolderIdentity {
   static FolderIdentity FromEnvironment();
 
   const std::optional<ActingUser>& User() const { return user_; }
+  // The id root was asked to act for that has no account: what was refused.
+  std::optional<uid_t> RefusedUid() const { return refusedUid_; }
 
   // Besides root, the owner whose folders may hold symlinks that are
   // followed on the way to the drive folder: this process itself, or nobody
@@ -49,6 +51,7 @@ class FolderIdentity {
  private:
   std::optional<ActingUser> user_;
   MaybeError error_;
+  std::optional<uid_t> refusedUid_;
 };
 
 }  // namespace orsel::vdrive

@@ -1,7 +1,9 @@
 // orsel-vdrive from the command line, with its effects checked through the
 // device-control interface.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -240,6 +242,24 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   const auto notAFolder = Tool("list");
   EXPECT_EQ(notAFolder.exitCode, 1);
   EXPECT_TRUE(Contains(notAFolder.err, "Not a directory")) << notAFolder.err;
+}
+
+// Root asked to act for an id without an account refuses, and says so: the
+// messages name that id, not a folder of root's own.
+TEST_F(OrselVdriveTest, IdWithoutAccountIsNamedNotRootsFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root acts for another id";
+  constexpr uid_t kNoAccount = 3'999'999;
+  if (getpwuid(kNoAccount) != nullptr) GTEST_SKIP() << "uid " << kNoAccount << " has an account here";
+  unsetenv("ORSEL_VDRIVE_DIR");
+  setenv("PKEXEC_UID", "3999999", 1);
+  const auto list = Tool("list");
+  const auto help = Tool("--help");
+  unsetenv("PKEXEC_UID");
+  EXPECT_EQ(list.exitCode, 1);
+  EXPECT_EQ(list.err,
+            "orsel-vdrive: the drive folder of user id 3999999, which has no account: Permission denied\n");
+  EXPECT_TRUE(Contains(help.out, "(now: the drive folder of user id 3999999, which has no account)"))
+      << help.out;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ void PrintUsage(std::ostream& out) {
          "  SUDO_UID), that user's ~/.local/state/orsel/vdrives, used with that user's\n"
          "  rights only; else $XDG_STATE_HOME/orsel/vdrives; else ~/.local/state/orsel/vdrives\n"
          "  (now: "
-      << DriveDirectory::FromEnvironment().Path().string()
+      << DriveDirectory::FromEnvironment().Description()
       << ")\n"
          "A drive file that is a symlink or not a regular file is refused.\n";
   if (kTestBuild) {
@@ -125,7 +125,7 @@ int List() {
   std::vector<std::string> names;
   if (auto error = directory.ListDrives(names)) {
     // A folder not made yet holds no drive; any other failure is one.
-    if (error->errorCode != ENOENT) return Failure(directory.Path().string(), *error);
+    if (error->errorCode != ENOENT) return Failure(directory.Description(), *error);
   }
   for (const auto& name : names) std::cout << name << "\n";
   return kExitOk;
