@@ -6,9 +6,12 @@
 #   scripts/plant-faults.sh [PATCH...]     (default: every scripts/faults/*.patch)
 #
 # A fault is one unified diff against HEAD, named <area>-<what>.patch. The
-# lines before the diff describe it (git apply skips them); a line
+# lines before the diff describe it (git apply skips them); lines
 #   Tests: REGEX
-# among them limits the run to the ctest tests matching REGEX, to save time.
+#   Targets: TARGET...
+# among them limit the run to the ctest tests matching REGEX and the build to
+# the targets they need, to save time. When every fault run names its
+# targets, only those are built at all.
 # The copy is a detached git worktree in $ORSEL_FAULTS_DIR (default
 # build-faults/ here), kept between runs so that only what a fault touches is
 # rebuilt; `git worktree remove build-faults/tree` drops it.
@@ -47,12 +50,26 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "${patches[@]}"
 fi
 
+header() { sed -n "/^diff --git /q; s/^$2: *//p" "$1" | head -1; }
+all_targets=()
+for patch in "${patches[@]}"; do
+  named=$(header "$patch" Targets)
+  if [ -z "$named" ]; then
+    all_targets=()
+    break
+  fi
+  read -ra list <<<"$named"
+  all_targets+=("${list[@]}")
+done
+
 echo "== building HEAD in $build"
 cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORSEL_BUILD_TESTS=ON >"$work/configure.log" 2>&1 || {
   echo "plant-faults.sh: HEAD does not configure, see $work/configure.log" >&2
   exit 2
 }
-cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || {
+build_args=()
+for target in $(printf '%s\n' "${all_targets[@]}" | sort -u); do build_args+=(--target "$target"); done
+cmake --build "$build" -j"$jobs" "${build_args[@]}" >"$work/build.log" 2>&1 || {
   echo "plant-faults.sh: HEAD does not build, see $work/build.log" >&2
   exit 2
 }
@@ -61,26 +78,30 @@ caught=() survived=() broken=()
 for patch in "${patches[@]}"; do
   name=$(basename "$patch" .patch)
   log=$work/$name.log
-  regex=$(sed -n '/^diff --git /q; s/^Tests: *//p' "$patch" | head -1)
+  regex=$(header "$patch" Tests)
+  targets=$(header "$patch" Targets)
   if ! git -C "$tree" apply "$patch" 2>"$log"; then
     echo "$name: does-not-apply"
     broken+=("$name")
     continue
   fi
-  if ! cmake --build "$build" -j"$jobs" >>"$log" 2>&1; then
+  build_args=()
+  for target in $targets; do build_args+=(--target "$target"); done
+  if ! cmake --build "$build" -j"$jobs" "${build_args[@]}" >>"$log" 2>&1; then
     echo "$name: does-not-build (see $log)"
     broken+=("$name")
   elif ctest --test-dir "$build" -LE e2e ${regex:+-R "$regex"} -j"$jobs" --timeout 600 >>"$log" 2>&1; then
     echo "$name: survived"
     survived+=("$name")
+  elif grep -q '(Not Run)' "$log"; then
+    echo "$name: does-not-build (a test it names was not built; see $log)"
+    broken+=("$name")
   else
     echo "$name: caught by $(grep -E '^[[:space:]]*[0-9]+ - ' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/' | paste -sd' ')"
     caught+=("$name")
   fi
   git -C "$tree" apply -R "$patch" || git -C "$tree" reset --quiet --hard
 done
-# The tree back as HEAD built, for the next run.
-cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1
 
 echo "== ${#caught[@]} caught, ${#survived[@]} survived, ${#broken[@]} did not apply or build"
 [ ${#survived[@]} -eq 0 ] && [ ${#broken[@]} -eq 0 ]
