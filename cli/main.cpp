@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,7 +92,7 @@ void UseUserLanguage() {
   }
 }
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   orsel::StayOutOfCoreFiles();
   UseUserLanguage();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -112,4 +113,17 @@ int main(int argc, char** argv) {
   }
   ProcessConsole console(passwordFd);
   return cli::RunCommand(request, console);
+}
+
+// Nothing may escape main: an uncaught exception aborts, past the destructors
+// that wipe the password and give the terminal its echo back.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    WriteAll(STDERR_FILENO, std::string("orsel: ") + error.what() + "\n");
+  } catch (...) {
+    WriteAll(STDERR_FILENO, "orsel: unexpected failure\n");
+  }
+  return cli::kExitRefused;
 }
