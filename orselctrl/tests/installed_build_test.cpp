@@ -147,12 +147,13 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   ASSERT_EQ(OpenFolder(dir_, false, geteuid(), folder), std::nullopt);
   ASSERT_EQ(LockFolder(folder), std::nullopt);
 
+  const std::string tool = user ? ReachableCopy(kTool).string() : kTool;
   const pid_t pid = fork();
   if (pid == 0) {
     if (user &&
         (setresgid(user->gid, user->gid, user->gid) != 0 || setresuid(user->uid, user->uid, user->uid) != 0))
       _exit(100);
-    execl(kTool.c_str(), kTool.c_str(), "show", "drive", static_cast<char*>(nullptr));
+    execl(tool.c_str(), tool.c_str(), "show", "drive", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto proc = std::filesystem::path("/proc") / std::to_string(pid);

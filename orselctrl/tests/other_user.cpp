@@ -88,4 +88,38 @@ UserFolder::~UserFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/orsel-programs-XXXXXX";
+    if (mkdtemp(pattern) != nullptr && chmod(pattern, 0755) == 0) path_ = pattern;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::filesystem::path ReachableCopy(const std::filesystem::path& program) {
+  static const ScratchFolder scratch;
+  const std::filesystem::path copy = scratch.Path() / program.filename();
+  std::error_code error;
+  if (scratch.Path().empty() ||
+      (!std::filesystem::exists(copy, error) && !std::filesystem::copy_file(program, copy, error))) {
+    return program;
+  }
+  chmod(copy.c_str(), 0755);
+  return copy;
+}
+
 }  // namespace orsel::vdrive::testing

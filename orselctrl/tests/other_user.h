@@ -34,6 +34,12 @@ int RunForUser(const OtherUser& user, const std::filesystem::path& folder, const
 int RunToolForUser(const OtherUser& user, const std::filesystem::path& folder, const std::string& tool,
                    const std::vector<std::string>& arguments);
 
+// `program` copied, once per process, into a folder under /tmp that every
+// user reaches (mode 0755), for what runs as the user: the build tree may
+// lie in a folder only its owner enters (a clone under /root, a mktemp -d).
+// The copy goes when the process ends.
+std::filesystem::path ReachableCopy(const std::filesystem::path& program);
+
 // A fresh folder under /tmp owned by the user, mode 0700; removed by the destructor.
 class UserFolder {
  public:

@@ -187,10 +187,11 @@ TEST_F(RootForUserTest, SymlinkedDriveFileIsNotFollowed) {
 }
 
 TEST_F(RootForUserTest, SymlinkedLockFileIsNotFollowed) {
+  const std::string tool = ReachableCopy(kTool);
   ASSERT_EQ(RunAsUser(user_,
                       [&] {
                         setenv("ORSEL_VDRIVE_DIR", drives_.c_str(), 1);
-                        execl(kTool.c_str(), kTool.c_str(), "create", "mine", static_cast<char*>(nullptr));
+                        execl(tool.c_str(), tool.c_str(), "create", "mine", static_cast<char*>(nullptr));
                         return 127;
                       }),
             0);
