@@ -17,6 +17,7 @@ namespace orsel::vdrive {
 namespace {
 
 std::filesystem::path HomeDirectory() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is read, never changed, by the library
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
   // The reentrant lookup: any thread of the caller may be in the library.
   std::vector<char> buffer(16384);
@@ -33,6 +34,7 @@ std::filesystem::path StateHome(const FolderIdentity& identity) {
   // the ones the user's Auth sees.
   if (identity.User()) return identity.User()->home / ".local" / "state";
   // The base directory rules ignore a relative XDG_STATE_HOME.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') return state;
   return HomeDirectory() / ".local" / "state";
 }
@@ -41,6 +43,7 @@ std::filesystem::path StateHome(const FolderIdentity& identity) {
 
 DriveDirectory DriveDirectory::FromEnvironment() {
   FolderIdentity identity = FolderIdentity::FromEnvironment();
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   if (const char* dir = std::getenv(kDriveDirectoryVariable); dir != nullptr && *dir != '\0') {
     return DriveDirectory(dir, std::move(identity));
   }

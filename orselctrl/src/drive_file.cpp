@@ -20,7 +20,7 @@ namespace orsel::vdrive {
 namespace {
 
 // A version-2 drive file is well under 2 KiB; anything this large is not one.
-constexpr off_t kMaxDriveFileSize = 64 * 1024;
+constexpr off_t kMaxDriveFileSize = off_t{64} * 1024;
 constexpr int kTemporaryNameTries = 8;
 constexpr mode_t kDriveFileMode = 0600;
 
@@ -136,6 +136,7 @@ void RemoveTemporaryFiles(int folder) {
   const auto stream = OpenStream(folder);
   if (!stream) return;
   std::vector<std::string> leftovers;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): readdir is safe on a stream of this call's own
   while (const dirent* entry = readdir(stream.get())) {
     if (IsTemporaryFileName(entry->d_name) && !IsFolder(folder, *entry))
       leftovers.emplace_back(entry->d_name);
@@ -148,6 +149,7 @@ MaybeError ListDriveNames(int folder, std::vector<std::string>& names) {
   if (!stream) return DriveError::Errno(errno);
   names.clear();
   errno = 0;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): readdir is safe on a stream of this call's own
   while (const dirent* entry = readdir(stream.get())) {
     if (auto name = DriveNameOfFile(entry->d_name); name && !IsFolder(folder, *entry)) {
       names.push_back(std::move(*name));

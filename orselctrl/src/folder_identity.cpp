@@ -17,6 +17,7 @@ namespace {
 constexpr auto kQueryId = static_cast<uid_t>(-1);  // setfsuid/setfsgid with it only answer the current id
 
 std::optional<uid_t> UidFromVariable(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is read, never changed, by the library
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return std::nullopt;
   unsigned long value = 0;
