@@ -34,7 +34,7 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 class ErrorHolder {
  public:
   ~ErrorHolder() { sd_bus_error_free(&error_); }
-  sd_bus_error* get() { return &error_; }
+  sd_bus_error* Get() { return &error_; }
 
  private:
   sd_bus_error error_ = SD_BUS_ERROR_NULL;
@@ -82,7 +82,7 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
   ErrorHolder error;
   sd_bus_message* replied = nullptr;
   const int called = sd_bus_call_method(
-      bus.get(), kService, kPath, kInterface, "Notify", error.get(), &replied, "susssasa{sv}i",
+      bus.get(), kService, kPath, kInterface, "Notify", error.Get(), &replied, "susssasa{sv}i",
       notification.appName.c_str(), uint32_t{0}, notification.icon.c_str(), notification.summary.c_str(),
       notification.body.c_str(), 2, notification.actionKey.c_str(), notification.actionLabel.c_str(), 2,
       "urgency", "y", notification.urgency, "desktop-entry", "s", notification.desktopEntry.c_str(),
@@ -105,7 +105,7 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
   }
   if (watch.answer) return *watch.answer;
   ErrorHolder ignored;
-  sd_bus_call_method(bus.get(), kService, kPath, kInterface, "CloseNotification", ignored.get(), nullptr, "u",
+  sd_bus_call_method(bus.get(), kService, kPath, kInterface, "CloseNotification", ignored.Get(), nullptr, "u",
                      id);
   return NotificationAnswer::kNoAnswerInTime;
 }
