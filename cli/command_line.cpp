@@ -9,7 +9,7 @@ namespace cli {
 
 namespace {
 
-enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter };
+enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter, kBefore };
 
 struct KnownOption {
   std::string_view name;
@@ -23,9 +23,10 @@ constexpr std::array kOptions{
     KnownOption{"--password-fd", Option::kPasswordFd, true},
     KnownOption{"--limit", Option::kLimit, true},
     KnownOption{"--erase-after", Option::kEraseAfter, true},
+    KnownOption{"--before", Option::kBefore, true},
 };
 
-constexpr std::array<std::pair<std::string_view, Command>, 7> kCommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 8> kCommands{{
     {"status", Command::kStatus},
     {"unlock", Command::kUnlock},
     {"setup", Command::kSetup},
@@ -33,6 +34,7 @@ constexpr std::array<std::pair<std::string_view, Command>, 7> kCommands{{
     {"set-erase-period", Command::kSetErasePeriod},
     {"set-clock", Command::kSetClock},
     {"reset", Command::kReset},
+    {"remind", Command::kRemind},
 }};
 
 bool Accepts(Command command, Option option) {
@@ -47,6 +49,8 @@ bool Accepts(Command command, Option option) {
       return command == Command::kSetup || command == Command::kChangePassword;
     case Option::kEraseAfter:
       return command == Command::kSetup;
+    case Option::kBefore:
+      return command == Command::kRemind;
   }
   return false;
 }
@@ -79,6 +83,27 @@ std::optional<PeriodArgument> Period(std::string_view text) {
   const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
   if (!count) return std::nullopt;
   return PeriodArgument{unit, *count};
+}
+
+std::optional<LeadTime> Lead(std::string_view text) {
+  if (text.size() < 2) return std::nullopt;
+  LeadUnit unit;
+  switch (text.back()) {
+    case 'd':
+      unit = LeadUnit::kDays;
+      break;
+    case 'h':
+      unit = LeadUnit::kHours;
+      break;
+    case 'm':
+      unit = LeadUnit::kMinutes;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
+  if (!count || *count == 0) return std::nullopt;
+  return LeadTime{unit, *count};
 }
 
 class Parser {
@@ -180,6 +205,15 @@ class Parser {
           TakePeriod(value);
         }
         break;
+      case Option::kBefore:
+        if (request_.before) {
+          Fail(texts::kRepeatedOption, known.name);
+        } else if (const std::optional<LeadTime> lead = Lead(value)) {
+          request_.before = lead;
+        } else {
+          Fail(texts::kBadLeadTime, value);
+        }
+        break;
     }
   }
 
@@ -242,7 +276,24 @@ std::string PeriodText(const PeriodArgument& period) {
   return "off";
 }
 
+std::string LeadText(const LeadTime& lead) {
+  const char* unit = lead.unit == LeadUnit::kDays ? "d" : lead.unit == LeadUnit::kHours ? "h" : "m";
+  return std::to_string(lead.count) + unit;
+}
+
 }  // namespace
+
+uint32_t LeadTime::Seconds() const {
+  switch (unit) {
+    case LeadUnit::kDays:
+      return count * 86400;
+    case LeadUnit::kHours:
+      return count * 3600;
+    case LeadUnit::kMinutes:
+      break;
+  }
+  return count * 60;
+}
 
 std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
   return Parser(args).Parse();
@@ -270,6 +321,7 @@ std::vector<std::string> ToCommandLine(const Request& request) {
       args.push_back(PeriodText(*request.period));
     }
   }
+  if (request.before) args.push_back("--before=" + LeadText(*request.before));
   return args;
 }
 

@@ -13,7 +13,17 @@
 
 namespace cli {
 
-enum class Command { kNone, kStatus, kUnlock, kSetup, kChangePassword, kSetErasePeriod, kSetClock, kReset };
+enum class Command {
+  kNone,
+  kStatus,
+  kUnlock,
+  kSetup,
+  kChangePassword,
+  kSetErasePeriod,
+  kSetClock,
+  kReset,
+  kRemind
+};
 
 enum class PeriodUnit { kOff, kDays, kMinutes };
 
@@ -26,6 +36,18 @@ struct PeriodArgument {
 };
 
 inline constexpr std::size_t kMaxPeriodDigits = 4;
+
+enum class LeadUnit { kDays, kHours, kMinutes };
+
+// How long before the erasure a reminder is due: "Nd", "Nh" or "Nm", the
+// count 1 to 9999.
+struct LeadTime {
+  LeadUnit unit = LeadUnit::kDays;
+  uint32_t count = 3;
+
+  uint32_t Seconds() const;
+  bool operator==(const LeadTime&) const = default;
+};
 inline constexpr std::size_t kMaxNumberDigits = 9;
 
 struct Request {
@@ -36,6 +58,7 @@ struct Request {
   std::optional<int> passwordFd{};
   std::optional<uint32_t> retryLimit{};
   std::optional<PeriodArgument> period{};
+  std::optional<LeadTime> before{};
 
   bool operator==(const Request&) const = default;
 };

@@ -1,10 +1,12 @@
 #include "cli/commands.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
+#include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/texts.h"
 #include "device/device_clock.h"
@@ -154,6 +156,24 @@ int Unlock(Console& console) {
     status = Conclude(console, auth::Authenticate(drive.link, password));
   }
   return status;
+}
+
+// Reads the time status only: no access, so the reminder never puts the
+// erasure off. No drive attached is no reason to say anything.
+int Remind(const Request& request, Console& console) {
+  HeldMessages lookup(console);
+  std::variant<Drive, int> found = FindDrive(lookup);
+  if (const int* failed = std::get_if<int>(&found)) {
+    if (*failed != kExitNoDrive) lookup.Release();
+    return *failed;
+  }
+  lookup.Release();
+  const Drive& drive = std::get<Drive>(found);
+  const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
+  if (!time) return kExitRefused;
+  SessionDesktop desktop(kNotificationWait);
+  return RemindAbout(drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
+                     ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
 }
 
 // What Settings learns at start-up, and the refusals on the way.
@@ -346,6 +366,8 @@ int RunCommand(const Request& request, Console& console) {
       return Status(request, console);
     case Command::kUnlock:
       return Unlock(console);
+    case Command::kRemind:
+      return Remind(request, console);
     case Command::kNone:
       return kExitUsage;
     default:
@@ -371,6 +393,8 @@ std::string HelpText(Command command) {
       return Translate(texts::kSetClockHelp);
     case Command::kReset:
       return Translate(texts::kResetHelp);
+    case Command::kRemind:
+      return Translate(texts::kRemindHelp);
   }
   return Translate(texts::kProgramHelp);
 }

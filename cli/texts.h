@@ -26,6 +26,8 @@ inline constexpr const char* kMissingValue = TR_NOOP("オプションの値が�
 inline constexpr const char* kNotANumber = TR_NOOP("数値ではありません");
 inline constexpr const char* kBadPeriod =
     TR_NOOP("期間は Nd (1〜9999 日)、Nm (1〜999 分) または off で指定して下さい");
+inline constexpr const char* kBadLeadTime =
+    TR_NOOP("--before は Nd (日)、Nh (時間) または Nm (分) で、N は 1〜9999 で指定して下さい");
 inline constexpr const char* kExtraArgument = TR_NOOP("余分な引数です");
 inline constexpr const char* kMissingLimit = TR_NOOP("--limit N を指定して下さい。");
 inline constexpr const char* kMissingErasePeriod = TR_NOOP("--erase-after PERIOD を指定して下さい。");
@@ -73,6 +75,16 @@ inline constexpr const char* kLockStateUnlocked = TR_NOOP("アンロック");
 inline constexpr const char* kLockStateLost = TR_NOOP("ドライブ喪失");
 inline constexpr const char* kLockStateUnknown = TR_NOOP("不明");
 
+// The reminder of the erasure. The placeholders are the time left, then the
+// local date and time of the erasure.
+inline constexpr const char* kReminderSummary = TR_NOOP("Orselドライブの自動消去が近づいています");
+inline constexpr const char* kReminderBody = TR_NOOP(
+    "残り時間: {left}\n消去予定: {when}\nそれまでにパスワードを認証しないと、保護領域のデータは失われます。");
+inline constexpr const char* kReminderLine =
+    TR_NOOP("Orselドライブの自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
+inline constexpr const char* kUnlockNow = TR_NOOP("今すぐアンロック");
+inline constexpr const char* kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
+
 // Help.
 inline constexpr const char* kProgramHelp = TR_NOOP(
     "使い方: orsel [--help] COMMAND [OPTIONS]\n"
@@ -87,6 +99,7 @@ inline constexpr const char* kProgramHelp = TR_NOOP(
     "  set-erase-period PERIOD                   自動消去の期間を設定します\n"
     "  set-clock                                 ドライブの時刻をこのコンピュータの時刻に合わせます\n"
     "  reset [--yes]                             領域設定を初期化します\n"
+    "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
     "\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n"
     "パスワードは端末からエコーなしで、端末でなければ標準入力から 1 行ずつ、\n"
@@ -136,6 +149,17 @@ inline constexpr const char* kResetHelp = TR_NOOP(
     "\n"
     "領域設定を初期化します。保護領域のデータとパスワードは失われます。\n"
     "  --yes    確認せずに初期化します (端末がないときに必要です)\n");
+
+inline constexpr const char* kRemindHelp = TR_NOOP(
+    "使い方: orsel remind [--before PERIOD]\n"
+    "\n"
+    "自動消去までの残り時間が PERIOD 以下なら、デスクトップに通知し、標準エラー出力に\n"
+    "1 行書きます。通知の「今すぐアンロック」で orsel-auth を起動します。\n"
+    "残り 1 日を超える間は 1 日に 1 回、最後の 1 日は 1 時間に 1 回まで通知します。\n"
+    "ドライブの時刻状態を読むだけで、アクセスには数えられません。\n"
+    "  --before PERIOD    Nd (日)、Nh (時間) または Nm (分)。既定は 3d です\n"
+    "\n"
+    "終了ステータス: 0 通知した、または通知は不要、4 ドライブが見つからないか複数あります。\n");
 
 }  // namespace texts
 }  // namespace cli

@@ -1,0 +1,155 @@
+#include "cli/remind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "auth/rules/remaining_time.h"
+#include "cli/texts.h"
+
+namespace cli {
+
+namespace {
+
+// A state file is one number and a newline; anything larger is not ours.
+constexpr off_t kMaxStateFileSize = 64;
+
+bool KeyPresent(orsel::LockState state) {
+  return state != orsel::LockState::kNoAuthentication && state != orsel::LockState::kDriveLost;
+}
+
+// Makes each folder of `path` up to its last '/' that does not exist yet.
+bool MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ReminderDue> ReminderFor(orsel::LockState lockState, const orsel::TimeStatus& time,
+                                       uint32_t leadSeconds) {
+  if (time.ErasePeriodSeconds() == 0 || time.Expired() || !KeyPresent(lockState)) return std::nullopt;
+  const uint32_t left = auth::RemainingSeconds(time);
+  if (left > leadSeconds) return std::nullopt;
+  return ReminderDue{left, left <= kSecondsPerDay ? Urgency::kCritical : Urgency::kNormal};
+}
+
+bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, uint32_t secondsLeft) {
+  if (!lastReminded || *lastReminded > now) return true;
+  const std::time_t window = secondsLeft > kSecondsPerDay ? kSecondsPerDay : kSecondsPerHour;
+  return now - *lastReminded >= window;
+}
+
+std::string ReminderStatePath(const char* xdgStateHome, const char* home) {
+  constexpr const char* kFile = "/orsel/last-reminder";
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + kFile;
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state" + kFile;
+  return {};
+}
+
+std::optional<std::time_t> ParseReminderState(std::string_view text) {
+  if (!text.ends_with('\n')) return std::nullopt;
+  text.remove_suffix(1);
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  long long value = 0;
+  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failed != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return static_cast<std::time_t>(value);
+}
+
+std::string ReminderStateText(std::time_t reminded) {
+  return std::to_string(reminded) + "\n";
+}
+
+std::optional<std::time_t> ReadReminderState(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStateFileSize) {
+    char buffer[kMaxStateFileSize + 1];
+    const ssize_t length = read(fd, buffer, sizeof buffer);
+    if (length > 0 && length <= kMaxStateFileSize) text.assign(buffer, static_cast<std::size_t>(length));
+  }
+  close(fd);
+  return ParseReminderState(text);
+}
+
+bool WriteReminderState(const std::string& path, std::time_t reminded) {
+  if (path.empty() || !MakeFolders(path)) return false;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string text = ReminderStateText(reminded);
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string FillReminderText(std::string_view text, std::string_view left, std::string_view when) {
+  std::string filled;
+  while (!text.empty()) {
+    if (text.starts_with("{left}")) {
+      filled += left;
+      text.remove_prefix(6);
+    } else if (text.starts_with("{when}")) {
+      filled += when;
+      text.remove_prefix(6);
+    } else {
+      filled += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  return filled;
+}
+
+std::string LocalDateTime(std::time_t when) {
+  struct tm local {};
+  if (localtime_r(&when, &local) == nullptr) return {};
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return std::string(text, length);
+}
+
+int RemindAbout(orsel::LockState lockState, const orsel::TimeStatus& time, const LeadTime& lead,
+                Console& console, Desktop& desktop, const std::string& statePath) {
+  const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
+  if (!due) return kExitDone;
+  const std::time_t now = console.Now();
+  if (!NagWindowPassed(ReadReminderState(statePath), now, due->secondsLeft)) return kExitDone;
+
+  const std::string left = auth::FormatRemainingTime(time);
+  const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
+  console.Message(FillReminderText(Translate(texts::kReminderLine), left, when));
+  const NotificationAnswer answer =
+      desktop.Show({.appName = "orsel",
+                    .icon = "orsel-auth",
+                    .desktopEntry = "orsel-auth",
+                    .summary = Translate(texts::kReminderSummary),
+                    .body = FillReminderText(Translate(texts::kReminderBody), left, when),
+                    .urgency = static_cast<uint8_t>(due->urgency),
+                    .actionKey = "unlock",
+                    .actionLabel = Translate(texts::kUnlockNow)});
+  if (answer == NotificationAnswer::kNotShown) return kExitDone;
+  WriteReminderState(statePath, now);
+  if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
+  if (const int failed = desktop.Start("orsel-auth"); failed != 0) {
+    console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+    return kExitRefused;
+  }
+  return kExitDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,245 @@
+#!/usr/bin/python3
+"""orsel remind against a recording notification service on the private
+session bus this runs on (run_remind_test.sh), on drives of the test build of
+the library whose clock the tests set.
+
+  remind_test.py ORSEL ORSEL_VDRIVE_TEST_BUILD [unittest arguments]
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ORSEL = ""
+VDRIVE = ""
+SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
+# The drive's notion of now while it was set up; later runs move it on.
+SET_UP_AT = 1797408000
+DAY = 86400
+HOUR = 3600
+JAPANESE = re.compile("[ぁ-んァ-ヶ一-龯]")
+
+
+class Desk:
+    """One user's world: a drive folder, a state folder, PATH with a stand-in
+    orsel-auth that leaves a mark, and the notification service."""
+
+    def __init__(self, test):
+        self.test = test
+        self.root = tempfile.mkdtemp(prefix="orsel-remind-")
+        test.addCleanup(shutil.rmtree, self.root, True)
+        self.state = os.path.join(self.root, "state")
+        self.record = os.path.join(self.root, "notifications.jsonl")
+        self.auth_mark = os.path.join(self.root, "orsel-auth-started")
+        bin_dir = os.path.join(self.root, "bin")
+        os.mkdir(bin_dir)
+        with open(os.path.join(bin_dir, "orsel-auth"), "w", encoding="utf-8") as stand_in:
+            stand_in.write(f"#!/bin/sh\necho started > '{self.auth_mark}'\n")
+        os.chmod(os.path.join(bin_dir, "orsel-auth"), 0o755)
+        self.env = {key: value for key, value in os.environ.items()
+                    if key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "PKEXEC_UID", "SUDO_UID")}
+        self.env.update({
+            "ORSEL_VDRIVE_DIR": os.path.join(self.root, "drives"),
+            "XDG_STATE_HOME": self.state,
+            "HOME": self.root,
+            "LD_LIBRARY_PATH": os.path.dirname(VDRIVE),
+            "PATH": bin_dir + ":" + os.environ["PATH"],
+            "LANG": "C.UTF-8",
+            "TZ": "UTC",
+            "ORSEL_VDRIVE_NOW": str(SET_UP_AT),
+        })
+        self.service = None
+        self.period = 3 * DAY
+
+    def make_drive(self, period):
+        """A configured drive with the erase period `period` ("3d", "off")."""
+        self.period = int(period[:-1]) * DAY if period.endswith("d") else 3 * DAY
+        subprocess.run([VDRIVE, "create", "--clock-valid", "drive"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        # Not a terminal: the password and its confirmation, a line each.
+        subprocess.run([ORSEL, "setup", "--limit", "5", "--erase-after", period], env=self.env, check=True,
+                       input="secret-1\nsecret-1\n", text=True, stderr=subprocess.DEVNULL)
+        return self
+
+    def start_service(self, answer="close"):
+        # One owner of the name at a time: the previous case's service goes.
+        previous = getattr(self.test, "running_desk", None)
+        if previous:
+            previous.stop_service()
+        self.test.running_desk = self
+        self.service = subprocess.Popen([SERVICE, self.record, answer], stdout=subprocess.PIPE, text=True)
+        self.test.addCleanup(self.stop_service)
+        self.test.assertEqual(self.service.stdout.readline().strip(), "ready")
+        return self
+
+    def stop_service(self):
+        if self.service and self.service.poll() is None:
+            self.service.terminate()
+            self.service.wait(10)
+        if self.service:
+            self.service.stdout.close()
+
+    def remind(self, *args, left, **env):
+        """orsel remind with `left` seconds of the drive's period left (of 3 days when it is off)."""
+        run_env = dict(self.env, ORSEL_VDRIVE_NOW=str(SET_UP_AT + self.period - left), **env)
+        before = time.time()
+        done = subprocess.run([ORSEL, "remind", *args], env=run_env, capture_output=True, text=True,
+                              timeout=120)
+        done.started, done.ended = before, time.time()
+        return done
+
+    def notifications(self):
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as lines:
+            return [entry for entry in map(json.loads, lines) if entry["method"] == "Notify"]
+
+    def write_state(self, text):
+        os.makedirs(os.path.join(self.state, "orsel"), exist_ok=True)
+        with open(os.path.join(self.state, "orsel", "last-reminder"), "w", encoding="utf-8") as state:
+            state.write(text)
+
+    def elapsed(self, left):
+        shown = subprocess.run([VDRIVE, "show", "drive", "--json"], capture_output=True, text=True, check=True,
+                               env=dict(self.env, ORSEL_VDRIVE_NOW=str(SET_UP_AT + self.period - left)))
+        return json.loads(shown.stdout)["elapsedSeconds"]
+
+    def auth_started(self, wait=5.0):
+        deadline = time.time() + wait
+        while time.time() < deadline:
+            if os.path.exists(self.auth_mark):
+                return True
+            time.sleep(0.05)
+        return os.path.exists(self.auth_mark)
+
+
+def erasure_times(done, left):
+    """The local erasure times orsel may have shown: its clock read between
+    the start and the end of the run."""
+    return {time.strftime("%Y-%m-%d %H:%M", time.localtime(moment + left))
+            for moment in (done.started, done.ended)}
+
+
+class RemindTest(unittest.TestCase):
+    def test_two_days_left_one_notification_with_time_left_and_unlock_action(self):
+        desk = Desk(self).make_drive("3d").start_service("close")
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [shown] = desk.notifications()
+        self.assertEqual(shown["summary"], "Orselドライブの自動消去が近づいています")
+        self.assertIn("残り時間: 2 日 0 分\n", shown["body"])
+        when = re.search(r"消去予定: (\S+ \S+)\n", shown["body"])
+        self.assertIsNotNone(when, shown["body"])
+        self.assertIn(when.group(1), erasure_times(done, 2 * DAY))
+        self.assertEqual(shown["actions"], ["unlock", "今すぐアンロック"])
+        self.assertEqual(shown["hints"]["urgency"], 1)
+        self.assertEqual(shown["hints"]["desktop-entry"], "orsel-auth")
+        self.assertEqual(shown["app_name"], "orsel")
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), 1, done.stderr)
+        self.assertIn("2 日 0 分", lines[0])
+        self.assertIn(when.group(1), lines[0])
+        # Dismissed: nothing started; and the reminder was no access of the drive.
+        self.assertFalse(desk.auth_started(wait=0.5))
+        self.assertEqual(desk.elapsed(2 * DAY), DAY)
+
+    def test_unlock_action_starts_orsel_auth(self):
+        desk = Desk(self).make_drive("3d").start_service("action")
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(desk.notifications()), 1)
+        self.assertTrue(desk.auth_started(), "orsel-auth was not started")
+
+    def test_nothing_shown_when_no_reminder_is_due(self):
+        cases = [
+            ("threshold below the time left", "3d", ["--before", "1d"], 2 * DAY),
+            ("threshold a minute below", "3d", ["--before", "2879m"], 2 * DAY),
+            ("more than the default left", "4d", [], 3 * DAY + 60),
+            ("period off", "off", [], 2 * DAY),
+        ]
+        for name, period, args, left in cases:
+            with self.subTest(name):
+                desk = Desk(self).make_drive(period).start_service()
+                done = desk.remind(*args, left=left)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertEqual(desk.notifications(), [])
+
+    def test_threshold_reached_exactly_reminds(self):
+        for args in (["--before", "48h"], ["--before", "2d"], ["--before", "2880m"]):
+            with self.subTest(args=args):
+                desk = Desk(self).make_drive("3d").start_service()
+                self.assertEqual(desk.remind(*args, left=2 * DAY).returncode, 0)
+                self.assertEqual(len(desk.notifications()), 1)
+
+    def test_no_drive_exits_4_showing_nothing(self):
+        desk = Desk(self).start_service()
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual((done.returncode, done.stderr), (4, ""))
+        self.assertEqual(desk.notifications(), [])
+
+    def test_english_locale_gives_english_texts(self):
+        desk = Desk(self).make_drive("3d").start_service()
+        done = desk.remind(left=2 * DAY, LANG="en_US.UTF-8")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [shown] = desk.notifications()
+        self.assertEqual(shown["summary"], "The Orsel drive will soon erase its key")
+        self.assertIn("Time left: 2 d 0 min\n", shown["body"])
+        self.assertEqual(shown["actions"], ["unlock", "Unlock now"])
+        for text in (shown["body"], done.stderr):
+            self.assertIsNone(JAPANESE.search(text), text)
+        self.assertIn("2 d 0 min", done.stderr)
+
+    def test_does_not_nag(self):
+        now = int(time.time())
+        cases = [
+            # (name, time left, state file, reminded)
+            ("again within the day", 2 * DAY, None, False),
+            ("last reminder 23 hours ago", 2 * DAY, f"{now - 23 * HOUR}\n", False),
+            ("last reminder 25 hours ago", 2 * DAY, f"{now - 25 * HOUR}\n", True),
+            ("last day, reminded 30 minutes ago", 23 * HOUR, f"{now - 30 * 60}\n", False),
+            ("last day, reminded 61 minutes ago", 23 * HOUR, f"{now - 61 * 60}\n", True),
+            ("damaged state", 2 * DAY, "yesterday\n", True),
+            ("state from the future", 2 * DAY, f"{now + DAY}\n", True),
+        ]
+        for name, left, state, reminded in cases:
+            with self.subTest(name):
+                desk = Desk(self).make_drive("3d").start_service()
+                if state is None:
+                    self.assertEqual(desk.remind(left=left).returncode, 0)
+                    self.assertEqual(len(desk.notifications()), 1)
+                else:
+                    desk.write_state(state)
+                earlier = len(desk.notifications())
+                done = desk.remind(left=left)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(len(desk.notifications()) - earlier, 1 if reminded else 0)
+                self.assertEqual(done.stderr != "", reminded, done.stderr)
+
+    def test_last_day_is_critical(self):
+        desk = Desk(self).make_drive("3d").start_service()
+        self.assertEqual(desk.remind(left=DAY).returncode, 0)
+        [shown] = desk.notifications()
+        self.assertEqual(shown["hints"]["urgency"], 2)
+        self.assertIn("残り時間: 1 日 0 分\n", shown["body"])
+
+    def test_no_session_bus_still_writes_the_line(self):
+        desk = Desk(self).make_drive("3d")
+        nowhere = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(desk.root, "no-bus"),
+                   "XDG_RUNTIME_DIR": desk.root}
+        for run in ("first", "second: no notification was shown, so it says it again"):
+            with self.subTest(run):
+                done = desk.remind(left=2 * DAY, **nowhere)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertIn("2 日 0 分", lines[0])
+
+
+if __name__ == "__main__":
+    ORSEL, VDRIVE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]])
