@@ -5,6 +5,9 @@
 #include "auth/auth_dlg.h"
 #include "drive_ui/program_app.h"
 
-class CAuthApp : public drive_ui::ProgramApp<CAuthDlg> {};
+class CAuthApp : public drive_ui::ProgramApp<CAuthDlg> {
+ public:
+  CAuthApp() : ProgramApp("orsel-auth") {}
+};
 
 wxIMPLEMENT_APP(CAuthApp);

@@ -71,7 +71,7 @@ class AccessibleTreeTest(SystemTest):
         self.assertEqual(cells, ["Disk1", "空き領域", "全セクタ"])
 
         s.click(settings.control(window, "push button", "領域設定"))
-        self.answer_box(settings, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", button="Yes")
+        self.answer_box(settings, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", button="はい(Y)")
         cells = wait_for(lambda: [a.name for a in by_role(table, "table cell")] if len(by_role(table, "table cell")) == 6
                          else None, "the planned rows")
         self.assertEqual(cells, ["Disk1", "通常領域", "1920MB", "Disk2", "保護領域", "1920MB"])
@@ -119,7 +119,8 @@ class MessageBoxTest(SystemTest):
             window, text = self.assert_box(settings, "Information", "Settings")
             self.assertEqual(text, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。")
             buttons = [a for a in descendants(window) if role(a) == "push button"]
-            self.assertEqual([b.name for b in buttons], ["No", "Yes"])
+            # The labels of the text's language, whatever the locale (C.UTF-8 here).
+            self.assertEqual([b.name for b in buttons], ["いいえ(N)", "はい(Y)"])
             self.assertIn("is default", states(buttons[1]))
             s.focus_window(settings, "Settings")
             s.key("Escape")  # the box answers No; the dialog stays

@@ -31,7 +31,7 @@ class EnglishLifecycleTest(SystemTest):
         settings = s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "Set Areas"))
-        self.answer_box(settings, "The drive will get a normal area of 1920 MB and a protected area of 1920 MB.",
+        self.answer_box(settings, "The drive will get a normal area of 1920\u00a0MB and a protected area of 1920\u00a0MB.",
                         button="Yes")
         s.click(settings.control(main, "push button", "Set Password"))
         s.fill_set_password_dialog(settings, PASSWORD, "3",
@@ -39,7 +39,7 @@ class EnglishLifecycleTest(SystemTest):
         s.click(settings.control(main, "check box", "On"))
         s.click(settings.control(main, "radio button", "min (testing)"))
         s.focus_window(settings, SETTINGS)
-        period_edit = settings.control(main, "text", "Erase key")
+        period_edit = settings.control(main, "text", "Automatic key erasure")
         s.click(period_edit)
         s.type_into(period_edit, "5")
         s.click(settings.control(main, "push button", "OK"))

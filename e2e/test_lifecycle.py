@@ -22,7 +22,7 @@ class DriveLifecycleTest(SystemTest):
         settings = s.start("Settings")
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "領域設定"))
-        self.answer_box(settings, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", button="Yes")
+        self.answer_box(settings, "通常領域 1920MB, 保護領域 1920MBで領域設定を行います。", button="はい(Y)")
 
         s.click(settings.control(main, "push button", "パスワード設定"))
         s.fill_set_password_dialog(settings, PASSWORD, "3")
@@ -100,7 +100,7 @@ class DriveLifecycleTest(SystemTest):
         self.answer_box(settings, DRIVE_LOST)
         main = settings.window(SETTINGS)
         s.click(settings.control(main, "push button", "領域消去"))
-        self.answer_box(settings, "領域設定を初期化しても良いですか？", button="Yes")
+        self.answer_box(settings, "領域設定を初期化しても良いですか？", button="はい(Y)")
         self.assertTrue(settings.ended(), "Settings did not close after the reset")
         drive = s.drive("drive")
         self.assertEqual(drive["lockState"], 0)

@@ -97,11 +97,11 @@ class OrselTest(SystemTest):
         code, _, err = self.orsel("setup", "--limit", "2", "--erase-after", "1d",
                                   stdin=f"{PASSWORD}\n{PASSWORD}\n", **english)
         self.assertEqual(code, 0, err)
-        self.assertIn("The drive will get a normal area of 1920 MB and a protected area of 1920 MB.", err)
+        self.assertIn("The drive will get a normal area of 1920\u00a0MB and a protected area of 1920\u00a0MB.", err)
         code, out, _ = self.orsel("status", **english)
         self.assertEqual(code, 0)
-        for line in ("Lock state: 3 (waiting for the password)\n", "Erase period: 1 day\n",
-                     "Time left: 1 d 0 min\n"):
+        for line in ("Lock state: 3 (waiting for the password)\n", "Automatic erasure: 1\u00a0day\n",
+                     "Time left: 1\u00a0d 0\u00a0min\n"):
             self.assertIn(line, out)
         self.assertNotRegex(out, "[\u3040-\u30ff\u4e00-\u9fff]", "no Japanese left")
         code, _, err = self.orsel("unlock", stdin=f"{WRONG}\n", **english)

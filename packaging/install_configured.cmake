@@ -5,6 +5,7 @@ set(ORSEL_AUTH_PROGRAM "${prefix}/${ORSEL_PROGRAM_DIR}/Auth")
 set(ORSEL_SETTINGS_LAUNCHER "${prefix}/${ORSEL_BINDIR}/orsel-settings")
 set(ORSEL_SETTINGS_ADMIN_LAUNCHER "${prefix}/${ORSEL_BINDIR}/orsel-settings-admin")
 set(ORSEL_AUTH_LAUNCHER "${prefix}/${ORSEL_BINDIR}/orsel-auth")
+set(ORSEL_LOCALE_DIR "${prefix}/${ORSEL_LOCALEDIR}")
 
 set(ORSEL_PROGRAM "${ORSEL_SETTINGS_PROGRAM}")
 configure_file("${ORSEL_SOURCE_DIR}/orsel-launcher.in" "${ORSEL_STAGE}/orsel-settings" @ONLY)

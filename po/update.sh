@@ -4,7 +4,8 @@
 #   po/update.sh          regenerate orsel.pot and merge it into every PO file
 #   po/update.sh --check  fail when orsel.pot is stale, when a Japanese text
 #                         of the programs is not marked for translation, or
-#                         when a PO file is invalid, untranslated or fuzzy
+#                         when a PO file is invalid, untranslated or fuzzy,
+#                         or splits a figure from its unit
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +24,16 @@ keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=TR_NOOP --keyword=Transl
           --keyword=_ --keyword=wxPLURAL:1,2
 )
 
+# The launchers that speak to the user themselves (gettext(1) in the domain).
+shell_sources() {
+  echo packaging/orsel-settings-admin.in
+}
+
 template() {
   sources | xargs xgettext --from-code=UTF-8 --language=C++ "${keywords[@]}" --add-comments=TRANSLATORS: \
     --package-name=orsel-tools --msgid-bugs-address=tools@orsel.invalid --no-location --sort-output -o "$1"
+  shell_sources | xargs xgettext --from-code=UTF-8 --language=Shell --join-existing --no-location --sort-output \
+    -o "$1"
 }
 
 # Every string literal of the sources that holds Japanese text.
@@ -76,6 +84,14 @@ for po in po/*.po; do
   echo "$po: $statistics"
   if [[ "$statistics" == *untranslated* || "$statistics" == *fuzzy* ]]; then
     echo "$po: every text must be translated, none fuzzy" >&2
+    status=1
+  fi
+  # A figure and its unit stay on one line: a no-break space between them.
+  split=$(awk '/^msgid/ { inStr = 0 } /^msgstr/ { inStr = 1 } inStr && /^(msgstr|")/' "$po" |
+    grep -n -P '(\d|%u|%llu|%d|xxxxx|\bdd|\bhh|\bmm) (MB|min|minutes?|days?|hours?|h|d)(?![\w-])' || true)
+  if [ -n "$split" ]; then
+    echo "$po: a figure and its unit split by a plain space (use U+00A0):" >&2
+    echo "$split" >&2
     status=1
   fi
   missing=$(comm -23 <(msgids "$tmp/orsel.pot" | LC_ALL=C sort -u) \

@@ -4,6 +4,9 @@
 #include "drive_ui/program_app.h"
 #include "settings/settings_dlg.h"
 
-class CSettingsApp : public drive_ui::ProgramApp<CSettingsDlg> {};
+class CSettingsApp : public drive_ui::ProgramApp<CSettingsDlg> {
+ public:
+  CSettingsApp() : ProgramApp("orsel-settings") {}
+};
 
 wxIMPLEMENT_APP(CSettingsApp);

@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "ui/translated.h"
+
 namespace ui {
 
 MessageIcon EffectiveIcon(MessageButtons buttons, MessageIcon requested) {
@@ -95,6 +97,13 @@ MessageAnswer ShowMessage(wxWindow* owner, const wxString& text, MessageButtons 
   long style =
       (buttons == MessageButtons::kYesNo ? wxYES_NO : wxOK) | IconStyle(EffectiveIcon(buttons, icon));
   wxMessageDialog box(owner, text, ProgramName(), style);
+  // GTK would label the buttons in the locale's language, which need not be
+  // the one the text is in: the labels come from our catalogue with the text.
+  if (buttons == MessageButtons::kYesNo) {
+    box.SetYesNoLabels(Translated("はい(&Y)"), Translated("いいえ(&N)"));
+  } else {
+    box.SetOKLabel(Translated("&OK"));
+  }
   KindIconWhileShown kindIcon;
   switch (box.ShowModal()) {
     case wxID_YES:

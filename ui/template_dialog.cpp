@@ -3,8 +3,10 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -48,6 +50,7 @@ TemplateDialog::TemplateDialog(wxWindow* parent, const DialogTemplate& dialogTem
     if (box.GetBottom() >= client.y) client.y = box.GetBottom() + 1 + margin.y;
   }
   SetClientSize(client);
+  FitWorkArea(client);
   SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
 
@@ -168,6 +171,56 @@ void TemplateDialog::CreateControl(const ControlTemplate& control, BuildState& s
   if (control.id != kUnnumbered) controls_[control.id] = window;
   templateOrder_.push_back(window);
   if (control.style & kTabStop) tabStops_.push_back(window);
+}
+
+// A layout larger than the screen's work area (a large text scale on a small
+// screen) would be cut off, OK and Cancel with it. Then the window takes the
+// work area, the controls scroll, and OK and Cancel stand in a row below them.
+// A layout that fits stays exactly as the template placed it.
+void TemplateDialog::FitWorkArea(const wxSize& client) {
+  const wxRect area = wxDisplay(this).GetClientArea();
+  const wxSize frame = GetSize() - GetClientSize();
+  const wxSize room(area.width - frame.x, area.height - frame.y);
+  if (client.x <= room.x && client.y <= room.y) return;
+
+  std::vector<wxWindow*> buttonRow;
+  for (int id : {wxID_OK, wxID_CANCEL}) {
+    if (wxWindow* button = Control(id)) buttonRow.push_back(button);
+  }
+  const wxSize margin = DialogUnitsToPixels(wxSize(4, 4));
+  int rowHeight = 0;
+  int rowRight = 0;
+  for (const wxWindow* button : buttonRow) {
+    rowHeight = std::max(rowHeight, button->GetSize().y + 2 * margin.y);
+    rowRight = std::max(rowRight, button->GetRect().GetRight() + 1);
+  }
+  const wxSize fitted(std::min(client.x, room.x), std::min(client.y, room.y));
+
+  auto* scrolled = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, 0), wxSize(fitted.x, fitted.y - rowHeight),
+                                        wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+  wxSize content(0, 0);
+  const wxWindowList children = GetChildren();
+  for (wxWindow* child : children) {
+    if (child == scrolled || std::find(buttonRow.begin(), buttonRow.end(), child) != buttonRow.end())
+      continue;
+    const wxRect box = child->GetRect();
+    child->Reparent(scrolled);
+    child->Move(box.GetPosition());
+    if (box.width > 0 && box.height > 0) {
+      content.x = std::max(content.x, box.GetRight() + 1 + margin.x);
+      content.y = std::max(content.y, box.GetBottom() + 1 + margin.y);
+    }
+  }
+  scrolled->SetVirtualSize(content);
+  scrolled->SetScrollRate(margin.x, margin.y);
+  if (!GetChildren().empty() && GetChildren().GetFirst()->GetData() != scrolled)
+    scrolled->MoveBeforeInTabOrder(GetChildren().GetFirst()->GetData());
+
+  // The row keeps the buttons' order and spacing, right-aligned in the window.
+  const int shift = std::min(0, fitted.x - margin.x - rowRight);
+  for (wxWindow* button : buttonRow)
+    button->Move(button->GetPosition().x + shift, fitted.y - rowHeight + margin.y);
+  SetClientSize(fitted);
 }
 
 wxPoint TemplateDialog::DialogUnitsToPixels(const wxPoint& units) const {

@@ -109,6 +109,7 @@ class TemplateDialog : public wxDialog {
   static void OnRadioClicked(void* widget, void* self);
 
   void FocusFirstTabStop();
+  void FitWorkArea(const wxSize& client);
 
   double pixelsPerUnitX_ = 1;
   double pixelsPerUnitY_ = 1;

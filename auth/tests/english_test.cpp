@@ -25,13 +25,14 @@ TEST_F(AuthInEnglishTest, EveryDialogIsWellLaidOutWithNoJapaneseLeft) {
     ui::testing::ExpectWellLaidOut(dialogTemplate);
     ui::testing::ExpectNoJapaneseShown(dialogTemplate);
   }
-  ui::testing::ExpectWellLaidOut(AuthDialogTemplate(), {{kRemainingTimeText, "99 d 23 h 59 min"},
-                                                        {kRemainingTimeText, "Expired"},
-                                                        {kDeviceTimeText, "Invalid time."}});
+  ui::testing::ExpectWellLaidOut(AuthDialogTemplate(),
+                                 {{kRemainingTimeText, "99\u00a0d 23\u00a0h 59\u00a0min"},
+                                  {kRemainingTimeText, "Expired"},
+                                  {kDeviceTimeText, "Invalid time."}});
 }
 
 TEST_F(AuthInEnglishTest, TheTextsOfAnAuthentication) {
-  // 26 d 19 h 48 min of a 30-day period left.
+  // 26 days 19 hours 48 minutes of a 30-day period left.
   const uint32_t left = ((26 * 24 + 19) * 60 + 48) * 60;
   AuthDlgPtr dialog = OpenOnLockedDrive(TimeWithCounters(30 * 86400, 30 * 86400 - left));
   EXPECT_EQ(dialog->GetTitle(), "Orsel Password Authentication");
@@ -41,7 +42,7 @@ TEST_F(AuthInEnglishTest, TheTextsOfAnAuthentication) {
   orsel::fake::Queue(Op::kGetTimeStatus,
                      orsel::fake::Succeed(TimeWithCounters(30 * 86400, 30 * 86400 - left)));
   ui::testing::Tick(*dialog);
-  EXPECT_EQ(StateOf(*dialog, kRemainingTimeText).text, "26 d 19 h 48 min");
+  EXPECT_EQ(StateOf(*dialog, kRemainingTimeText).text, wxString::FromUTF8("26\u00a0d 19\u00a0h 48\u00a0min"));
   EXPECT_EQ(AboutItemText(), "&About Auth...");
 
   ui::testing::Type(*dialog, kPasswordEdit, "wrong");

@@ -72,7 +72,7 @@ TEST(MessageCatalogueTest, ReadsTheCatalogueThisBuildCompiled) {
   ASSERT_TRUE(english.has_value());
   EXPECT_EQ(english->Singular("Orselドライブが見つかりません。"), "Orsel drive not found.");
   EXPECT_EQ(english->Singular("認証に失敗しました。"), "Authentication failed.");
-  EXPECT_EQ(english->Plural("%d 日 ", "%d 日 ", 26), "%d d ");
+  EXPECT_EQ(english->Plural("%d 日 ", "%d 日 ", 26), "%d\u00a0d ");
   EXPECT_EQ(english->Singular("not a text of ours"), std::nullopt);
 }
 

@@ -32,7 +32,7 @@ TEST_F(SettingsInEnglishTest, EveryDialogIsWellLaidOutWithNoJapaneseLeft) {
   largest.SetTotalSectors(std::uint64_t{0xFFFFFFFF} * 2048);
   largest.SetDataLength(10);
   ASSERT_EQ(largest.FreeMegabytes(), 0xFFFFFFFFu);
-  EXPECT_EQ(TotalCapacityText(largest), "Total 4294967295 MB");
+  EXPECT_EQ(TotalCapacityText(largest), "Total 4294967295\u00a0MB");
   ui::testing::ExpectWellLaidOut(SettingsDialogTemplate(),
                                  {{kTotalCapacityText, TotalCapacityText(largest)},
                                   {kFreeCapacityText, FreeCapacityText(largest)},
@@ -42,10 +42,10 @@ TEST_F(SettingsInEnglishTest, EveryDialogIsWellLaidOutWithNoJapaneseLeft) {
 TEST_F(SettingsInEnglishTest, TheTextsOfTheMainDialogAndAQuestion) {
   SettingsDlgPtr dialog = Open();
   EXPECT_EQ(dialog->GetTitle(), "Orsel Settings");
-  EXPECT_EQ(StateOf(*dialog, kTotalCapacityText).text, "Total 3840 MB");
-  EXPECT_EQ(StateOf(*dialog, kFreeCapacityText).text, "Free 0 MB");
+  EXPECT_EQ(StateOf(*dialog, kTotalCapacityText).text, wxString::FromUTF8("Total 3840\u00a0MB"));
+  EXPECT_EQ(StateOf(*dialog, kFreeCapacityText).text, wxString::FromUTF8("Free 0\u00a0MB"));
   EXPECT_EQ(StateOf(*dialog, kSetAreasButton).text, "Set Areas");
-  EXPECT_EQ(StateOf(*dialog, kResetAreasButton).text, "Clear Areas");
+  EXPECT_EQ(StateOf(*dialog, kResetAreasButton).text, "Reset Areas");
   EXPECT_EQ(StateOf(*dialog, kPasswordButton).text, "Set Password");
   EXPECT_EQ(StateOf(*dialog, kMinutesRadio).text, "min (testing)");
   ui::ReportList* list = dialog->List(kAreaList);
@@ -56,7 +56,7 @@ TEST_F(SettingsInEnglishTest, TheTextsOfTheMainDialogAndAQuestion) {
 
   recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   ui::testing::Click(*dialog, kResetAreasButton);
-  EXPECT_EQ(BoxTexts(), std::vector<wxString>{"Reset the areas?"});
+  EXPECT_EQ(BoxTexts(), std::vector<wxString>{"Reset the area settings?"});
 }
 
 TEST_F(SettingsInEnglishTest, PlanningAskedInEnglish) {
@@ -66,8 +66,9 @@ TEST_F(SettingsInEnglishTest, PlanningAskedInEnglish) {
   EXPECT_EQ(list->CellText(0, 1), "Unallocated");
   EXPECT_EQ(list->CellText(0, 2), "All sectors");
   PlanAreas(*dialog);
-  EXPECT_EQ(BoxTexts(), std::vector<wxString>{
-                            "The drive will get a normal area of 1920 MB and a protected area of 1920 MB."});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<wxString>{wxString::FromUTF8(
+                "The drive will get a normal area of 1920\u00a0MB and a protected area of 1920\u00a0MB.")});
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST(MessageBoxTest, EveryKindDrawsItsThemedIconLeftOfTheTextAndStaysAnAlert) {
     EXPECT_EQ(box.accessibleName, c.accessibleName);
     EXPECT_EQ(box.text, wxString::FromUTF8("一行目\n二行目"));
     if (c.buttons == MessageButtons::kYesNo) {
-      EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"_No", "_Yes"}));
-      EXPECT_EQ(box.defaultButton, "_Yes");
+      EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"いいえ(_N)", "はい(_Y)"}));
+      EXPECT_EQ(box.defaultButton, "はい(_Y)");
     } else {
       EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"_OK"}));
     }
