@@ -111,10 +111,10 @@ class ScratchFolder {
 }  // namespace
 
 std::filesystem::path ReachableCopy(const std::filesystem::path& program) {
-  static const ScratchFolder scratch;
-  const std::filesystem::path copy = scratch.Path() / program.filename();
+  static const ScratchFolder kScratch;
+  const std::filesystem::path copy = kScratch.Path() / program.filename();
   std::error_code error;
-  if (scratch.Path().empty() ||
+  if (kScratch.Path().empty() ||
       (!std::filesystem::exists(copy, error) && !std::filesystem::copy_file(program, copy, error))) {
     return program;
   }
