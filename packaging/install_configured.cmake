@@ -15,6 +15,8 @@ configure_file("${ORSEL_SOURCE_DIR}/orsel-settings-admin.in" "${ORSEL_STAGE}/ors
 configure_file("${ORSEL_SOURCE_DIR}/orsel-settings.desktop.in" "${ORSEL_STAGE}/orsel-settings.desktop" @ONLY)
 configure_file("${ORSEL_SOURCE_DIR}/orsel-auth.desktop.in" "${ORSEL_STAGE}/orsel-auth.desktop" @ONLY)
 configure_file("${ORSEL_SOURCE_DIR}/org.orsel.settings.policy.in" "${ORSEL_STAGE}/org.orsel.settings.policy" @ONLY)
+set(ORSEL_BIN "${prefix}/${ORSEL_BINDIR}/orsel")
+configure_file("${ORSEL_SOURCE_DIR}/orsel-remind.service.in" "${ORSEL_STAGE}/orsel-remind.service" @ONLY)
 
 # file(INSTALL) adds DESTDIR itself.
 set(root "${prefix}")
@@ -24,3 +26,8 @@ file(INSTALL "${ORSEL_STAGE}/orsel-settings" "${ORSEL_STAGE}/orsel-settings-admi
 file(INSTALL "${ORSEL_STAGE}/orsel-settings.desktop" "${ORSEL_STAGE}/orsel-auth.desktop"
      DESTINATION "${root}/${ORSEL_DATADIR}/applications")
 file(INSTALL "${ORSEL_STAGE}/org.orsel.settings.policy" DESTINATION "${root}/${ORSEL_DATADIR}/polkit-1/actions")
+if(IS_ABSOLUTE "${ORSEL_USER_UNIT_DIR}")
+  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" DESTINATION "${ORSEL_USER_UNIT_DIR}")
+else()
+  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" DESTINATION "${root}/${ORSEL_USER_UNIT_DIR}")
+endif()
