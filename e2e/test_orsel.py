@@ -10,7 +10,7 @@ import time
 import unittest
 
 from orsel_e2e import SystemTest, wait_for
-from orsel_terminal import Terminal
+from orsel_terminal import Shell, Terminal
 import test_lifecycle
 from test_lifecycle import AUTH_OK, DRIVE_LOST, NEW_PASSWORD, PASSWORD, WRONG
 
@@ -192,6 +192,76 @@ class OrselTest(SystemTest):
         self.assertEqual(terminal.process.wait(15), -signal.SIGINT)
         self.assertTrue(terminal.echo_is_on())
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    def drive_with_a_password(self, limit="3"):
+        self.session.vdrive("create", "--clock-valid", "drive")
+        code, _, err = self.orsel("setup", "--limit", limit, "--erase-after", "off", stdin=f"{PASSWORD}\n{PASSWORD}\n")
+        self.assertEqual(code, 0, err)
+
+    def test_nothing_typed_ahead_is_echoed_or_left_for_the_shell(self):
+        """Echo stays off from the first prompt to the end: the next try typed
+        during the key check and the pause after a wrong one is taken as the
+        next answer, unseen; what is typed beyond the last answer is dropped."""
+        self.drive_with_a_password()
+        terminal = self.terminal("unlock")
+        self.answer(terminal, "パスワード: ", WRONG)
+        terminal.expect(AUTH_FAILED)
+        terminal.type(PASSWORD)
+        terminal.type("typed-ahead")
+        terminal.expect(EVERY_ATTEMPT_COUNTS)
+        self.assertEqual(terminal.process.wait(15), 0)
+        self.assertTrue(terminal.echo_is_on(), "the terminal is as it was")
+        os.set_blocking(terminal.slave, False)
+        with self.assertRaises(BlockingIOError, msg="nothing left for the shell to read"):
+            os.read(terminal.slave, 100)
+        _, err = self.finish(terminal, 0)
+        self.assertTrue(err.endswith(AUTH_OK + "\n"), err)
+        echoed = self.outputs[-1]
+        for typed in (WRONG, PASSWORD, "typed-ahead"):
+            self.assertNotIn(typed, echoed)
+        self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_stopped_at_a_prompt_and_continued_under_bash_and_dash(self):
+        """Ctrl+Z gives the shell its terminal back as it was (dash keeps what
+        it is given); fg turns echo off again and asks again."""
+        self.drive_with_a_password()
+        for shell in (["bash", "--norc", "--noprofile", "-i"], ["dash", "-i"]):
+            with self.subTest(shell=shell[0]):
+                self.session.vdrive("set", "drive", "--lock-state", "3")
+                terminal = Shell(shell, self.session.env)
+                self.addCleanup(terminal.close)
+                terminal.type(f"{self.orsel_path} unlock")
+                terminal.expect("パスワード: ")
+                terminal.suspend()
+                terminal.expect("Stopped")
+                terminal.expect(Shell.PROMPT)
+                if shell[0] == "dash":
+                    self.assertTrue(terminal.echo_is_on())
+                terminal.type(": the shell echoes")
+                terminal.expect(": the shell echoes")
+                terminal.type("fg")
+                terminal.expect("パスワード: ")
+                self.assertFalse(terminal.echo_is_on())
+                terminal.type(PASSWORD)
+                terminal.expect(AUTH_OK)
+                terminal.expect(Shell.PROMPT)
+                terminal.type("echo status=$?")
+                terminal.expect("status=0")
+                terminal.type(": echoed again")
+                terminal.expect(": echoed again")
+                self.outputs.append(terminal.screen.decode(errors="replace"))
+                self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_an_endless_line_ends_at_once_as_a_usage_error(self):
+        self.drive_with_a_password(limit="1")
+        orsel = self.orsel_path
+        for what, command in (("no text", f"{orsel} unlock --password-fd 9 9</dev/zero"),
+                              ("too long", f"tr '\\0' x </dev/zero | {orsel} unlock")):
+            run = subprocess.run(["sh", "-c", command], capture_output=True, text=True, env=self.session.env,
+                                 timeout=30)
+            self.assertEqual(run.returncode, 2, what)
+            self.assertEqual(self.session.drive("drive")["failedAttempts"], 0, what)
+        self.assertEqual(self.session.drive("drive")["lockState"], 3)
 
     def test_gates_and_failures(self):
         s = self.session

@@ -45,6 +45,11 @@ class ScriptedConsole : public Console {
     passwords.pop_front();
     return SecretLine::kRead;
   }
+  std::vector<std::string> askPrompts;
+  SecretLine AskPassword(const char* prompt, std::optional<uint32_t>, orsel::SecretText& password) override {
+    askPrompts.emplace_back(prompt);
+    return ReadPassword(prompt, password);
+  }
   std::optional<bool> Confirm(std::string_view question) override {
     questions.emplace_back(question);
     return confirmation;
@@ -108,12 +113,20 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
     orsel::fake::Reply search;
     std::optional<orsel::fake::Reply> status;
     int exit;
-    std::string message;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, "Orselドライブが見つかりません。"},
-      {"two drives", orsel::fake::Returns(2), {}, kExitNoDrive, ""},
-      {"status unreadable", orsel::fake::Returns(1), orsel::fake::Fail(statusError), kExitRefused,
-       orsel::DeviceErrorText(statusError)},
+      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, {"Orselドライブが見つかりません。"}},
+      // The dialogs' text, then how orsel picks one.
+      {"two drives",
+       orsel::fake::Returns(2),
+       {},
+       kExitNoDrive,
+       {"Orselドライブを１台のみ接続して下さい。", texts::kChooseDrive}},
+      {"status unreadable",
+       orsel::fake::Returns(1),
+       orsel::fake::Fail(statusError),
+       kExitRefused,
+       {orsel::DeviceErrorText(statusError)}},
   };
   for (Command command : {Command::kStatus, Command::kUnlock, Command::kSetClock}) {
     for (const auto& c : cases) {
@@ -122,10 +135,7 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
       orsel::fake::Queue(Op::kSearchDevices, c.search);
       if (c.status) orsel::fake::Queue(Op::kGetDeviceStatus, *c.status);
       EXPECT_EQ(RunCommand({.command = command}, console_), c.exit) << c.what;
-      ASSERT_EQ(console_.messages.size(), 1u) << c.what;
-      if (!c.message.empty()) {
-        EXPECT_EQ(console_.messages[0], c.message) << c.what;
-      }
+      EXPECT_EQ(console_.messages, c.messages) << c.what;
       EXPECT_THAT(console_.data, IsEmpty());
       EXPECT_THAT(orsel::fake::CallsTo(Op::kGetAreaInfos), IsEmpty()) << c.what;
     }
@@ -136,7 +146,7 @@ TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
   ScriptDrive(0x03, true, 600);
   EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_), kExitDone);
   EXPECT_THAT(console_.messages, IsEmpty());
-  EXPECT_THAT(console_.data, ::testing::StartsWith("{\"lockState\":3,"));
+  EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"lockState\":3,"));
   EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
 }
 
