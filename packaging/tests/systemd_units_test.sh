@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The units as systemd reads them: systemd-analyze verify finds nothing to
 # say, and orsel-unlock.service runs before the local file systems with the
-# password piped from systemd-ask-password. Exits 77 (skipped) where
+# password asked by orsel itself through systemd-ask-password, no drive
+# at boot no failure, and a start timeout. Exits 77 (skipped) where
 # systemd-analyze is missing or cannot run here.
 #   systemd_units_test.sh UNIT...
 set -uo pipefail
@@ -25,8 +26,10 @@ for unit in "$@"; do
   if [ "$(basename "$unit")" = orsel-unlock.service ]; then
     exec_start=$(cat "$unit")
     grep -q '^Before=.*local-fs-pre.target' <<<"$exec_start" || { echo "$unit: not before local-fs-pre.target"; failed=1; }
-    grep -q "^ExecStart=.*systemd-ask-password [^|]*| [^ ]*/orsel unlock'\$" <<<"$exec_start" ||
-      { echo "$unit: the password does not reach orsel unlock through a pipe"; failed=1; }
+    grep -q "^ExecStart=[^ ]*/orsel unlock --ask-password" <<<"$exec_start" ||
+      { echo "$unit: orsel unlock does not ask the password itself"; failed=1; }
+    grep -q '^SuccessExitStatus=4$' <<<"$exec_start" || { echo "$unit: no drive fails the unit"; failed=1; }
+    grep -q '^TimeoutStartSec=[1-9]' <<<"$exec_start" || { echo "$unit: no start timeout"; failed=1; }
   fi
 done
 exit $failed
