@@ -96,7 +96,7 @@ class OrselTest(SystemTest):
         english = {"LANG": "en_US.UTF-8"}
         code, out, _ = self.orsel("--help", **english)
         self.assertEqual(code, 0)
-        self.assertTrue(out.startswith("Usage: orsel [--help] COMMAND [OPTIONS]"), out)
+        self.assertTrue(out.startswith("Usage: orsel [--drive N] COMMAND [OPTIONS]"), out)
         code, out, _ = self.orsel("--help", LANG="C.UTF-8")
         self.assertTrue(out.startswith("使い方: orsel"), out)
 
@@ -130,8 +130,8 @@ class OrselTest(SystemTest):
 
         status = self.status()
         self.assertEqual(status["lockState"], 3)
-        self.assertEqual(status["areas"], [{"type": "normal", "megabytes": 1920},
-                                           {"type": "protected", "megabytes": 1920}])
+        self.assertEqual(status["areas"], [{"type": "normal", "megabytes": 1920, "bytes": 1920 << 20},
+                                           {"type": "protected", "megabytes": 1920, "bytes": 1920 << 20}])
         self.assertEqual((status["erasePeriodSeconds"], status["remainingSeconds"]), (604800, 604800))
         self.assertEqual((status["clockValid"], status["expired"]), (True, False))
         code, out, _ = self.orsel("status")
