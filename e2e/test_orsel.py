@@ -263,8 +263,14 @@ class OrselTest(SystemTest):
         orsel = self.orsel_path
         for what, command in (("no text", f"{orsel} unlock --password-fd 9 9</dev/zero"),
                               ("too long", f"tr '\\0' x </dev/zero | {orsel} unlock")):
-            run = subprocess.run(["sh", "-c", command], capture_output=True, text=True, env=self.session.env,
-                                 timeout=30)
+            run = subprocess.Popen(["sh", "-c", command], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   env=self.session.env, start_new_session=True)
+            try:
+                run.wait(30)
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                run.wait()
+                self.fail(f"{what}: orsel still reading after 30 s")
             self.assertEqual(run.returncode, 2, what)
             self.assertEqual(self.session.drive("drive")["failedAttempts"], 0, what)
         self.assertEqual(self.session.drive("drive")["lockState"], 3)

@@ -115,7 +115,10 @@ TEST(SecretInput, StopsAtTheByteThatMakesTheLineUnusable) {
   const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(zero, 0);
   orsel::SecretText secret;
+  // A reader that went on would never end: the alarm ends the test instead.
+  alarm(10);
   EXPECT_EQ(ReadSecretLine(zero, secret), SecretLine::kNotText);
+  alarm(0);
   close(zero);
 }
 
