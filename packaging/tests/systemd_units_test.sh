@@ -16,8 +16,17 @@ if ! systemd-analyze verify --man=no /lib/systemd/system/sysinit.target >/dev/nu
   exit 77
 fi
 failed=0
+# Until installed, the unit's program is the build's (ORSEL_PROGRAM): verify
+# a copy that names it.
+copies=$(mktemp -d)
+trap 'rm -rf "$copies"' EXIT
 for unit in "$@"; do
-  said=$(systemd-analyze verify --man=no "$unit" 2>&1)
+  verified=$unit
+  if [ -n "${ORSEL_PROGRAM:-}" ]; then
+    verified=$copies/$(basename "$unit")
+    sed "s|^ExecStart=[^ ]*/orsel |ExecStart=$ORSEL_PROGRAM |" "$unit" >"$verified"
+  fi
+  said=$(systemd-analyze verify --man=no "$verified" 2>&1)
   status=$?
   if [ $status -ne 0 ] || [ -n "$said" ]; then
     echo "$unit: systemd-analyze verify (status $status): $said"
