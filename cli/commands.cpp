@@ -130,10 +130,16 @@ std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::Sec
   return kExitUsage;
 }
 
+// A value out of its range is a usage error, told as the parser tells one.
+int RefuseValue(Console& console, const char* text) {
+  Say(console, text);
+  Say(console, texts::kSeeHelp);
+  return kExitUsage;
+}
+
 std::optional<int> CheckRetryLimit(Console& console, uint32_t limit) {
   if (limit <= 0xFF && settings::IsRetryLimitAccepted(static_cast<uint8_t>(limit))) return std::nullopt;
-  Say(console, texts::kLimitOutOfRange);
-  return kExitUsage;
+  return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
 settings::EraseForm EraseFormOf(const PeriodArgument& period) {
@@ -145,8 +151,7 @@ settings::EraseForm EraseFormOf(const PeriodArgument& period) {
 
 std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
   if (settings::PeriodValid(EraseFormOf(period))) return std::nullopt;
-  Say(console, texts::kBadPeriod);
-  return kExitUsage;
+  return RefuseValue(console, texts::kBadPeriod);
 }
 
 // Every drive the library finds, by the index --drive takes.
@@ -414,14 +419,10 @@ int RunCommand(const Request& request, Console& console) {
   if (request.period) {
     if (const std::optional<int> failed = CheckPeriod(console, *request.period)) return *failed;
   }
-  if (request.tries && (*request.tries < 1 || *request.tries > kMaxTries)) {
-    Say(console, texts::kBadTries);
-    return kExitUsage;
-  }
-  if (request.timeoutSeconds && *request.timeoutSeconds > kMaxTimeoutSeconds) {
-    Say(console, texts::kBadTimeout);
-    return kExitUsage;
-  }
+  if (request.tries && (*request.tries < 1 || *request.tries > kMaxTries))
+    return RefuseValue(console, texts::kBadTries);
+  if (request.timeoutSeconds && *request.timeoutSeconds > kMaxTimeoutSeconds)
+    return RefuseValue(console, texts::kBadTimeout);
   switch (request.command) {
     case Command::kStatus:
       return Status(request, console);

@@ -259,12 +259,15 @@ TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
        texts::kBadPeriod},
       {{.command = Command::kSetErasePeriod, .period = PeriodArgument{PeriodUnit::kDays, 0}},
        texts::kBadPeriod},
+      {{.command = Command::kUnlock, .askPassword = true, .tries = 0}, texts::kBadTries},
+      {{.command = Command::kUnlock, .askPassword = true, .tries = 100}, texts::kBadTries},
+      {{.command = Command::kUnlock, .askPassword = true, .timeoutSeconds = 86401}, texts::kBadTimeout},
   };
   for (const auto& c : cases) {
     orsel::fake::Reset();
     console_ = ScriptedConsole{};
     EXPECT_EQ(RunCommand(c.request, console_), kExitUsage);
-    EXPECT_THAT(console_.messages, ElementsAre(c.message));
+    EXPECT_THAT(console_.messages, ElementsAre(c.message, texts::kSeeHelp));
     EXPECT_THAT(orsel::fake::Calls(), IsEmpty());
   }
 }
