@@ -73,15 +73,20 @@ echo "== building them again elsewhere, later: the same bytes"
 # changelog's date may reach the packages (SOURCE_DATE_EPOCH).
 sleep 2
 build "$work/again/elsewhere"
+differing=()
 for deb in "$work"/*.deb; do
   other="$work/again/$(basename "$deb")"
   mv "$work/again/elsewhere/$(basename "$deb")" "$other" 2>/dev/null || true
   [ -f "$other" ] || fail "the second build made no $(basename "$deb")"
-  cmp -s "$deb" "$other" || {
-    command -v diffoscope >/dev/null && diffoscope "$deb" "$other" | head -n 60
-    fail "$(basename "$deb") differs between two builds"
-  }
+  cmp -s "$deb" "$other" || differing+=("$(basename "$deb")")
 done
+if [ ${#differing[@]} -ne 0 ]; then
+  # Kept for a look (diffoscope, or dpkg-deb -x and cmp) once the test is over.
+  kept=$(mktemp -d /tmp/orsel-unreproducible.XXXXXX)
+  for deb in "${differing[@]}"; do cp "$work/$deb" "$kept/first-$deb" && cp "$work/again/$deb" "$kept/second-$deb"; done
+  command -v diffoscope >/dev/null && diffoscope "$kept/first-${differing[0]}" "$kept/second-${differing[0]}" | head -n 60
+  fail "differ between two builds (kept in $kept): ${differing[*]}"
+fi
 [ "$(ls "$work"/*.deb | wc -l)" = "$(ls "$work"/again/elsewhere/*.deb "$work"/again/*.deb 2>/dev/null | wc -l)" ] || fail "the builds made different packages"
 
 echo "== lintian"
