@@ -9,7 +9,7 @@ namespace cli {
 
 namespace {
 
-enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter, kBefore };
+enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter, kBefore, kDrive, kAskPassword, kTries, kTimeout };
 
 struct KnownOption {
   std::string_view name;
@@ -24,9 +24,14 @@ constexpr std::array kOptions{
     KnownOption{"--limit", Option::kLimit, true},
     KnownOption{"--erase-after", Option::kEraseAfter, true},
     KnownOption{"--before", Option::kBefore, true},
+    KnownOption{"--drive", Option::kDrive, true},
+    KnownOption{"--ask-password", Option::kAskPassword, false},
+    KnownOption{"--tries", Option::kTries, true},
+    KnownOption{"--timeout", Option::kTimeout, true},
 };
 
-constexpr std::array<std::pair<std::string_view, Command>, 8> kCommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 9> kCommands{{
+    {"list", Command::kList},
     {"status", Command::kStatus},
     {"unlock", Command::kUnlock},
     {"setup", Command::kSetup},
@@ -40,7 +45,13 @@ constexpr std::array<std::pair<std::string_view, Command>, 8> kCommands{{
 bool Accepts(Command command, Option option) {
   switch (option) {
     case Option::kJson:
-      return command == Command::kStatus;
+      return command == Command::kStatus || command == Command::kList;
+    case Option::kDrive:
+      return command != Command::kList;
+    case Option::kAskPassword:
+    case Option::kTries:
+    case Option::kTimeout:
+      return command == Command::kUnlock;
     case Option::kYes:
       return command == Command::kReset;
     case Option::kPasswordFd:
@@ -113,9 +124,11 @@ class Parser {
   std::variant<Request, UsageError> Parse() {
     for (std::string_view arg : args_) {
       if (arg == "--help" || arg == "-h") request_.help = true;
+      if (arg == "--version") request_.version = true;
     }
     for (index_ = 0; index_ < args_.size() && !error_; ++index_) Take(args_[index_]);
     if (request_.help) return Request{.command = request_.command, .help = true};
+    if (request_.version) return Request{.version = true};
     if (error_) return *error_;
     if (const std::optional<UsageError> missing = Missing()) return *missing;
     return request_;
@@ -123,7 +136,7 @@ class Parser {
 
  private:
   void Take(std::string_view arg) {
-    if (arg == "--help" || arg == "-h") return;
+    if (arg == "--help" || arg == "-h" || arg == "--version") return;
     if (arg.starts_with("-") && arg.size() > 1 && !afterDashes_) {
       if (arg == "--") {
         afterDashes_ = true;
@@ -198,6 +211,18 @@ class Parser {
           Fail(texts::kNotANumber, value);
         }
         break;
+      case Option::kDrive:
+        SetNumber(request_.drive, value, known.name);
+        break;
+      case Option::kAskPassword:
+        Set(request_.askPassword, known.name);
+        break;
+      case Option::kTries:
+        SetNumber(request_.tries, value, known.name);
+        break;
+      case Option::kTimeout:
+        SetNumber(request_.timeoutSeconds, value, known.name);
+        break;
       case Option::kEraseAfter:
         if (request_.period) {
           Fail(texts::kRepeatedOption, known.name);
@@ -227,6 +252,14 @@ class Parser {
     flag = true;
   }
 
+  void SetNumber(std::optional<uint32_t>& slot, std::string_view value, std::string_view name) {
+    if (const std::optional<uint32_t> number = Number(value, kMaxNumberDigits)) {
+      SetOnce(slot, *number, name);
+    } else {
+      Fail(texts::kNotANumber, value);
+    }
+  }
+
   template <class T>
   void SetOnce(std::optional<T>& slot, T value, std::string_view name) {
     if (slot) Fail(texts::kRepeatedOption, name);
@@ -242,6 +275,12 @@ class Parser {
         }
       }
     }
+    // The password comes from one place; tries and timeout are the asking's.
+    if (request_.askPassword && request_.passwordFd)
+      return UsageError{texts::kOptionsConflict, "--password-fd"};
+    if (!request_.askPassword && request_.tries) return UsageError{texts::kNeedsAskPassword, "--tries"};
+    if (!request_.askPassword && request_.timeoutSeconds)
+      return UsageError{texts::kNeedsAskPassword, "--timeout"};
     const bool needsLimit =
         request_.command == Command::kSetup || request_.command == Command::kChangePassword;
     if (needsLimit && !request_.retryLimit) return UsageError{texts::kMissingLimit};
@@ -310,10 +349,15 @@ std::vector<std::string> ToCommandLine(const Request& request) {
   std::vector<std::string> args;
   if (request.command != Command::kNone) args.emplace_back(CommandName(request.command));
   if (request.help) args.emplace_back("--help");
+  if (request.version) args.emplace_back("--version");
   if (request.json) args.emplace_back("--json");
   if (request.yes) args.emplace_back("--yes");
   if (request.passwordFd) args.push_back("--password-fd=" + std::to_string(*request.passwordFd));
   if (request.retryLimit) args.push_back("--limit=" + std::to_string(*request.retryLimit));
+  if (request.drive) args.push_back("--drive=" + std::to_string(*request.drive));
+  if (request.askPassword) args.emplace_back("--ask-password");
+  if (request.tries) args.push_back("--tries=" + std::to_string(*request.tries));
+  if (request.timeoutSeconds) args.push_back("--timeout=" + std::to_string(*request.timeoutSeconds));
   if (request.period) {
     if (request.command == Command::kSetup) {
       args.push_back("--erase-after=" + PeriodText(*request.period));

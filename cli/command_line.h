@@ -15,6 +15,7 @@ namespace cli {
 
 enum class Command {
   kNone,
+  kList,
   kStatus,
   kUnlock,
   kSetup,
@@ -53,12 +54,19 @@ inline constexpr std::size_t kMaxNumberDigits = 9;
 struct Request {
   Command command = Command::kNone;
   bool help = false;
+  bool version = false;
   bool json = false;
   bool yes = false;
   std::optional<int> passwordFd{};
   std::optional<uint32_t> retryLimit{};
   std::optional<PeriodArgument> period{};
   std::optional<LeadTime> before{};
+  // The drive by its index in the library's listing; any command but list.
+  std::optional<uint32_t> drive{};
+  // unlock: the password asked through systemd-ask-password.
+  bool askPassword = false;
+  std::optional<uint32_t> tries{};
+  std::optional<uint32_t> timeoutSeconds{};
 
   bool operator==(const Request&) const = default;
 };
@@ -71,7 +79,8 @@ struct UsageError {
 };
 
 // `args` without the program name. --help anywhere wins over every other
-// error of form, so that a half-written command line still gets its help.
+// error of form, so that a half-written command line still gets its help;
+// --version wins over everything but --help.
 std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args);
 
 // The command's name on the command line; empty for kNone.

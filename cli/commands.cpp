@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
@@ -68,7 +69,28 @@ struct Drive {
   orsel::DeviceStatus status{};
 };
 
-std::variant<Drive, int> FindDrive(Console& console) {
+std::variant<Drive, int> Opened(Console& console, ORSEL_HANDLE handle) {
+  if (handle == 0) {
+    Say(console, orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
+    return kExitRefused;
+  }
+  Drive drive{orsel::DeviceLink(handle)};
+  const std::optional<orsel::DeviceStatus> status = Succeeded(console, drive.link.ReadDeviceStatus());
+  if (!status) return kExitRefused;
+  drive.status = *status;
+  return drive;
+}
+
+// Without an index, exactly one drive, as the dialogs look for it; with one,
+// that drive of the library's listing.
+std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> index) {
+  if (index) {
+    if (*index >= ORSEL_SearchDevices()) {
+      console.Message(Translate(texts::kNoSuchDrive) + ": " + std::to_string(*index));
+      return kExitNoDrive;
+    }
+    return Opened(console, ORSEL_GetDeviceHandle(*index));
+  }
   const orsel::DiscoveryResult found = orsel::DiscoverDrive();
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
@@ -80,8 +102,11 @@ std::variant<Drive, int> FindDrive(Console& console) {
       Say(console, orsel::DiscoveryMessage(found.outcome));
       return kExitRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
-    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
       break;
+    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
+      Say(console, orsel::DiscoveryMessage(found.outcome));
+      Say(console, texts::kChooseDrive);
+      return kExitNoDrive;
   }
   Say(console, orsel::DiscoveryMessage(found.outcome));
   return kExitNoDrive;
@@ -94,6 +119,7 @@ std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::Sec
       if (!password.IsEmpty()) return std::nullopt;
       [[fallthrough]];
     case SecretLine::kEnd:
+    case SecretLine::kStopped:
       Say(console, texts::kNoPassword);
       break;
     case SecretLine::kTooLong:
@@ -106,10 +132,16 @@ std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::Sec
   return kExitUsage;
 }
 
+// A value out of its range is a usage error, told as the parser tells one.
+int RefuseValue(Console& console, const char* text) {
+  Say(console, text);
+  Say(console, texts::kSeeHelp);
+  return kExitUsage;
+}
+
 std::optional<int> CheckRetryLimit(Console& console, uint32_t limit) {
   if (limit <= 0xFF && settings::IsRetryLimitAccepted(static_cast<uint8_t>(limit))) return std::nullopt;
-  Say(console, texts::kLimitOutOfRange);
-  return kExitUsage;
+  return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
 settings::EraseForm EraseFormOf(const PeriodArgument& period) {
@@ -121,12 +153,34 @@ settings::EraseForm EraseFormOf(const PeriodArgument& period) {
 
 std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
   if (settings::PeriodValid(EraseFormOf(period))) return std::nullopt;
-  Say(console, texts::kBadPeriod);
-  return kExitUsage;
+  return RefuseValue(console, texts::kBadPeriod);
+}
+
+// Every drive the library finds, by the index --drive takes.
+int List(const Request& request, Console& console) {
+  const uint32_t count = ORSEL_SearchDevices();
+  std::vector<ListedDrive> drives;
+  int status = kExitDone;
+  for (uint32_t index = 0; index < count; ++index) {
+    std::variant<Drive, int> found = Opened(console, ORSEL_GetDeviceHandle(index));
+    if (const int* failed = std::get_if<int>(&found)) {
+      status = *failed;
+      continue;
+    }
+    const Drive& drive = std::get<Drive>(found);
+    const std::optional<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
+    if (!areas) {
+      status = kExitRefused;
+      continue;
+    }
+    drives.push_back({index, drive.status, *areas});
+  }
+  console.Data(request.json ? ListJson(drives) : ListText(drives));
+  return status;
 }
 
 int Status(const Request& request, Console& console) {
-  std::variant<Drive, int> found = FindDrive(console);
+  std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
   const Drive& drive = std::get<Drive>(found);
   const std::optional<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
@@ -138,21 +192,37 @@ int Status(const Request& request, Console& console) {
   return kExitDone;
 }
 
-int Unlock(Console& console) {
-  std::variant<Drive, int> found = FindDrive(console);
+int Unlock(const Request& request, Console& console) {
+  std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
   const Drive& drive = std::get<Drive>(found);
+  // At boot an unlocked drive is what was wanted: nothing to ask.
+  if (request.askPassword && drive.status.LockState() == orsel::LockState::kUnlocked) {
+    Say(console, texts::kAlreadyUnlocked);
+    return kExitDone;
+  }
   if (const char* refusal = auth::LockStateRefusal(drive.status.LockState())) {
     Say(console, refusal);
     return kExitRefused;
   }
-  const int attempts = console.PasswordsInteractive() ? kUnlockAttempts : 1;
+  int attempts = console.PasswordsInteractive() ? kUnlockAttempts : 1;
+  if (request.askPassword) attempts = static_cast<int>(request.tries.value_or(kUnlockAttempts));
   int status = kExitWrongPassword;
   for (int attempt = 1; attempt <= attempts && status == kExitWrongPassword; ++attempt) {
     if (attempt > 1) Say(console, texts::kEveryAttemptCounts);
     orsel::SecretText password;
-    if (const std::optional<int> failed = ReadPassword(console, texts::kPasswordPrompt, password))
+    if (request.askPassword) {
+      const SecretLine read =
+          console.AskPassword(Translate(texts::kAskPasswordPrompt).c_str(), request.timeoutSeconds, password);
+      if (read != SecretLine::kRead || password.IsEmpty()) {
+        Say(console, read == SecretLine::kTooLong   ? texts::kPasswordTooLong
+                     : read == SecretLine::kNotText ? texts::kPasswordNotText
+                                                    : texts::kAskPasswordFailed);
+        return kExitUsage;
+      }
+    } else if (const std::optional<int> failed = ReadPassword(console, texts::kPasswordPrompt, password)) {
       return *failed;
+    }
     status = Conclude(console, auth::Authenticate(drive.link, password));
   }
   return status;
@@ -162,7 +232,7 @@ int Unlock(Console& console) {
 // erasure off. No drive attached is no reason to say anything.
 int Remind(const Request& request, Console& console) {
   HeldMessages lookup(console);
-  std::variant<Drive, int> found = FindDrive(lookup);
+  std::variant<Drive, int> found = FindDrive(lookup, request.drive);
   if (const int* failed = std::get_if<int>(&found)) {
     if (*failed != kExitNoDrive) lookup.Release();
     return *failed;
@@ -185,14 +255,14 @@ struct SettingsStart {
   bool eraseBoxTicked = false;
 };
 
-std::variant<SettingsStart, int> StartAsSettings(Console& console,
+std::variant<SettingsStart, int> StartAsSettings(const Request& request, Console& console,
                                                  std::optional<settings::InstanceLock>& instanceLock) {
   instanceLock.emplace(settings::DriveFolderLockKey());
   if (instanceLock->State() == settings::InstanceLockState::kAnotherCopyRuns) {
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
   }
-  std::variant<Drive, int> found = FindDrive(console);
+  std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
   SettingsStart start{.drive = std::get<Drive>(found), .form = {}};
   const settings::StartUpGate gate = settings::LockStateGate(start.drive.status.LockState());
@@ -262,10 +332,16 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
                                                         form.passwordChanged, settings::PeriodValid(erase));
   if (!allowed) return kExitUsage;
   const uint32_t period = settings::InitialErasePeriod(erase, true, form.drivePeriod);
-  return Conclude(console, settings::ApplyInitialSetup(start.drive.link, {.plannedTable = form.areaTable,
-                                                                          .password = form.password,
-                                                                          .retryLimit = form.retryLimit,
-                                                                          .erasePeriodSeconds = period}));
+  const orsel::SequenceOutcome outcome =
+      settings::ApplyInitialSetup(start.drive.link, {.plannedTable = form.areaTable,
+                                                     .password = form.password,
+                                                     .retryLimit = form.retryLimit,
+                                                     .erasePeriodSeconds = period});
+  const int status = Conclude(console, outcome);
+  // Past the areas the drive keeps what went in, and setup refuses a configured drive.
+  if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
+    Say(console, texts::kSetupLeftPartWay);
+  return status;
 }
 
 // Change mode: a configured drive whose erase controls are available.
@@ -325,12 +401,14 @@ int Reset(const Request& request, Console& console, SettingsStart& start) {
   const orsel::SequenceOutcome outcome =
       settings::ResetAreas(start.drive.link, start.form.deviceHasProtectedArea, ask);
   const int status = Conclude(console, outcome);
+  // The one refusal of a reset: a drive with a password that is not unlocked.
+  if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
   return unanswered ? kExitUsage : status;
 }
 
 int AsSettings(const Request& request, Console& console) {
   std::optional<settings::InstanceLock> instanceLock;
-  std::variant<SettingsStart, int> started = StartAsSettings(console, instanceLock);
+  std::variant<SettingsStart, int> started = StartAsSettings(request, console, instanceLock);
   if (const int* failed = std::get_if<int>(&started)) return *failed;
   SettingsStart& start = std::get<SettingsStart>(started);
   switch (request.command) {
@@ -361,11 +439,17 @@ int RunCommand(const Request& request, Console& console) {
   if (request.period) {
     if (const std::optional<int> failed = CheckPeriod(console, *request.period)) return *failed;
   }
+  if (request.tries && (*request.tries < 1 || *request.tries > kMaxTries))
+    return RefuseValue(console, texts::kBadTries);
+  if (request.timeoutSeconds && *request.timeoutSeconds > kMaxTimeoutSeconds)
+    return RefuseValue(console, texts::kBadTimeout);
   switch (request.command) {
     case Command::kStatus:
       return Status(request, console);
     case Command::kUnlock:
-      return Unlock(console);
+      return Unlock(request, console);
+    case Command::kList:
+      return List(request, console);
     case Command::kRemind:
       return Remind(request, console);
     case Command::kNone:
@@ -379,6 +463,8 @@ std::string HelpText(Command command) {
   switch (command) {
     case Command::kNone:
       break;
+    case Command::kList:
+      return Translate(texts::kListHelp);
     case Command::kStatus:
       return Translate(texts::kStatusHelp);
     case Command::kUnlock:

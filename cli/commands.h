@@ -18,7 +18,7 @@ namespace cli {
 
 enum ExitStatus : int {
   kExitDone = 0,
-  kExitRefused = 1,  // the drive refused or failed
+  kExitRefused = 1,  // the drive refused or failed, or reset was declined
   kExitUsage = 2,
   kExitWrongPassword = 3,
   kExitNoDrive = 4,  // none, or more than one
@@ -35,6 +35,10 @@ class Console {
   // asked again.
   virtual bool PasswordsInteractive() const = 0;
   virtual SecretLine ReadPassword(const char* prompt, orsel::SecretText& password) = 0;
+  // A password asked through systemd-ask-password, its answer read straight
+  // into `password`; kEnd when it gave none (cancelled, timed out, missing).
+  virtual SecretLine AskPassword(const char* prompt, std::optional<uint32_t> timeoutSeconds,
+                                 orsel::SecretText& password) = 0;
   // A Yes/No question on the terminal; nothing when there is none.
   virtual std::optional<bool> Confirm(std::string_view question) = 0;
   virtual std::time_t Now() const = 0;
@@ -47,7 +51,10 @@ int RunCommand(const Request& request, Console& console);
 // The help text of the program (kNone) or a command.
 std::string HelpText(Command command);
 
-// Three tries in all on a terminal; each wrong one counts on the drive.
+// Three tries in all on a terminal and by default with --ask-password; each
+// wrong one counts on the drive.
 inline constexpr int kUnlockAttempts = 3;
+inline constexpr uint32_t kMaxTries = 99;
+inline constexpr uint32_t kMaxTimeoutSeconds = 86400;
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -26,32 +27,48 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// Every line on standard error, prompts aside, names the program, as the
+// tools beside it do; the dialogs' blank lines between parts are dropped.
+std::string Prefixed(std::string_view text) {
+  std::string lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    if (end > 0) lines.append("orsel: ").append(text.substr(0, end)).append("\n");
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
 class ProcessConsole : public cli::Console {
  public:
   explicit ProcessConsole(int passwordFd) : passwordFd_(passwordFd), interactive_(isatty(passwordFd) == 1) {}
 
-  void Message(std::string_view text) override {
-    WriteAll(STDERR_FILENO, text);
-    WriteAll(STDERR_FILENO, "\n");
-  }
+  void Message(std::string_view text) override { WriteAll(STDERR_FILENO, Prefixed(text)); }
   void Data(std::string_view text) override { WriteAll(STDOUT_FILENO, text); }
   bool PasswordsInteractive() const override { return interactive_; }
 
   cli::SecretLine ReadPassword(const char* prompt, orsel::SecretText& password) override {
     if (!interactive_) return cli::ReadSecretLine(passwordFd_, password);
+    // Echo goes off before the first prompt shows and stays off until the
+    // command ends, so nothing typed at a prompt or ahead of one echoes.
+    if (!quiet_) quiet_.emplace(passwordFd_);
     cli::SecretLine read;
-    {
-      // Echo goes off before the prompt shows, so nothing typed at it echoes.
-      const cli::EchoOff quiet(passwordFd_);
+    do {
       WriteAll(STDERR_FILENO, prompt);
       read = cli::ReadSecretLine(passwordFd_, password);
-    }
-    // The Enter that ended the line was not echoed either.
-    WriteAll(STDERR_FILENO, "\n");
+      // The Enter that ended the line was not echoed either.
+      WriteAll(STDERR_FILENO, "\n");
+    } while (read == cli::SecretLine::kStopped);
     return read;
   }
 
+  cli::SecretLine AskPassword(const char* prompt, std::optional<uint32_t> timeoutSeconds,
+                              orsel::SecretText& password) override {
+    return cli::AskThroughAgent(prompt, timeoutSeconds, password);
+  }
+
   std::optional<bool> Confirm(std::string_view question) override {
+    quiet_.reset();
     if (isatty(STDIN_FILENO) != 1) return std::nullopt;
     WriteAll(STDERR_FILENO, question);
     WriteAll(STDERR_FILENO, cli::Translate(cli::texts::kYesNo));
@@ -67,15 +84,13 @@ class ProcessConsole : public cli::Console {
  private:
   int passwordFd_;
   bool interactive_;
+  std::optional<cli::EchoOff> quiet_;
 };
 
 void UsageError(const cli::UsageError& error) {
-  std::string text = std::string("orsel: ") + cli::Translate(error.text);
+  std::string text = cli::Translate(error.text);
   if (!error.argument.empty()) text += ": " + error.argument;
-  text += "\n";
-  text += cli::Translate(cli::texts::kSeeHelp);
-  text += "\n";
-  WriteAll(STDERR_FILENO, text);
+  WriteAll(STDERR_FILENO, Prefixed(text + "\n" + cli::Translate(cli::texts::kSeeHelp)));
 }
 
 }  // namespace
@@ -104,6 +119,10 @@ static int Main(int argc, char** argv) {
   const cli::Request& request = std::get<cli::Request>(parsed);
   if (request.help) {
     WriteAll(STDOUT_FILENO, cli::HelpText(request.command));
+    return cli::kExitDone;
+  }
+  if (request.version) {
+    WriteAll(STDOUT_FILENO, "orsel " ORSEL_VERSION "\n");
     return cli::kExitDone;
   }
   const int passwordFd = request.passwordFd.value_or(STDIN_FILENO);

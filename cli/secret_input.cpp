@@ -1,25 +1,37 @@
 #include "cli/secret_input.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 namespace cli {
 
 namespace {
 
-// Reads one byte; false at the end of input or on an error.
-bool ReadByte(int fd, unsigned char& byte) {
+// Set by the stop handler once the process has been continued.
+volatile sig_atomic_t continuedAfterStop = 0;
+
+enum class ByteRead { kByte, kEnd, kStopped };
+
+ByteRead ReadByte(int fd, unsigned char& byte) {
   for (;;) {
+    if (continuedAfterStop != 0) {
+      continuedAfterStop = 0;
+      return ByteRead::kStopped;
+    }
     const ssize_t got = read(fd, &byte, 1);
-    if (got == 1) return true;
+    if (got == 1) return ByteRead::kByte;
     if (got < 0 && errno == EINTR) continue;
-    return false;
+    return ByteRead::kEnd;
   }
 }
 
@@ -78,11 +90,13 @@ class Utf8ToSecret {
   SecretLine failure_ = SecretLine::kRead;
 };
 
-// The terminal as it was, for the signal handler.
+// The terminal as it was, for the signal handlers.
 volatile sig_atomic_t echoOffFd = -1;
 termios savedTerminal{};
-constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 std::array<struct sigaction, kRestoringSignals.size()> previousActions{};
+
+constexpr tcflag_t kEchoFlags = ECHO | ECHOE | ECHOK | ECHONL;
 
 void RestoreAndRaise(int signal) {
   const int fd = echoOffFd;
@@ -90,6 +104,37 @@ void RestoreAndRaise(int signal) {
   echoOffFd = -1;
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// The terminal as it was while stopped; once continued, echo off again
+// (from the terminal as the shell hands it back) and the read starts over.
+void StopRestored(int) {
+  const int savedErrno = errno;
+  const int fd = echoOffFd;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &savedTerminal);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (fd >= 0) {
+    termios quiet{};
+    if (tcgetattr(fd, &quiet) == 0) {
+      savedTerminal = quiet;
+      quiet.c_lflag &= ~kEchoFlags;
+      tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    continuedAfterStop = 1;
+  }
+  errno = savedErrno;
 }
 
 }  // namespace
@@ -101,16 +146,57 @@ SecretLine ReadSecretLine(int fd, orsel::SecretText& secret) {
   bool any = false;
   bool lastWasCr = false;
   bool ok = true;
-  while (ReadByte(fd, byte)) {
+  ByteRead read = ByteRead::kEnd;
+  // Once the line cannot be a password, reading stops: an endless line
+  // would otherwise keep it going.
+  while (ok && (read = ReadByte(fd, byte)) == ByteRead::kByte) {
     any = true;
     if (byte == '\n') break;
-    if (lastWasCr) ok = ok && decoder.Take('\r');
+    if (lastWasCr) ok = decoder.Take('\r');
     lastWasCr = byte == '\r';
-    if (!lastWasCr) ok = ok && decoder.Take(byte);
+    if (ok && !lastWasCr) ok = decoder.Take(byte);
   }
   explicit_bzero(&byte, sizeof byte);
+  if (read == ByteRead::kStopped) {
+    secret.Wipe();
+    return SecretLine::kStopped;
+  }
   if (!any) return SecretLine::kEnd;
   return decoder.End();
+}
+
+SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSeconds,
+                           orsel::SecretText& secret) {
+  secret.Wipe();
+  int answer[2];
+  if (pipe2(answer, O_CLOEXEC) != 0) return SecretLine::kEnd;
+  std::string program = "systemd-ask-password";
+  std::string id = "--id=orsel-unlock";
+  std::string timeout = "--timeout=" + std::to_string(timeoutSeconds.value_or(0));
+  std::string promptArgument = prompt;
+  std::array<char*, 5> argv{program.data(), id.data(), promptArgument.data(), nullptr, nullptr};
+  if (timeoutSeconds) argv = {program.data(), id.data(), timeout.data(), promptArgument.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The answer comes on its standard output, nowhere else.
+  posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(answer[1]);
+  SecretLine read = SecretLine::kEnd;
+  if (spawned == 0) read = ReadSecretLine(answer[0], secret);
+  close(answer[0]);
+  int status = 0;
+  if (spawned == 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    secret.Wipe();
+    return read == SecretLine::kTooLong || read == SecretLine::kNotText ? read : SecretLine::kEnd;
+  }
+  return read;
 }
 
 EchoOff::EchoOff(int fd) : fd_(fd) {
@@ -120,18 +206,24 @@ EchoOff::EchoOff(int fd) : fd_(fd) {
   echoOffFd = fd;
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
     struct sigaction action {};
-    action.sa_handler = RestoreAndRaise;
+    action.sa_handler = kRestoringSignals[i] == SIGTSTP ? StopRestored : RestoreAndRaise;
     sigemptyset(&action.sa_mask);
     sigaction(kRestoringSignals[i], &action, &previousActions[i]);
+    // What was ignored stays ignored (nohup, a shell without job control).
+    if (previousActions[i].sa_handler == SIG_IGN)
+      sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
   }
-  current.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+  continuedAfterStop = 0;
+  current.c_lflag &= ~kEchoFlags;
   active_ = tcsetattr(fd, TCSANOW, &current) == 0;
 }
 
 EchoOff::~EchoOff() {
   if (echoOffFd < 0 && !active_) return;
-  if (active_) tcsetattr(fd_, TCSANOW, &savedTerminal);
+  // Typed ahead and never read: it would reach the shell, echoed.
+  if (active_) tcsetattr(fd_, TCSAFLUSH, &savedTerminal);
   echoOffFd = -1;
+  continuedAfterStop = 0;
   for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
     sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
 }

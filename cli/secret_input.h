@@ -1,8 +1,12 @@
 // Reading passwords: one line each, from a descriptor, straight into a
 // SecretText (UTF-8 on the way in, UTF-16 in the secret), with no buffer of
-// our own that outlives the read. On a terminal the line is read with echo
-// off, and echo comes back on every way out, an interrupt included.
+// our own that outlives the read. On a terminal echo stays off for the whole
+// exchange, and the terminal comes back as it was on every way out, an
+// interrupt or a stop included.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "device/secret_text.h"
 
@@ -13,16 +17,27 @@ enum class SecretLine {
   kEnd,      // end of input before any byte
   kTooLong,  // more than a password edit takes; the secret is left empty
   kNotText,  // not UTF-8, or a NUL; the secret is left empty
+  kStopped,  // the terminal was stopped and continued meanwhile; ask again
 };
 
 // Reads up to and including the next newline (a CR before it is dropped),
 // one byte at a time, so the next line stays in the descriptor for the next
-// password.
+// password. A line found too long or not text ends the read at that byte:
+// the rest is never read, however long it goes on.
 SecretLine ReadSecretLine(int fd, orsel::SecretText& secret);
+
+// Runs systemd-ask-password (the one on PATH) with `prompt`, and reads its
+// answer from a pipe as a line above. kEnd when it ends without success
+// (cancelled, timed out, not there); the secret is then left empty.
+SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSeconds,
+                           orsel::SecretText& secret);
 
 // While it lives, the terminal on `fd` echoes nothing. A SIGINT, SIGTERM,
 // SIGHUP or SIGQUIT meanwhile restores the terminal before the signal takes
-// its usual course.
+// its usual course. A SIGTSTP restores it before the process stops; once
+// continued, echo goes off again and the line being read ends as kStopped.
+// On the way out, what was typed ahead and not read is discarded, so that no
+// password reaches the shell to be shown there.
 class EchoOff {
  public:
   explicit EchoOff(int fd);

@@ -104,12 +104,62 @@ const char* Bool(bool value) {
   return value ? "true" : "false";
 }
 
+std::string Bytes(uint64_t sectors) {
+  return std::to_string(sectors * 512);
+}
+
+std::string LockStateJson(orsel::LockState state) {
+  return "\"lockState\":" + std::to_string(static_cast<unsigned>(state)) +
+         ",\"lockStateName\":" + JsonString(LockStateName(state));
+}
+
+std::string LockStateText(orsel::LockState state) {
+  return std::to_string(static_cast<unsigned>(state)) + " (" + Translate(LockStateMeaning(state)) + ")";
+}
+
 }  // namespace
+
+const char* LockStateName(orsel::LockState state) {
+  switch (state) {
+    case orsel::LockState::kNoAuthentication:
+    case orsel::LockState::kNoAuthenticationAlt:
+      return "open";
+    case orsel::LockState::kLevel2Locked:
+      return "level2-locked";
+    case orsel::LockState::kLocked:
+      return "locked";
+    case orsel::LockState::kUnlocked:
+      return "unlocked";
+    case orsel::LockState::kDriveLost:
+      return "lost";
+  }
+  return "unknown";
+}
+
+std::string ListText(const std::vector<ListedDrive>& drives) {
+  std::string text;
+  for (const ListedDrive& drive : drives) {
+    text += std::to_string(drive.index) + "  " + LockStateText(drive.status.LockState()) + "  " +
+            settings::TotalCapacityText(drive.areas) + "\n";
+  }
+  return text;
+}
+
+std::string ListJson(const std::vector<ListedDrive>& drives) {
+  std::string json = "{\"formatVersion\":" + std::to_string(kJsonFormatVersion) + ",\"drives\":[";
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    const ListedDrive& drive = drives[i];
+    if (i != 0) json += ",";
+    json += "{\"index\":" + std::to_string(drive.index) + "," + LockStateJson(drive.status.LockState());
+    json += ",\"totalMegabytes\":" + std::to_string(drive.areas.TotalMegabytes());
+    json += ",\"totalBytes\":" + Bytes(drive.areas.TotalSectors()) + "}";
+  }
+  return json + "]}\n";
+}
 
 std::string StatusText(const DriveState& drive, std::time_t now) {
   const orsel::LockState state = drive.status.LockState();
-  std::string text = Line(texts::kLockStateLabel, std::to_string(static_cast<unsigned>(state)) + " (" +
-                                                      Translate(LockStateMeaning(state)) + ")");
+  std::string text = Line(texts::kLockStateLabel, LockStateText(state));
   text +=
       Line(texts::kLevel2Label, Translate(drive.status.Level2PasswordSet() ? texts::kSet : texts::kNotSet));
   text += settings::TotalCapacityText(drive.areas) + "\n";
@@ -125,17 +175,21 @@ std::string StatusText(const DriveState& drive, std::time_t now) {
 }
 
 std::string StatusJson(const DriveState& drive, std::time_t now) {
-  std::string json = "{\"lockState\":" + std::to_string(static_cast<unsigned>(drive.status.LockState()));
+  std::string json = "{\"formatVersion\":" + std::to_string(kJsonFormatVersion) + ",";
+  json += LockStateJson(drive.status.LockState());
   json += ",\"level2PasswordSet\":" + std::string(Bool(drive.status.Level2PasswordSet()));
   json += ",\"totalMegabytes\":" + std::to_string(drive.areas.TotalMegabytes());
+  json += ",\"totalBytes\":" + Bytes(drive.areas.TotalSectors());
   json += ",\"freeMegabytes\":" + std::to_string(drive.areas.FreeMegabytes());
+  json += ",\"freeBytes\":" + Bytes(drive.areas.FreeSectors());
   json += ",\"areas\":[";
   for (std::size_t i = 0; i < drive.areas.ListedEntryCount(); ++i) {
     const orsel::AreaEntry entry = drive.areas.Entry(i);
     if (i != 0) json += ",";
     json += "{\"type\":" + JsonString(AreaTypeWord(entry.AreaType()));
     json += entry.IsUnallocated() ? ",\"unallocated\":true}"
-                                  : ",\"megabytes\":" + std::to_string(entry.SizeInMegabytes()) + "}";
+                                  : ",\"megabytes\":" + std::to_string(entry.SizeInMegabytes()) +
+                                        ",\"bytes\":" + Bytes(entry.SectorCount()) + "}";
   }
   const std::optional<std::string> clock = IsoDriveClock(drive.time, now);
   json += "],\"driveClock\":" + (clock ? JsonString(*clock) : std::string("null"));

@@ -2,8 +2,10 @@
 // one JSON object for scripts.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "device/area_table.h"
 #include "device/device_status.h"
@@ -20,8 +22,24 @@ struct DriveState {
 // Lines in the dialogs' words; the clock in local time at `now`.
 std::string StatusText(const DriveState& drive, std::time_t now);
 
-// One JSON object, ending in a newline. Keys and area types are fixed words
-// for scripts, never translated.
+// One JSON object, ending in a newline. Keys, area types and lock state
+// names are fixed words for scripts, never translated. formatVersion counts
+// changes that break a reader; new keys alone leave it as it is.
 std::string StatusJson(const DriveState& drive, std::time_t now);
+inline constexpr int kJsonFormatVersion = 1;
+
+// The fixed English word for a lock state in JSON.
+const char* LockStateName(orsel::LockState state);
+
+// A drive of `orsel list`: its index in the library's listing.
+struct ListedDrive {
+  uint32_t index = 0;
+  orsel::DeviceStatus status{};
+  orsel::AreaTable areas{};
+};
+
+// A line per drive: index, lock state, capacity.
+std::string ListText(const std::vector<ListedDrive>& drives);
+std::string ListJson(const std::vector<ListedDrive>& drives);
 
 }  // namespace cli

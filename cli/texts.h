@@ -36,6 +36,15 @@ inline constexpr const char* kLimitOutOfRange =
     TR_NOOP("パスワード認証失敗制限回数は 1〜99 で指定して下さい。");
 inline constexpr const char* kBadPasswordFd = TR_NOOP("パスワードを読むファイル記述子が開いていません");
 inline constexpr const char* kSeeHelp = TR_NOOP("詳しくは orsel --help を参照して下さい。");
+inline constexpr const char* kOptionsConflict = TR_NOOP("--ask-password と一緒には使えないオプションです");
+inline constexpr const char* kNeedsAskPassword = TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
+inline constexpr const char* kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
+inline constexpr const char* kBadTimeout = TR_NOOP("--timeout は 0〜86400 秒で指定して下さい。");
+
+// Choosing among several drives.
+inline constexpr const char* kChooseDrive =
+    TR_NOOP("--drive N でドライブを選んで下さい (一覧は orsel list で表示します)。");
+inline constexpr const char* kNoSuchDrive = TR_NOOP("その番号のドライブはありません");
 
 // Passwords.
 inline constexpr const char* kPasswordPrompt = TR_NOOP("パスワード: ");
@@ -47,7 +56,10 @@ inline constexpr const char* kPasswordTooLong = TR_NOOP("パスワードが長�
 inline constexpr const char* kPasswordNotText = TR_NOOP("パスワードが UTF-8 の文字列ではありません。");
 inline constexpr const char* kPasswordsDiffer = TR_NOOP("新しいパスワードと確認のパスワードが一致しません。");
 inline constexpr const char* kEveryAttemptCounts =
-    TR_NOOP("ドライブは間違ったパスワードをすべて数えます。制限回数に達するとドライブは失われます。");
+    TR_NOOP("ドライブは間違ったパスワードをすべて数えます。失敗が制限回数を超えるとドライブは失われます。");
+inline constexpr const char* kAskPasswordPrompt = TR_NOOP("Orselドライブのパスワード:");
+inline constexpr const char* kAskPasswordFailed =
+    TR_NOOP("systemd-ask-password からパスワードを受け取れませんでした。");
 
 // Refusals of orsel's own.
 inline constexpr const char* kAnotherCopyRuns = TR_NOOP("別の設定ツールがこのドライブを使用中です。");
@@ -58,6 +70,13 @@ inline constexpr const char* kNoProtectedArea =
 inline constexpr const char* kNoConfirmation =
     TR_NOOP("確認できる端末がありません。初期化するには --yes を指定して下さい。");
 inline constexpr const char* kYesNo = TR_NOOP(" [y/N] ");
+inline constexpr const char* kAlreadyUnlocked = TR_NOOP("ドライブはすでにアンロック状態です。");
+inline constexpr const char* kSetupLeftPartWay = TR_NOOP(
+    "ドライブには途中まで書き込まれた設定が残っています。orsel reset で初期化してから、もう一度 orsel setup "
+    "を実行して下さい。");
+inline constexpr const char* kResetNeedsUnlock = TR_NOOP(
+    "パスワードが設定されたドライブは、アンロック状態でなければ初期化できません。orsel unlock "
+    "でアンロックしてから、もう一度 orsel reset を実行して下さい。");
 
 // Status. Labels end with ": ".
 inline constexpr const char* kLockStateLabel = TR_NOOP("ロック状態: ");
@@ -87,13 +106,15 @@ inline constexpr const char* kCannotStartAuth = TR_NOOP("orsel-auth を起動で
 
 // Help.
 inline constexpr const char* kProgramHelp = TR_NOOP(
-    "使い方: orsel [--help] COMMAND [OPTIONS]\n"
+    "使い方: orsel [--drive N] COMMAND [OPTIONS]\n"
+    "       orsel [COMMAND] --help | --version\n"
     "\n"
     "Orselドライブを端末やスクリプトから設定・認証します。\n"
     "\n"
     "コマンド:\n"
+    "  list [--json]                             ライブラリが見つけたドライブを一覧表示します\n"
     "  status [--json]                           ドライブの状態を表示します\n"
-    "  unlock [--password-fd N]                  パスワードを認証します\n"
+    "  unlock [--password-fd N | --ask-password] パスワードを認証します\n"
     "  setup --limit N --erase-after PERIOD      未設定のドライブを初期設定します\n"
     "  change-password --limit N                 パスワードを変更します\n"
     "  set-erase-period PERIOD                   自動消去の期間を設定します\n"
@@ -101,25 +122,39 @@ inline constexpr const char* kProgramHelp = TR_NOOP(
     "  reset [--yes]                             領域設定を初期化します\n"
     "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
     "\n"
+    "--drive N は list の番号 N のドライブを選びます (list 以外のすべてのコマンド)。\n"
+    "ドライブが複数あるときは必要です。\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n"
     "パスワードは端末からエコーなしで、端末でなければ標準入力から 1 行ずつ、\n"
     "--password-fd N ではファイル記述子 N から 1 行ずつ読みます。\n"
     "\n"
-    "終了ステータス: 0 成功、1 ドライブが拒否または失敗、2 使い方の誤り、\n"
-    "3 パスワードの誤り、4 ドライブが見つからないか複数あります。\n"
+    "終了ステータス: 0 成功、1 ドライブが拒否または失敗 (reset の確認で\n"
+    "いいえと答えたときも)、2 使い方の誤り、3 パスワードの誤り、\n"
+    "4 ドライブが見つからないか、--drive なしで複数あります。\n"
     "各コマンドの説明: orsel COMMAND --help\n");
+inline constexpr const char* kListHelp = TR_NOOP(
+    "使い方: orsel list [--json]\n"
+    "\n"
+    "ライブラリが見つけたドライブを 1 行に 1 台ずつ、番号、ロック状態、\n"
+    "合計容量で表示します。番号は --drive N に指定します。\n"
+    "  --json    1 つの JSON オブジェクトで出力します\n");
 inline constexpr const char* kStatusHelp = TR_NOOP(
-    "使い方: orsel status [--json]\n"
+    "使い方: orsel status [--json] [--drive N]\n"
     "\n"
     "ロック状態、L2パスワードの有無、容量、領域一覧、ドライブ時刻、\n"
     "自動消去の期間と残り時間を表示します。\n"
     "  --json    1 つの JSON オブジェクトで出力します\n");
 inline constexpr const char* kUnlockHelp = TR_NOOP(
-    "使い方: orsel unlock [--password-fd N]\n"
+    "使い方: orsel unlock [--password-fd N] [--drive N]\n"
+    "       orsel unlock --ask-password [--tries N] [--timeout SECONDS] [--drive N]\n"
     "\n"
     "パスワードを認証し、保護領域を使えるようにします。端末では間違えると\n"
     "3 回まで尋ねます。間違ったパスワードはすべてドライブが数えます。\n"
-    "  --password-fd N    パスワードをファイル記述子 N から読みます\n");
+    "  --password-fd N       パスワードをファイル記述子 N から読みます\n"
+    "  --ask-password        systemd-ask-password で尋ねます。ドライブがなければ\n"
+    "                        終了ステータス 4、アンロック済みなら 0 で、何も尋ねません\n"
+    "  --tries N             --ask-password で尋ねる回数 (1〜99、既定 3)\n"
+    "  --timeout SECONDS     systemd-ask-password に渡す待ち時間 (0 は無制限)\n");
 inline constexpr const char* kSetupHelp = TR_NOOP(
     "使い方: orsel setup --limit N --erase-after PERIOD [--password-fd N]\n"
     "\n"
@@ -148,6 +183,7 @@ inline constexpr const char* kResetHelp = TR_NOOP(
     "使い方: orsel reset [--yes]\n"
     "\n"
     "領域設定を初期化します。保護領域のデータとパスワードは失われます。\n"
+    "確認でいいえと答えると、何もせずに終了ステータス 1 で終わります。\n"
     "  --yes    確認せずに初期化します (端末がないときに必要です)\n");
 
 inline constexpr const char* kRemindHelp = TR_NOOP(

@@ -87,3 +87,60 @@ class Terminal:
             self.process.wait()
         for stream in (self.process.stdout, self.process.stderr):
             stream.close()
+
+
+class Shell:
+    """An interactive shell (bash or dash) on a pseudo-terminal that is its
+    controlling terminal, so that job control works as at a real one: Ctrl+Z
+    stops the job in the foreground, fg continues it. Everything the shell
+    and its jobs write, and everything the terminal echoes, is read from the
+    terminal's other end."""
+
+    PROMPT = "shell-ready> "
+
+    def __init__(self, command, env):
+        self.master, self.slave = pty.openpty()
+        env = dict(env, PS1=self.PROMPT, TERM="dumb")
+        self.process = subprocess.Popen(command, stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
+                                        start_new_session=True,
+                                        preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+        self.screen = b""
+        self._seen = 0
+        self.expect(self.PROMPT)
+
+    def expect(self, text, timeout=TIMEOUT):
+        """Waits until the terminal shows `text` after what was expected before."""
+        wanted = text.encode()
+        deadline = time.monotonic() + timeout
+        while wanted not in self.screen[self._seen:]:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited for {text!r}; the terminal shows: "
+                                     f"{self.screen.decode(errors='replace')!r}")
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    self.screen += os.read(self.master, 65536)
+                except OSError:
+                    pass
+        self._seen = self.screen.index(wanted, self._seen) + len(wanted)
+
+    def type(self, line):
+        os.write(self.master, line.encode() + b"\n")
+
+    def suspend(self):
+        """Ctrl+Z, as the keyboard sends it."""
+        os.write(self.master, bytes([termios.tcgetattr(self.slave)[6][termios.VSUSP][0]]))
+
+    def echo_is_on(self):
+        return bool(termios.tcgetattr(self.slave)[3] & termios.ECHO)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass

@@ -10,7 +10,7 @@ import time
 import unittest
 
 from orsel_e2e import SystemTest, wait_for
-from orsel_terminal import Terminal
+from orsel_terminal import Shell, Terminal
 import test_lifecycle
 from test_lifecycle import AUTH_OK, DRIVE_LOST, NEW_PASSWORD, PASSWORD, WRONG
 
@@ -18,7 +18,13 @@ SECRETS = (PASSWORD, NEW_PASSWORD, WRONG)
 AUTH_FAILED = "認証に失敗しました。"
 EVERY_ATTEMPT_COUNTS = "ドライブは間違ったパスワードをすべて数えます。"
 NOT_NEEDED = "認証の必要はありません。"
-DEVICE_ERROR = "SCSIコマンドのエラーが発生しました。\n\n"
+DEVICE_ERROR = "orsel: SCSIコマンドのエラーが発生しました。\norsel: "
+SETUP_LEFT_PART_WAY = "orsel reset で初期化してから、もう一度 orsel setup を実行して下さい。"
+
+
+def said(*lines):
+    """Standard error as orsel writes it: every line names the program."""
+    return "".join(f"orsel: {line}\n" for line in lines)
 
 
 class OrselTest(SystemTest):
@@ -90,7 +96,7 @@ class OrselTest(SystemTest):
         english = {"LANG": "en_US.UTF-8"}
         code, out, _ = self.orsel("--help", **english)
         self.assertEqual(code, 0)
-        self.assertTrue(out.startswith("Usage: orsel [--help] COMMAND [OPTIONS]"), out)
+        self.assertTrue(out.startswith("Usage: orsel [--drive N] COMMAND [OPTIONS]"), out)
         code, out, _ = self.orsel("--help", LANG="C.UTF-8")
         self.assertTrue(out.startswith("使い方: orsel"), out)
 
@@ -105,7 +111,7 @@ class OrselTest(SystemTest):
             self.assertIn(line, out)
         self.assertNotRegex(out, "[\u3040-\u30ff\u4e00-\u9fff]", "no Japanese left")
         code, _, err = self.orsel("unlock", stdin=f"{WRONG}\n", **english)
-        self.assertEqual((code, err.strip().splitlines()[-1]), (3, "Authentication failed."))
+        self.assertEqual((code, err.strip().splitlines()[-1]), (3, "orsel: Authentication failed."))
 
     def test_a_whole_life_from_the_terminal(self):
         s = self.session
@@ -124,8 +130,8 @@ class OrselTest(SystemTest):
 
         status = self.status()
         self.assertEqual(status["lockState"], 3)
-        self.assertEqual(status["areas"], [{"type": "normal", "megabytes": 1920},
-                                           {"type": "protected", "megabytes": 1920}])
+        self.assertEqual(status["areas"], [{"type": "normal", "megabytes": 1920, "bytes": 1920 << 20},
+                                           {"type": "protected", "megabytes": 1920, "bytes": 1920 << 20}])
         self.assertEqual((status["erasePeriodSeconds"], status["remainingSeconds"]), (604800, 604800))
         self.assertEqual((status["clockValid"], status["expired"]), (True, False))
         code, out, _ = self.orsel("status")
@@ -141,7 +147,7 @@ class OrselTest(SystemTest):
         self.assertEqual(s.drive("drive")["failedAttempts"], 1)
         self.answer(terminal, "パスワード: ", PASSWORD)
         _, err = self.finish(terminal, 0)
-        self.assertTrue(err.endswith(AUTH_OK + "\n"), err)
+        self.assertTrue(err.endswith(said(AUTH_OK)), err)
         self.assertEqual((s.drive("drive")["lockState"], s.drive("drive")["failedAttempts"]), (4, 0))
 
         # A new password and limit; the period stays as the drive holds it.
@@ -165,7 +171,7 @@ class OrselTest(SystemTest):
         s.vdrive("set", "drive", "--lock-state", "3")
         endings = [self.orsel("unlock", stdin=WRONG + "\n") for _ in range(4)]
         self.assertEqual([code for code, _, _ in endings[:3]], [3, 3, 3])
-        self.assertEqual(endings[3], (1, "", DRIVE_LOST + "\n"))
+        self.assertEqual(endings[3], (1, "", said(DRIVE_LOST)))
         self.assertEqual(s.drive("drive")["lockState"], 5)
         self.assertEqual(self.status()["lockState"], 5)
 
@@ -193,10 +199,187 @@ class OrselTest(SystemTest):
         self.assertTrue(terminal.echo_is_on())
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
 
+    def drive_with_a_password(self, limit="3"):
+        self.session.vdrive("create", "--clock-valid", "drive")
+        code, _, err = self.orsel("setup", "--limit", limit, "--erase-after", "off", stdin=f"{PASSWORD}\n{PASSWORD}\n")
+        self.assertEqual(code, 0, err)
+
+    def test_nothing_typed_ahead_is_echoed_or_left_for_the_shell(self):
+        """Echo stays off from the first prompt to the end: the next try typed
+        during the key check and the pause after a wrong one is taken as the
+        next answer, unseen; what is typed beyond the last answer is dropped."""
+        self.drive_with_a_password()
+        terminal = self.terminal("unlock")
+        self.answer(terminal, "パスワード: ", WRONG)
+        terminal.expect(AUTH_FAILED)
+        terminal.type(PASSWORD)
+        terminal.type("typed-ahead")
+        terminal.expect(EVERY_ATTEMPT_COUNTS)
+        self.assertEqual(terminal.process.wait(15), 0)
+        self.assertTrue(terminal.echo_is_on(), "the terminal is as it was")
+        os.set_blocking(terminal.slave, False)
+        with self.assertRaises(BlockingIOError, msg="nothing left for the shell to read"):
+            os.read(terminal.slave, 100)
+        _, err = self.finish(terminal, 0)
+        self.assertTrue(err.endswith(said(AUTH_OK)), err)
+        echoed = self.outputs[-1]
+        for typed in (WRONG, PASSWORD, "typed-ahead"):
+            self.assertNotIn(typed, echoed)
+        self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_stopped_at_a_prompt_and_continued_under_bash_and_dash(self):
+        """Ctrl+Z gives the shell its terminal back as it was (dash keeps what
+        it is given); fg turns echo off again and asks again."""
+        self.drive_with_a_password()
+        for shell in (["bash", "--norc", "--noprofile", "-i"], ["dash", "-i"]):
+            with self.subTest(shell=shell[0]):
+                self.session.vdrive("set", "drive", "--lock-state", "3")
+                terminal = Shell(shell, self.session.env)
+                self.addCleanup(terminal.close)
+                terminal.type(f"{self.orsel_path} unlock")
+                terminal.expect("パスワード: ")
+                terminal.suspend()
+                terminal.expect("Stopped")
+                terminal.expect(Shell.PROMPT)
+                if shell[0] == "dash":
+                    self.assertTrue(terminal.echo_is_on())
+                terminal.type(": the shell echoes")
+                terminal.expect(": the shell echoes")
+                terminal.type("fg")
+                terminal.expect("パスワード: ")
+                self.assertFalse(terminal.echo_is_on())
+                terminal.type(PASSWORD)
+                terminal.expect(AUTH_OK)
+                terminal.expect(Shell.PROMPT)
+                terminal.type("echo status=$?")
+                terminal.expect("status=0")
+                terminal.type(": echoed again")
+                terminal.expect(": echoed again")
+                self.outputs.append(terminal.screen.decode(errors="replace"))
+                self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_an_endless_line_ends_at_once_as_a_usage_error(self):
+        self.drive_with_a_password(limit="1")
+        orsel = self.orsel_path
+        for what, command in (("no text", f"{orsel} unlock --password-fd 9 9</dev/zero"),
+                              ("too long", f"tr '\\0' x </dev/zero | {orsel} unlock")):
+            run = subprocess.Popen(["sh", "-c", command], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   env=self.session.env, start_new_session=True)
+            try:
+                run.wait(30)
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                run.wait()
+                self.fail(f"{what}: orsel still reading after 30 s")
+            self.assertEqual(run.returncode, 2, what)
+            self.assertEqual(self.session.drive("drive")["failedAttempts"], 0, what)
+        self.assertEqual(self.session.drive("drive")["lockState"], 3)
+
+    def test_several_drives_by_their_index(self):
+        s = self.session
+        s.vdrive("create", "--clock-valid", "one")
+        s.vdrive("create", "--clock-valid", "two")
+        names = s.vdrive("list").split()
+        code, _, err = self.orsel("status")
+        self.assertEqual(code, 4)
+        self.assertIn("--drive", err)
+
+        code, _, err = self.orsel("--drive", "1", "setup", "--limit", "3", "--erase-after", "off",
+                                  stdin=f"{PASSWORD}\n{PASSWORD}\n")
+        self.assertEqual(code, 0, err)
+        self.assertEqual([s.drive(name)["lockState"] for name in names], [0, 3])
+        code, out, _ = self.orsel("list", "--json")
+        self.assertEqual(code, 0)
+        listed = json.loads(out)
+        self.assertEqual(listed["formatVersion"], 1)
+        self.assertEqual([(d["index"], d["lockState"], d["lockStateName"]) for d in listed["drives"]],
+                         [(0, 0, "open"), (1, 3, "locked")])
+        self.assertEqual(listed["drives"][1]["totalBytes"], 7864320 * 512)
+        code, out, _ = self.orsel("list")
+        self.assertEqual(out.splitlines()[1], "1  3 (パスワード認証待ち)  合計容量 3840MB")
+
+        code, out, _ = self.orsel("status", "--json", "--drive", "1")
+        status = json.loads(out)
+        self.assertEqual((status["formatVersion"], status["lockState"], status["lockStateName"]), (1, 3, "locked"))
+        self.assertEqual((status["totalBytes"], status["freeBytes"]), (7864320 * 512, 0))
+        self.assertEqual([a["bytes"] for a in status["areas"]], [1920 << 20, 1920 << 20])
+        self.assertEqual(self.orsel("unlock", "--drive", "0", stdin=PASSWORD + "\n")[:2], (1, ""))
+        self.assertEqual(self.orsel("unlock", "--drive", "1", stdin=PASSWORD + "\n")[0], 0)
+        self.assertEqual(s.drive(names[1])["lockState"], 4)
+        code, _, err = self.orsel("status", "--drive", "2")
+        self.assertEqual((code, err), (4, said("その番号のドライブはありません: 2")))
+
+        # Declined at the question: nothing done, exit status 1.
+        terminal = self.terminal("reset", "--drive", "1")
+        terminal.expect("[y/N] ")
+        terminal.type("n")
+        self.finish(terminal, 1)
+        self.assertEqual(s.drive(names[1])["lockState"], 4)
+
+    def stand_in_agent(self, *answers):
+        """A systemd-ask-password first on PATH: it writes its arguments to a
+        log, a line per run, and answers the next of `answers`; none left, it
+        fails as a cancelled one does."""
+        folder = os.path.join(self.session.dir, "agent")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "answers"), "w") as f:
+            f.write("".join(answer + "\n" for answer in answers))
+        log = os.path.join(folder, "log")
+        open(log, "w").close()
+        agent = os.path.join(folder, "systemd-ask-password")
+        with open(agent, "w") as f:
+            f.write(f"""#!/bin/sh
+echo "$*" >> {log}
+answer=$(head -n 1 {folder}/answers) || exit 1
+[ -n "$answer" ] || exit 1
+sed -i 1d {folder}/answers
+printf '%s\\n' "$answer"
+""")
+        os.chmod(agent, 0o755)
+        return log, folder + os.pathsep + self.session.env["PATH"]
+
+    def runs_of(self, log):
+        with open(log) as f:
+            return f.read().splitlines()
+
+    def test_ask_password_for_the_boot_unit(self):
+        s = self.session
+        log, path = self.stand_in_agent(PASSWORD)
+        code, _, _ = self.orsel("unlock", "--ask-password", PATH=path)
+        self.assertEqual((code, self.runs_of(log)), (4, []), "no drive: nothing asked")
+
+        s.vdrive("create", "--clock-valid", "drive")
+        self.assertEqual(self.orsel("setup", "--limit", "5", "--erase-after", "off",
+                                    stdin=f"{PASSWORD}\n{PASSWORD}\n")[0], 0)
+        s.vdrive("set", "drive", "--lock-state", "4")
+        code, _, err = self.orsel("unlock", "--ask-password", PATH=path)
+        self.assertEqual((code, err, self.runs_of(log)), (0, said("ドライブはすでにアンロック状態です。"), []))
+
+        # N wrong answers: N runs, the notice between, each counted on the drive.
+        s.vdrive("set", "drive", "--lock-state", "3")
+        log, path = self.stand_in_agent(WRONG, WRONG, WRONG, PASSWORD)
+        code, _, err = self.orsel("unlock", "--ask-password", "--tries", "2", "--timeout", "7", PATH=path)
+        self.assertEqual(code, 3, err)
+        self.assertEqual(self.runs_of(log), ["--id=orsel-unlock --timeout=7 Orselドライブのパスワード:"] * 2)
+        self.assertEqual(err.count(EVERY_ATTEMPT_COUNTS), 1)
+        self.assertEqual(s.drive("drive")["failedAttempts"], 2)
+
+        # The default is three tries; the prompt in the user's language.
+        code, _, err = self.orsel("unlock", "--ask-password", PATH=path, LANG="en_US.UTF-8")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.runs_of(log)[2:], ["--id=orsel-unlock Password of the Orsel drive:"] * 2)
+        self.assertEqual(s.drive("drive")["lockState"], 4)
+
+        # The agent gives up (cancelled, timed out): a usage error, nothing counted.
+        s.vdrive("set", "drive", "--lock-state", "3")
+        code, _, err = self.orsel("unlock", "--ask-password", PATH=path)
+        self.assertEqual(code, 2, err)
+        self.assertEqual(s.drive("drive")["failedAttempts"], 0)
+
     def test_gates_and_failures(self):
         s = self.session
         code, _, err = self.orsel("status")
-        self.assertEqual((code, err), (4, "Orselドライブが見つかりません。\n"))
+        self.assertEqual((code, err), (4, said("Orselドライブが見つかりません。")))
         s.vdrive("create", "one")
         s.vdrive("create", "two")
         self.assertEqual(self.orsel("unlock")[0], 4)
@@ -204,7 +387,7 @@ class OrselTest(SystemTest):
 
         # The new drive's clock is invalid: said at start-up, mended by set-clock.
         code, _, err = self.orsel("set-clock")
-        self.assertEqual((code, err), (0, "時刻が不正です。\n時刻同期を行いました。\n"))
+        self.assertEqual((code, err), (0, said("時刻が不正です。", "時刻同期を行いました。")))
         self.assertFalse(s.drive("one")["clockInvalid"])
 
         refusals = [
@@ -213,7 +396,7 @@ class OrselTest(SystemTest):
         ]
         for args, text in refusals:
             code, _, err = self.orsel(*args, stdin=f"{PASSWORD}\n{PASSWORD}\n{PASSWORD}\n")
-            self.assertEqual((code, err), (1, text + "\n"), args)
+            self.assertEqual((code, err), (1, said(text)), args)
 
         failures = [
             (("status",), "GetDeviceStatus", ("--error", "5"), "ERROR: 5"),
@@ -225,7 +408,9 @@ class OrselTest(SystemTest):
             code, out, err = self.orsel(*args, stdin=f"{PASSWORD}\n{PASSWORD}\n")
             self.assertEqual(code, 1, args)
             self.assertEqual(out, "")
-            self.assertTrue(err.endswith(DEVICE_ERROR + detail + "\n"), err)
+            self.assertIn(DEVICE_ERROR + detail + "\n", err)
+            # A setup that stopped past the areas says how to start over.
+            self.assertEqual(SETUP_LEFT_PART_WAY in err, args[0] == "setup", err)
         self.assertEqual(s.drive("one")["scriptedFailures"], [])
         # The areas went in before the failure, as in the dialog; a reset starts over.
         self.assertEqual(self.orsel("reset", "--yes")[0], 0)
@@ -240,10 +425,10 @@ class OrselTest(SystemTest):
         self.assertEqual(code, 0, err)
         self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
         code, _, err = self.orsel("setup", "--limit", "3", "--erase-after", "off")
-        self.assertEqual((code, err), (1, "領域設定済みのドライブです。初期設定はできません。\n"))
+        self.assertEqual((code, err), (1, said("領域設定済みのドライブです。初期設定はできません。")))
         s.vdrive("set", "one", "--level2", "on")
         code, _, err = self.orsel("change-password", "--limit", "3")
-        self.assertEqual((code, err), (1, "L2パスワードが設定されている為、このツールではパスワード変更できません。\n"))
+        self.assertEqual((code, err), (1, said("L2パスワードが設定されている為、このツールではパスワード変更できません。")))
 
         # A failure the drive reports on a right password is a device error, not a wrong password.
         s.vdrive("set", "one", "--lock-state", "3", "--level2", "off")

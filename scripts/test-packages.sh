@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from what git holds (as a clean clone would),
-# checks them with lintian, installs them into this machine, runs what they
-# ship from /usr, then purges them and checks that nothing of them is left.
+# twice, in folders of different names at different times, and checks that
+# the .deb files are the same byte for byte; checks them with lintian; checks
+# that the terminal package needs no toolkit and works installed alone;
+# installs them all into this machine, runs what they ship from /usr, then
+# purges them and checks that nothing of them is left.
 # Installs into the system: run it as root, or with sudo at hand (as CI does).
 # ORSEL_PACKAGE_TESTS=1 also builds and runs the test suite inside the
 # package build, as a build without the nocheck option does.
@@ -9,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 started=$SECONDS
-packages=(liborselctrl1 liborselctrl-dev orsel-tools)
+packages=(liborselctrl1 liborselctrl-dev orsel-tools orsel-desktop)
+# What a server without a desktop installs.
+terminal_packages=(liborselctrl1 orsel-tools)
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 apt_get() {
@@ -39,24 +44,50 @@ if [ ${#left[@]} -ne 0 ]; then
   apt_get purge "${left[@]}" >/dev/null
 fi
 
-echo "== building the packages"
-mkdir "$work/src"
 # Uncommitted changes to tracked files count; untracked files do not.
 snapshot=$(git stash create)
-git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$work/src"
 options="parallel=$(nproc)"
 profiles=()
 [ "${ORSEL_PACKAGE_TESTS:-0}" = 1 ] || { options="$options nocheck" profiles=(-Pnocheck); }
-if ! (cd "$work/src" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -b "${profiles[@]}") \
-  >"$work/build.log" 2>&1; then
-  tail -n 80 "$work/build.log"
-  fail "dpkg-buildpackage failed"
-fi
+# build FOLDER: the packages land beside FOLDER/src.
+build() {
+  mkdir -p "$1/src"
+  git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$1/src"
+  if ! (cd "$1/src" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -b "${profiles[@]}") \
+    >"$1/build.log" 2>&1; then
+    tail -n 80 "$1/build.log"
+    fail "dpkg-buildpackage failed in $1"
+  fi
+}
+echo "== building the packages"
+build "$work"
 [ "${ORSEL_PACKAGE_TESTS:-0}" = 0 ] || grep -E '^[0-9]+% tests passed' "$work/build.log"
 debs=()
 for package in "${packages[@]}"; do
   debs+=("$(echo "$work/${package}"_*.deb)")
 done
+deb_of() { echo "$work/$1"_*.deb; }
+
+echo "== building them again elsewhere, later: the same bytes"
+# The clock has moved on and the folder differs in name and depth; only the
+# changelog's date may reach the packages (SOURCE_DATE_EPOCH).
+sleep 2
+build "$work/again/elsewhere"
+differing=()
+for deb in "$work"/*.deb; do
+  other="$work/again/$(basename "$deb")"
+  mv "$work/again/elsewhere/$(basename "$deb")" "$other" 2>/dev/null || true
+  [ -f "$other" ] || fail "the second build made no $(basename "$deb")"
+  cmp -s "$deb" "$other" || differing+=("$(basename "$deb")")
+done
+if [ ${#differing[@]} -ne 0 ]; then
+  # Kept for a look (diffoscope, or dpkg-deb -x and cmp) once the test is over.
+  kept=$(mktemp -d /tmp/orsel-unreproducible.XXXXXX)
+  for deb in "${differing[@]}"; do cp "$work/$deb" "$kept/first-$deb" && cp "$work/again/$deb" "$kept/second-$deb"; done
+  command -v diffoscope >/dev/null && diffoscope "$kept/first-${differing[0]}" "$kept/second-${differing[0]}" | head -n 60
+  fail "differ between two builds (kept in $kept): ${differing[*]}"
+fi
+[ "$(ls "$work"/*.deb | wc -l)" = "$(ls "$work"/again/elsewhere/*.deb "$work"/again/*.deb 2>/dev/null | wc -l)" ] || fail "the builds made different packages"
 
 echo "== lintian"
 # Every tag counts, down to the pedantic ones, unless overridden with a reason.
@@ -64,6 +95,35 @@ if ! tags=$(lintian --pedantic --fail-on error,warning,info,pedantic "$work"/ors
   echo "$tags"
   fail "lintian reports tags"
 fi
+
+echo "== the terminal package needs no toolkit"
+toolkit='^(libgtk|libgdk|libwx|libx11|libwayland|adwaita-icon-theme)'
+# Its dependencies, and theirs, as apt resolves them; ours from the .debs.
+mapfile -t direct < <(for package in "${terminal_packages[@]}"; do dpkg-deb -f "$(deb_of "$package")" Depends; done |
+  tr ',' '\n' | sed 's/^ *//; s/[ (|].*//' | grep -v -x -e '' -e liborselctrl1 | sort -u)
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+  --no-enhances "${direct[@]}" | grep -v '^ ' | tr -d '<>' | sort -u)
+[ -n "$closure" ] || fail "apt-cache resolved no dependencies of orsel-tools"
+if grep -E "$toolkit" <<<"$closure"; then fail "orsel-tools pulls in a toolkit"; fi
+dpkg-deb -f "$(deb_of orsel-tools)" Depends Recommends | grep -E 'orsel-desktop|gtk|wx' &&
+  fail "orsel-tools names the desktop or a toolkit"
+
+echo "== orsel-tools installed alone"
+apt_get install --no-install-recommends "$(deb_of liborselctrl1)" "$(deb_of orsel-tools)" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "apt-get install of the terminal package failed"; }
+[ "$(installed | sort | tr '\n' ' ')" = "liborselctrl1 orsel-tools " ] || fail "installed with it: $(installed)"
+for file in $(dpkg-query -L orsel-tools); do
+  [ -f "$file" ] && [ "$(head -c 4 "$file" | tail -c 3)" = ELF ] || continue
+  if ldd "$file" | grep -E 'libwx_|libgtk|libgdk|libX11'; then fail "$file loads a toolkit library"; fi
+done
+[ -f /usr/share/doc/orsel-tools/README.md ] || fail "no README in /usr/share/doc/orsel-tools"
+[ "$(/usr/bin/orsel --version)" = "orsel $(dpkg-query -W -f='${Version}' orsel-tools)" ] || fail "orsel --version"
+alone=$(mktemp -d)
+ORSEL_VDRIVE_DIR=$alone /usr/bin/orsel-vdrive create server >/dev/null
+ORSEL_VDRIVE_DIR=$alone /usr/bin/orsel status | grep -q '^ロック状態: 0 ' || fail "orsel status alone"
+ORSEL_VDRIVE_DIR=$alone LANG=en_US.UTF-8 /usr/bin/orsel status | grep -q '^Lock state: 0 ' ||
+  fail "orsel status alone, in English"
+rm -rf "$alone"
 
 echo "== installing ${packages[*]}"
 apt_get install --no-install-recommends "${debs[@]}" >"$work/install.log" 2>&1 ||
@@ -97,6 +157,7 @@ echo "== /usr/bin/orsel on that drive"
 loads_installed_library /usr/bin/orsel
 if ldd /usr/bin/orsel | grep -E 'libwx_|libgtk|libgdk'; then fail "orsel loads a toolkit library"; fi
 /usr/bin/orsel --help | grep -q '^使い方: orsel' || fail "orsel --help prints no usage"
+/usr/bin/orsel-vdrive --version | grep -q -x "orsel-vdrive [0-9.]*" || fail "orsel-vdrive --version"
 /usr/bin/orsel status --json | python3 -c '
 import json, sys
 status = json.load(sys.stdin)

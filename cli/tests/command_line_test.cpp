@@ -48,6 +48,16 @@ TEST(CommandLine, ReadsEveryCommandWithItsOptionsInAnyOrder) {
       {{"set-clock"}, {.command = Command::kSetClock}},
       {{"reset"}, {.command = Command::kReset}},
       {{"reset", "--yes"}, {.command = Command::kReset, .yes = true}},
+      {{"list"}, {.command = Command::kList}},
+      {{"list", "--json"}, {.command = Command::kList, .json = true}},
+      // --drive for every command but list, before or after its name.
+      {{"--drive", "1", "status", "--json"}, {.command = Command::kStatus, .json = true, .drive = 1}},
+      {{"unlock", "--drive=0"}, {.command = Command::kUnlock, .drive = 0}},
+      {{"--drive", "2", "reset", "--yes"}, {.command = Command::kReset, .yes = true, .drive = 2}},
+      {{"set-clock", "--drive", "1"}, {.command = Command::kSetClock, .drive = 1}},
+      {{"unlock", "--ask-password"}, {.command = Command::kUnlock, .askPassword = true}},
+      {{"unlock", "--ask-password", "--tries", "5", "--timeout=90"},
+       {.command = Command::kUnlock, .askPassword = true, .tries = 5, .timeoutSeconds = 90}},
       // Out of the dialogs' ranges, but well formed: the commands refuse them.
       {{"setup", "--limit", "0", "--erase-after", "0m"},
        {.command = Command::kSetup, .retryLimit = 0, .period = PeriodArgument{PeriodUnit::kMinutes, 0}}},
@@ -59,6 +69,15 @@ TEST(CommandLine, ReadsEveryCommandWithItsOptionsInAnyOrder) {
     EXPECT_EQ(std::get<Request>(parsed), c.request) << line;
     EXPECT_EQ(Parse(ToCommandLine(c.request)), parsed) << line << " written back";
   }
+}
+
+TEST(CommandLine, VersionWinsOverAllButHelp) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"status", "--version"}, {"--version", "frob", "--no-such-option"}}) {
+    EXPECT_EQ(Parse(args), (std::variant<Request, UsageError>(Request{.version = true})))
+        << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(Parse({"--version", "--help"}), (std::variant<Request, UsageError>(Request{.help = true})));
 }
 
 TEST(CommandLine, HelpWinsWhereverItStandsAndWhateverElseIsWrong) {
@@ -115,6 +134,14 @@ TEST(CommandLine, RefusesWhatIsMalformedNamingTheArgumentAtFault) {
       {{"set-erase-period", "OFF"}, {texts::kBadPeriod, "OFF"}},
       {{"set-erase-period", "5m", "6m"}, {texts::kExtraArgument, "6m"}},
       {{"status", "now"}, {texts::kExtraArgument, "now"}},
+      {{"list", "--drive", "1"}, {texts::kOptionNotForCommand, "--drive"}},
+      {{"status", "--ask-password"}, {texts::kOptionNotForCommand, "--ask-password"}},
+      {{"unlock", "--ask-password", "--password-fd", "3"}, {texts::kOptionsConflict, "--password-fd"}},
+      {{"unlock", "--tries", "3"}, {texts::kNeedsAskPassword, "--tries"}},
+      {{"unlock", "--timeout", "3"}, {texts::kNeedsAskPassword, "--timeout"}},
+      {{"unlock", "--ask-password", "--tries", "x"}, {texts::kNotANumber, "x"}},
+      {{"status", "--drive", "one"}, {texts::kNotANumber, "one"}},
+      {{"--drive", "1", "status", "--drive", "1"}, {texts::kRepeatedOption, "--drive"}},
       // The first fault is the one named.
       {{"frob", "--frob"}, {texts::kUnknownCommand, "frob"}},
   };

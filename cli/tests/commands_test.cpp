@@ -45,6 +45,11 @@ class ScriptedConsole : public Console {
     passwords.pop_front();
     return SecretLine::kRead;
   }
+  std::vector<std::string> askPrompts;
+  SecretLine AskPassword(const char* prompt, std::optional<uint32_t>, orsel::SecretText& password) override {
+    askPrompts.emplace_back(prompt);
+    return ReadPassword(prompt, password);
+  }
   std::optional<bool> Confirm(std::string_view question) override {
     questions.emplace_back(question);
     return confirmation;
@@ -108,12 +113,20 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
     orsel::fake::Reply search;
     std::optional<orsel::fake::Reply> status;
     int exit;
-    std::string message;
+    std::vector<std::string> messages;
   } cases[] = {
-      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, "Orselドライブが見つかりません。"},
-      {"two drives", orsel::fake::Returns(2), {}, kExitNoDrive, ""},
-      {"status unreadable", orsel::fake::Returns(1), orsel::fake::Fail(statusError), kExitRefused,
-       orsel::DeviceErrorText(statusError)},
+      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, {"Orselドライブが見つかりません。"}},
+      // The dialogs' text, then how orsel picks one.
+      {"two drives",
+       orsel::fake::Returns(2),
+       {},
+       kExitNoDrive,
+       {"Orselドライブを１台のみ接続して下さい。", texts::kChooseDrive}},
+      {"status unreadable",
+       orsel::fake::Returns(1),
+       orsel::fake::Fail(statusError),
+       kExitRefused,
+       {orsel::DeviceErrorText(statusError)}},
   };
   for (Command command : {Command::kStatus, Command::kUnlock, Command::kSetClock}) {
     for (const auto& c : cases) {
@@ -122,21 +135,72 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
       orsel::fake::Queue(Op::kSearchDevices, c.search);
       if (c.status) orsel::fake::Queue(Op::kGetDeviceStatus, *c.status);
       EXPECT_EQ(RunCommand({.command = command}, console_), c.exit) << c.what;
-      ASSERT_EQ(console_.messages.size(), 1u) << c.what;
-      if (!c.message.empty()) {
-        EXPECT_EQ(console_.messages[0], c.message) << c.what;
-      }
+      EXPECT_EQ(console_.messages, c.messages) << c.what;
       EXPECT_THAT(console_.data, IsEmpty());
       EXPECT_THAT(orsel::fake::CallsTo(Op::kGetAreaInfos), IsEmpty()) << c.what;
     }
   }
 }
 
+// --drive reaches the handle request of every command, whatever the count.
+TEST_F(Commands, DriveIndexPicksThatDriveForEveryCommandAndAMissingOneIsNoDrive) {
+  for (Command command : {Command::kStatus, Command::kUnlock, Command::kSetClock}) {
+    orsel::fake::Reset();
+    ScriptDrive(command == Command::kUnlock ? 0x03 : 0x04, true);
+    console_ = ScriptedConsole{};
+    console_.passwords = {u"right"};
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(3));
+    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), kExitDone) << CommandName(command);
+    ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u) << CommandName(command);
+    EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{2});
+
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
+    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), kExitNoDrive);
+    EXPECT_THAT(console_.messages, ElementsAre(std::string(texts::kNoSuchDrive) + ": 2"));
+    EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
+  }
+}
+
+TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries) {
+  ScriptDrive(0x04, true);
+  console_.passwords = {u"never asked"};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitDone);
+  EXPECT_THAT(console_.askPrompts, IsEmpty());
+  EXPECT_THAT(console_.messages, ElementsAre(texts::kAlreadyUnlocked));
+
+  const struct {
+    std::optional<uint32_t> tries;
+    std::size_t asked;
+  } cases[] = {{std::nullopt, 3}, {1, 1}, {5, 5}};
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    ScriptDrive(0x03, true);
+    orsel::fake::SetDefault(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
+    console_ = ScriptedConsole{};
+    console_.passwords = {u"1", u"2", u"3", u"4", u"5", u"6"};
+    EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true, .tries = c.tries}, console_),
+              kExitWrongPassword);
+    EXPECT_THAT(console_.askPrompts, ::testing::Each(std::string(texts::kAskPasswordPrompt)));
+    EXPECT_EQ(console_.askPrompts.size(), c.asked);
+    EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), c.asked);
+  }
+
+  // The agent gives nothing: a usage error, nothing counted on the drive.
+  orsel::fake::Reset();
+  ScriptDrive(0x03, true);
+  console_ = ScriptedConsole{};
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitUsage);
+  EXPECT_THAT(console_.messages, ElementsAre(texts::kAskPasswordFailed));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
+}
+
 TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
   ScriptDrive(0x03, true, 600);
   EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_), kExitDone);
   EXPECT_THAT(console_.messages, IsEmpty());
-  EXPECT_THAT(console_.data, ::testing::StartsWith("{\"lockState\":3,"));
+  EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"lockState\":3,"));
   EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
 }
 
@@ -195,12 +259,15 @@ TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
        texts::kBadPeriod},
       {{.command = Command::kSetErasePeriod, .period = PeriodArgument{PeriodUnit::kDays, 0}},
        texts::kBadPeriod},
+      {{.command = Command::kUnlock, .askPassword = true, .tries = 0}, texts::kBadTries},
+      {{.command = Command::kUnlock, .askPassword = true, .tries = 100}, texts::kBadTries},
+      {{.command = Command::kUnlock, .askPassword = true, .timeoutSeconds = 86401}, texts::kBadTimeout},
   };
   for (const auto& c : cases) {
     orsel::fake::Reset();
     console_ = ScriptedConsole{};
     EXPECT_EQ(RunCommand(c.request, console_), kExitUsage);
-    EXPECT_THAT(console_.messages, ElementsAre(c.message));
+    EXPECT_THAT(console_.messages, ElementsAre(c.message, texts::kSeeHelp));
     EXPECT_THAT(orsel::fake::Calls(), IsEmpty());
   }
 }
@@ -264,6 +331,24 @@ TEST_F(Commands, SetupRefusesDifferingPasswordsAndOtherwiseRunsTheWholeSequence)
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod).at(0).args, Contains(7u * 60));
 }
 
+// Failing before the areas leaves the drive as it was; after them, it is
+// configured and setup refuses it, so the failure says how to start over.
+TEST_F(Commands, SetupFailingPastTheAreasSaysToResetAndSetUpAgain) {
+  const orsel::ErrorInfo error = orsel::ErrorInfo::FromCode(7);
+  for (const auto& [failing, hinted] :
+       {std::pair{Op::kSetAreaInfos, false}, std::pair{Op::kSetEncryptionInfo, true},
+        std::pair{Op::kSetErasePeriod, true}}) {
+    orsel::fake::Reset();
+    ScriptDrive(0x00, false);
+    orsel::fake::Queue(failing, orsel::fake::Fail(error));
+    console_ = ScriptedConsole{};
+    console_.passwords = {u"secret", u"secret"};
+    EXPECT_EQ(RunCommand({.command = Command::kSetup, .retryLimit = 3, .period = PeriodArgument{}}, console_),
+              kExitRefused);
+    EXPECT_EQ(console_.messages.back() == texts::kSetupLeftPartWay, hinted) << console_.messages.back();
+  }
+}
+
 TEST_F(Commands, PasswordChangeWritesTheDrivesOwnPeriodBackToTheSecond) {
   // 100000 s shows as 1 day in the dialog; the drive keeps its 100000.
   ScriptDrive(0x04, true, 100000);
@@ -285,6 +370,19 @@ TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
   EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitRefused);
   EXPECT_THAT(console_.questions, ElementsAre("領域設定を初期化しても良いですか？"));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
+  EXPECT_THAT(console_.messages, IsEmpty()) << "declined: nothing to say";
+
+  // Locked again after start-up: the drive keeps its password, so the reset
+  // is refused, and the refusal says how to go on.
+  orsel::fake::Reset();
+  ScriptDrive(0x03, true);
+  orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x04)));
+  console_ = ScriptedConsole{};
+  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitRefused);
+  EXPECT_THAT(console_.messages, ::testing::Contains(texts::kResetNeedsUnlock));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
+  orsel::fake::Reset();
+  ScriptDrive(0x04, true);
 
   console_ = ScriptedConsole{};
   EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitDone);

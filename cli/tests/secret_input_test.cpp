@@ -1,7 +1,9 @@
 // Passwords read a line at a time from a descriptor into the secret.
 #include "cli/secret_input.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
@@ -63,21 +65,17 @@ TEST(SecretInput, ReadsOneLineEachInOrderAndLeavesTheRestInTheDescriptor) {
       {"as long as an edit takes",
        longest + "\n",
        {{SecretLine::kRead, std::u16string(longest.begin(), longest.end())}}},
-      {"one unit too long, the next line still read",
-       longest + "x\nnext\n",
-       {{SecretLine::kTooLong, u""}, {SecretLine::kRead, u"next"}}},
+      {"one unit too long", longest + "x\n", {{SecretLine::kTooLong, u""}}},
       {"a surrogate pair does not fit in the last unit",
        longest.substr(1) + "\xF0\x9F\x94\x91\n",
        {{SecretLine::kTooLong, u""}}},
       {"invalid byte",
        "a\xFF"
-       "b\nnext\n",
-       {{SecretLine::kNotText, u""}, {SecretLine::kRead, u"next"}}},
+       "b\n",
+       {{SecretLine::kNotText, u""}}},
       {"overlong encoding", "\xC0\xAF\n", {{SecretLine::kNotText, u""}}},
       {"encoded surrogate", "\xED\xA0\x80\n", {{SecretLine::kNotText, u""}}},
-      {"sequence cut by the newline",
-       "\xE3\x83\nnext\n",
-       {{SecretLine::kNotText, u""}, {SecretLine::kRead, u"next"}}},
+      {"sequence cut by the newline", "\xE3\x83\n", {{SecretLine::kNotText, u""}}},
       {"sequence cut by the end", "\xE3\x83", {{SecretLine::kNotText, u""}}},
       {"NUL", std::string("a\0b\n", 4), {{SecretLine::kNotText, u""}}},
   };
@@ -88,6 +86,40 @@ TEST(SecretInput, ReadsOneLineEachInOrderAndLeavesTheRestInTheDescriptor) {
       EXPECT_EQ(lines[i].text, c.lines[i].text) << c.what << ", line " << i;
     }
   }
+}
+
+// A line that cannot be a password is read no further than the byte that
+// shows it: an endless one (a device, a pipe fed for ever) cannot keep the
+// reader going.
+TEST(SecretInput, StopsAtTheByteThatMakesTheLineUnusable) {
+  const std::string longest(orsel::SecretText::kCapacity, 'x');
+  const struct {
+    const char* what;
+    std::string bytes;
+    SecretLine read;
+    std::size_t bytesRead;
+  } cases[] = {
+      {"too long", longest + std::string(60000, 'x'), SecretLine::kTooLong, longest.size() + 1},
+      {"not UTF-8", "ab\xFF" + std::string(60000, 'x'), SecretLine::kNotText, 3},
+      {"a NUL", std::string(60000, '\0'), SecretLine::kNotText, 1},
+  };
+  for (const auto& c : cases) {
+    Input input(c.bytes);
+    orsel::SecretText secret;
+    EXPECT_EQ(ReadSecretLine(input.Fd(), secret), c.read) << c.what;
+    EXPECT_TRUE(secret.IsEmpty()) << c.what;
+    int left = 0;
+    ASSERT_EQ(ioctl(input.Fd(), FIONREAD, &left), 0);
+    EXPECT_EQ(static_cast<std::size_t>(left), c.bytes.size() - c.bytesRead) << c.what;
+  }
+  const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(zero, 0);
+  orsel::SecretText secret;
+  // A reader that went on would never end: the alarm ends the test instead.
+  alarm(10);
+  EXPECT_EQ(ReadSecretLine(zero, secret), SecretLine::kNotText);
+  alarm(0);
+  close(zero);
 }
 
 }  // namespace

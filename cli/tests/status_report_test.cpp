@@ -67,8 +67,10 @@ DriveState ConfiguredDrive() {
 TEST_F(InTokyo, JsonOfAConfiguredDriveHasEveryFieldInItsPlace) {
   EXPECT_EQ(
       StatusJson(ConfiguredDrive(), kNow),
-      "{\"lockState\":4,\"level2PasswordSet\":false,\"totalMegabytes\":4096,\"freeMegabytes\":1024,"
-      "\"areas\":[{\"type\":\"normal\",\"megabytes\":2048},{\"type\":\"protected\",\"megabytes\":1024}],"
+      "{\"formatVersion\":1,\"lockState\":4,\"lockStateName\":\"unlocked\",\"level2PasswordSet\":false,"
+      "\"totalMegabytes\":4096,\"totalBytes\":4294967296,\"freeMegabytes\":1024,\"freeBytes\":1073741824,"
+      "\"areas\":[{\"type\":\"normal\",\"megabytes\":2048,\"bytes\":2147483648},"
+      "{\"type\":\"protected\",\"megabytes\":1024,\"bytes\":1073741824}],"
       "\"driveClock\":\"2026-12-16T16:30:05+09:00\",\"clockValid\":true,\"erasePeriodSeconds\":259200,"
       "\"remainingSeconds\":169139,\"expired\":false}\n");
 }
@@ -102,13 +104,39 @@ TEST_F(InTokyo, JsonFollowsTheDriveState) {
       {"month 13", clockUnconvertible, {"\"driveClock\":null,\"clockValid\":true,"}},
       {"lost, level 2 set, odd area type",
        lostWithLevel2,
-       {"\"lockState\":5,\"level2PasswordSet\":true,", "[{\"type\":\"0x41\",\"megabytes\":1}]"}},
+       {"\"lockState\":5,\"lockStateName\":\"lost\",\"level2PasswordSet\":true,",
+        "[{\"type\":\"0x41\",\"megabytes\":1,\"bytes\":1048576}]"}},
   };
   for (const Case& c : cases) {
     const std::string json = StatusJson(c.drive, kNow);
     for (const std::string& fragment : c.fragments)
       EXPECT_NE(json.find(fragment), std::string::npos) << c.what << ": " << fragment << " in " << json;
   }
+}
+
+TEST(LockStateName, OneFixedWordPerStateAndOneForEveryOther) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {0, "open"},     {1, "open"}, {2, "level2-locked"}, {3, "locked"},
+      {4, "unlocked"}, {5, "lost"}, {6, "unknown"},       {0x3F, "unknown"},
+  };
+  for (const auto& [state, name] : cases)
+    EXPECT_STREQ(LockStateName(static_cast<orsel::LockState>(state)), name) << int{state};
+}
+
+TEST_F(InTokyo, ListGivesEachDriveByItsIndex) {
+  const std::vector<ListedDrive> drives{
+      {0, Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)}).status,
+       Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)}).areas},
+      {1, ConfiguredDrive().status, ConfiguredDrive().areas},
+  };
+  EXPECT_EQ(ListText(drives), "0  0 (認証不要)  合計容量 4096MB\n1  4 (アンロック)  合計容量 4096MB\n");
+  EXPECT_EQ(ListJson(drives),
+            "{\"formatVersion\":1,\"drives\":["
+            "{\"index\":0,\"lockState\":0,\"lockStateName\":\"open\",\"totalMegabytes\":4096,"
+            "\"totalBytes\":4294967296},"
+            "{\"index\":1,\"lockState\":4,\"lockStateName\":\"unlocked\",\"totalMegabytes\":4096,"
+            "\"totalBytes\":4294967296}]}\n");
+  EXPECT_EQ(ListJson({}), "{\"formatVersion\":1,\"drives\":[]}\n");
 }
 
 TEST_F(InTokyo, TextShowsWhatTheDialogsShow) {

@@ -44,6 +44,7 @@ constexpr int kExitUsage = 2;
 
 void PrintUsage(std::ostream& out) {
   out << "Usage: orsel-vdrive COMMAND [ARGUMENTS]\n"
+         "       orsel-vdrive --version\n"
          "\n"
          "Virtual Orsel drives for liborselctrl, one file per drive.\n"
          "\n"
@@ -200,6 +201,10 @@ int main(int argc, char** argv) {
   StayOutOfCoreFiles();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+      std::cout << "orsel-vdrive " ORSEL_VERSION "\n";
+      return kExitOk;
+    }
     const auto parsed = ParseToolRequest(args, kTestBuild);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return Usage(usage->message);
     return Run(std::get<ToolRequest>(parsed));

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The units as systemd reads them: systemd-analyze verify finds nothing to
-# say (but that orsel is not installed yet), orsel-unlock.service runs before
-# the local file systems with the password piped from systemd-ask-password,
-# and the reminder runs orsel remind at login and hourly, exit 4 no failure.
-# Exits 77 (skipped) where systemd-analyze is missing or cannot run here.
+# say, and orsel-unlock.service runs before the local file systems with the
+# password asked by orsel itself through systemd-ask-password, no drive
+# at boot no failure, and a start timeout; the reminder runs orsel remind at
+# login and hourly, exit 4 no failure. Exits 77 (skipped) where
+# systemd-analyze is missing or cannot run here.
 #   systemd_units_test.sh UNIT...
 set -uo pipefail
 if ! command -v systemd-analyze >/dev/null; then
@@ -16,8 +17,17 @@ if ! systemd-analyze verify --man=no /lib/systemd/system/sysinit.target >/dev/nu
   exit 77
 fi
 failed=0
+# Until installed, the unit's program is the build's (ORSEL_PROGRAM): verify
+# a copy that names it.
+copies=$(mktemp -d)
+trap 'rm -rf "$copies"' EXIT
 for unit in "$@"; do
-  said=$(systemd-analyze verify --man=no "$unit" 2>&1)
+  verified=$unit
+  if [ -n "${ORSEL_PROGRAM:-}" ]; then
+    verified=$copies/$(basename "$unit")
+    sed "s|^ExecStart=[^ ]*/orsel |ExecStart=$ORSEL_PROGRAM |" "$unit" >"$verified"
+  fi
+  said=$(systemd-analyze verify --man=no "$verified" 2>&1)
   status=$?
   if [ $status -ne 0 ] && [ -n "$said" ] && ! grep -v -q 'Command /.*/orsel is not executable' <<<"$said"; then
     status=0 said=""
@@ -29,8 +39,10 @@ for unit in "$@"; do
   if [ "$(basename "$unit")" = orsel-unlock.service ]; then
     exec_start=$(cat "$unit")
     grep -q '^Before=.*local-fs-pre.target' <<<"$exec_start" || { echo "$unit: not before local-fs-pre.target"; failed=1; }
-    grep -q "^ExecStart=.*systemd-ask-password [^|]*| [^ ]*/orsel unlock'\$" <<<"$exec_start" ||
-      { echo "$unit: the password does not reach orsel unlock through a pipe"; failed=1; }
+    grep -q "^ExecStart=[^ ]*/orsel unlock --ask-password" <<<"$exec_start" ||
+      { echo "$unit: orsel unlock does not ask the password itself"; failed=1; }
+    grep -q '^SuccessExitStatus=4$' <<<"$exec_start" || { echo "$unit: no drive fails the unit"; failed=1; }
+    grep -q '^TimeoutStartSec=[1-9]' <<<"$exec_start" || { echo "$unit: no start timeout"; failed=1; }
   fi
   case "$(basename "$unit")" in
     orsel-remind.service) expected=('^Type=oneshot$' "^ExecStart=/[^ ]*/orsel remind\$" '^SuccessExitStatus=4$') ;;
