@@ -2,8 +2,8 @@
 #include <wx/app.h>
 
 #include "drive_ui/program_app.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 
-class CSettingsApp : public drive_ui::ProgramApp<CSettingsDlg> {};
+class SettingsApp : public drive_ui::ProgramApp<SettingsDialog> {};
 
-wxIMPLEMENT_APP(CSettingsApp);
+wxIMPLEMENT_APP(SettingsApp);

@@ -1,16 +1,16 @@
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 
 #include <optional>
 
 #include "device/device_clock.h"
 #include "drive_ui/device_error_report.h"
 #include "drive_ui/drive_discovery_step.h"
-#include "settings/change_password_dlg.h"
+#include "settings/change_password_dialog.h"
 #include "settings/rules/area_list.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
-#include "settings/set_password_dlg.h"
-#include "ui/about_dlg.h"
+#include "settings/set_password_dialog.h"
+#include "ui/about_dialog.h"
 #include "ui/report_list.h"
 #include "ui/translated.h"
 #include "ui/utf16.h"
@@ -18,25 +18,25 @@
 using namespace settings;
 using ui::FromUtf8;
 
-CSettingsDlg::CSettingsDlg(SettingsDlgEnvironment environment)
+SettingsDialog::SettingsDialog(SettingsDialogEnvironment environment)
     : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
       applicationIcon_(ApplicationIcon()),
       environment_(std::move(environment)) {
-  OnClick(kSetClockButton, &CSettingsDlg::OnSetClockButton);
-  OnClick(kSetAreasButton, &CSettingsDlg::OnSetAreasButton);
-  OnClick(kResetAreasButton, &CSettingsDlg::OnResetAreasButton);
-  OnClick(kPasswordButton, &CSettingsDlg::OnPasswordButton);
-  OnClick(kEraseBox, &CSettingsDlg::OnEraseBox);
-  OnClick(kDaysRadio, &CSettingsDlg::OnDaysRadio);
-  OnClick(kMinutesRadio, &CSettingsDlg::OnMinutesRadio);
-  OnTextChange(kPeriodEdit, &CSettingsDlg::OnPeriodEditChange);
-  OnClick(kOkButton, &CSettingsDlg::OnOkButton);
-  OnTimer(&CSettingsDlg::OnClockTick);
+  OnClick(kSetClockButton, &SettingsDialog::OnSetClockButton);
+  OnClick(kSetAreasButton, &SettingsDialog::OnSetAreasButton);
+  OnClick(kResetAreasButton, &SettingsDialog::OnResetAreasButton);
+  OnClick(kPasswordButton, &SettingsDialog::OnPasswordButton);
+  OnClick(kEraseBox, &SettingsDialog::OnEraseBox);
+  OnClick(kDaysRadio, &SettingsDialog::OnDaysRadio);
+  OnClick(kMinutesRadio, &SettingsDialog::OnMinutesRadio);
+  OnTextChange(kPeriodEdit, &SettingsDialog::OnPeriodEditChange);
+  OnClick(kOkButton, &SettingsDialog::OnOkButton);
+  OnTimer(&SettingsDialog::OnClockTick);
 }
 
-CSettingsDlg::~CSettingsDlg() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void CSettingsDlg::OnInitDialog() {
+void SettingsDialog::OnInitDialog() {
   InstallAboutItem(AboutItemText(),
                    [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
   SetIcon(applicationIcon_);
@@ -70,14 +70,14 @@ void CSettingsDlg::OnInitDialog() {
   StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
 }
 
-bool CSettingsDlg::AnotherCopyRuns() {
+bool SettingsDialog::AnotherCopyRuns() {
   // Only another copy holding the lock matters; a lock that cannot be made
   // does not keep the program from the drive, and is not reported.
   instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
   return instanceLock_->State() == InstanceLockState::kAnotherCopyRuns;
 }
 
-bool CSettingsDlg::DiscoverDrive() {
+bool SettingsDialog::DiscoverDrive() {
   const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
   if (!found) return false;
   form_.deviceHandle = found->handle;
@@ -85,7 +85,7 @@ bool CSettingsDlg::DiscoverDrive() {
   return true;
 }
 
-bool CSettingsDlg::PassesLockStateGate() {
+bool SettingsDialog::PassesLockStateGate() {
   const StartUpGate gate = LockStateGate(form_.deviceStatus.LockState());
   if (gate.closes) {
     CloseWithMessage(ui::Translated(gate.message));
@@ -95,14 +95,14 @@ bool CSettingsDlg::PassesLockStateGate() {
   return true;
 }
 
-void CSettingsDlg::SetUpAreaList() {
+void SettingsDialog::SetUpAreaList() {
   ui::ReportList* list = List(kAreaList);
   list->InsertColumn(ui::Translated("ディスク"), ui::ColumnAlign::kCentre, 70);
   list->InsertColumn(ui::Translated("タイプ"), ui::ColumnAlign::kLeft, 100);
   list->InsertColumn(ui::Translated("容量"), ui::ColumnAlign::kRight, 100);
 }
 
-bool CSettingsDlg::ReadAreaTableAndClock() {
+bool SettingsDialog::ReadAreaTableAndClock() {
   const orsel::Result<orsel::AreaTable> table = Device().ReadAreaTable();
   if (!Succeeded(table)) return false;
   form_.areaTable = *table;
@@ -113,9 +113,9 @@ bool CSettingsDlg::ReadAreaTableAndClock() {
   return true;
 }
 
-void CSettingsDlg::OnPasswordButton() {
+void SettingsDialog::OnPasswordButton() {
   if (form_.initialMode) {
-    CSetPasswordDlg dialog(this, form_.password, form_.retryLimit);
+    SetPasswordDialog dialog(this, form_.password, form_.retryLimit);
     if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
       form_.password.Assign(dialog.password.View());
@@ -126,7 +126,7 @@ void CSettingsDlg::OnPasswordButton() {
       ShowMessage(ui::Translated(kLevel2PasswordRefusalText));
       return;
     }
-    CChangePasswordDlg dialog(this, form_.currentPassword, form_.password, form_.retryLimit);
+    ChangePasswordDialog dialog(this, form_.currentPassword, form_.password, form_.retryLimit);
     if (dialog.RunModal() == wxID_OK) {
       form_.passwordChanged = true;
       form_.currentPassword.Assign(dialog.currentPassword.View());
@@ -137,6 +137,6 @@ void CSettingsDlg::OnPasswordButton() {
   UpdateOkButton();
 }
 
-void CSettingsDlg::ReportDeviceError(const orsel::ErrorInfo& error) {
+void SettingsDialog::ReportDeviceError(const orsel::ErrorInfo& error) {
   drive_ui::ReportDeviceError(this, error);
 }
