@@ -4,11 +4,11 @@
 
 #include "device/device_clock.h"
 #include "drive_ui/device_error_report.h"
-#include "drive_ui/drive_discovery_step.h"
+#include "drive_ui/outcome_box.h"
 #include "settings/change_password_dialog.h"
 #include "settings/rules/area_list.h"
-#include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
+#include "settings/rules/settings_start.h"
 #include "settings/set_password_dialog.h"
 #include "ui/about_dialog.h"
 #include "ui/report_list.h"
@@ -40,12 +40,18 @@ void SettingsDialog::OnInitDialog() {
   InstallAboutItem(AboutItemText(),
                    [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
   SetIcon(applicationIcon_);
-  if (AnotherCopyRuns()) {
-    // The running copy is left undisturbed, and this one says nothing.
+  // Only another copy holding the lock matters; a lock that cannot be made
+  // does not keep the program from the drive, and is not reported.
+  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
+  SettingsStart start = StartSettings(instanceLock_->State() == InstanceLockState::kAnotherCopyRuns);
+  for (const orsel::Notice& notice : start.notices)
+    ShowMessage(FromUtf8(notice.text), ui::MessageButtons::kOk, drive_ui::IconOf(notice.kind));
+  if (start.Ends()) {
+    // Another running copy is left undisturbed, and this one says nothing.
     EndDialog(wxID_CANCEL);
     return;
   }
-  if (!DiscoverDrive() || !PassesLockStateGate()) return;
+  form_ = std::move(start.form);
   SetUpAreaList();
   // The clock tick fills them.
   SetControlText(kComputerClockText, wxString());
@@ -58,41 +64,13 @@ void SettingsDialog::OnInitDialog() {
   // never runs, and an OK left enabled would write an erase period of 0 that
   // the user never saw.
   EnableControl(kOkButton, false);
-  if (!ReadAreaTableAndClock()) return;
+  if (start.reach == StartReach::kHalfInitialised) return;
 
-  // The first entry alone tells an unconfigured drive, whatever the header says.
-  if (form_.areaTable.FirstEntryUnallocated()) {
-    EnableControl(kSetAreasButton);
-    form_.initialMode = true;
-  }
+  if (form_.initialMode) EnableControl(kSetAreasButton);
   SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
-  RefreshAreaList(form_.deviceStatus, true, false);
+  ListAreas();
+  ShowEraseControls(true, false, start.shownPeriod);
   StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
-}
-
-bool SettingsDialog::AnotherCopyRuns() {
-  // Only another copy holding the lock matters; a lock that cannot be made
-  // does not keep the program from the drive, and is not reported.
-  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
-  return instanceLock_->State() == InstanceLockState::kAnotherCopyRuns;
-}
-
-bool SettingsDialog::DiscoverDrive() {
-  const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
-  if (!found) return false;
-  form_.deviceHandle = found->handle;
-  form_.deviceStatus = found->status;
-  return true;
-}
-
-bool SettingsDialog::PassesLockStateGate() {
-  const StartUpGate gate = LockStateGate(form_.deviceStatus.LockState());
-  if (gate.closes) {
-    CloseWithMessage(ui::Translated(gate.message));
-    return false;
-  }
-  if (gate.message) ShowMessage(ui::Translated(gate.message));
-  return true;
 }
 
 void SettingsDialog::SetUpAreaList() {
@@ -100,17 +78,6 @@ void SettingsDialog::SetUpAreaList() {
   list->InsertColumn(ui::Translated("ディスク"), ui::ColumnAlign::kCentre, 70);
   list->InsertColumn(ui::Translated("タイプ"), ui::ColumnAlign::kLeft, 100);
   list->InsertColumn(ui::Translated("容量"), ui::ColumnAlign::kRight, 100);
-}
-
-bool SettingsDialog::ReadAreaTableAndClock() {
-  const orsel::Result<orsel::AreaTable> table = Device().ReadAreaTable();
-  if (!Succeeded(table)) return false;
-  form_.areaTable = *table;
-  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
-  if (!Succeeded(time)) return false;
-  // Only the clock tick remembers an invalid clock; this is the warning alone.
-  if (time->ClockInvalid()) ShowMessage(ui::Translated(orsel::kClockInvalidText));
-  return true;
 }
 
 void SettingsDialog::OnPasswordButton() {

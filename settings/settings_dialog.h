@@ -37,17 +37,16 @@ class SettingsDialog : public ui::TemplateDialog {
   void OnInitDialog() override;
 
  private:
-  // Start-up.
-  bool AnotherCopyRuns();
-  bool DiscoverDrive();
-  bool PassesLockStateGate();
   void SetUpAreaList();
-  bool ReadAreaTableAndClock();
 
   // Area list and form state.
-  void RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned);
+  void RefreshAreaList(bool withDeviceState, bool planned);
   void ListAreas();
-  void ShowDriveErasePeriod();
+  // The password and erase controls after the list changed; `shown` is the
+  // drive's period as read for them, when the drive's own state is taken.
+  void ShowEraseControls(bool withDeviceState, bool planned,
+                         const std::optional<settings::ShownPeriod>& shown);
+  std::optional<settings::ShownPeriod> ReadDriveErasePeriod();
   void MakeEraseControlsUnavailable();
   void UpdateOkButton();
   void SetPeriodText(const wxString& text);

@@ -11,7 +11,7 @@ void SettingsDialog::OnSetAreasButton() {
   if (!PlanTwoAreas(form_.areaTable, drive_ui::AskInBoxes(this))) return;
   // Before the refresh: its OK rule reads it.
   form_.areasPlanned = true;
-  RefreshAreaList(form_.deviceStatus, form_.initialMode, true);
+  RefreshAreaList(form_.initialMode, true);
   EnableControl(kSetAreasButton, false);
 }
 

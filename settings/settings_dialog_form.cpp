@@ -17,9 +17,16 @@ EraseUnit TickedUnit(const ui::TemplateDialog& dialog) {
 
 }  // namespace
 
-void SettingsDialog::RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned) {
+void SettingsDialog::RefreshAreaList(bool withDeviceState, bool planned) {
   ListAreas();
   form_.TakeListedAreas(withDeviceState);
+  std::optional<ShownPeriod> shown;
+  if (withDeviceState && form_.PasswordAndEraseAvailable()) shown = ReadDriveErasePeriod();
+  ShowEraseControls(withDeviceState, planned, shown);
+}
+
+void SettingsDialog::ShowEraseControls(bool withDeviceState, bool planned,
+                                       const std::optional<ShownPeriod>& shown) {
   if (form_.PasswordAndEraseAvailable()) {
     if (planned) {
       EnableControl(kPasswordButton);
@@ -28,12 +35,15 @@ void SettingsDialog::RefreshAreaList(const orsel::DeviceStatus& status, bool wit
       for (int id : {kDaysRadio, kPeriodEdit, kMinutesRadio}) EnableControl(id, false);
     }
     if (withDeviceState) {
-      if (form_.deviceHasProtectedArea) {
-        EnableControl(kPasswordButton);
-        form_.level2PasswordSet = status.Level2PasswordSet();
-      }
+      if (form_.deviceHasProtectedArea) EnableControl(kPasswordButton);
       EnableControl(kEraseBox);
-      ShowDriveErasePeriod();
+      if (shown) {
+        SetTicked(kEraseBox, true);
+        for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
+        SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
+        // Shown in full, even beyond what the typing limit lets the user type.
+        SetPeriodText(wxString::Format("%d", shown->value));
+      }
     }
   } else {
     MakeEraseControlsUnavailable();
@@ -54,21 +64,15 @@ void SettingsDialog::ListAreas() {
   SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.areaTable)));
 }
 
-void SettingsDialog::ShowDriveErasePeriod() {
+std::optional<ShownPeriod> SettingsDialog::ReadDriveErasePeriod() {
   const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   if (!Succeeded(time)) {
     // Reported; the controls show erasure off, as for a period of 0, but
     // the drive's period is not known, and OK must not write one for it.
     form_.DrivePeriodUnread();
-    return;
+    return std::nullopt;
   }
-  const std::optional<ShownPeriod> shown = form_.TakeDrivePeriod(time->ErasePeriodSeconds());
-  if (!shown) return;
-  SetTicked(kEraseBox, true);
-  for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
-  SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
-  // Shown in full, even beyond what the typing limit lets the user type.
-  SetPeriodText(wxString::Format("%d", shown->value));
+  return form_.TakeDrivePeriod(time->ErasePeriodSeconds());
 }
 
 void SettingsDialog::MakeEraseControlsUnavailable() {
