@@ -2,12 +2,12 @@
 // the caption of every box, is the executable's: Auth.
 #include <wx/app.h>
 
-#include "auth/auth_dlg.h"
+#include "auth/auth_dialog.h"
 #include "drive_ui/program_app.h"
 
-class CAuthApp : public drive_ui::ProgramApp<CAuthDlg> {
+class AuthApp : public drive_ui::ProgramApp<AuthDialog> {
  public:
-  CAuthApp() : ProgramApp("orsel-auth") {}
+  AuthApp() : ProgramApp("orsel-auth") {}
 };
 
-wxIMPLEMENT_APP(CAuthApp);
+wxIMPLEMENT_APP(AuthApp);

@@ -23,6 +23,7 @@
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
 #include "settings/rules/settings_form.h"
+#include "settings/rules/settings_start.h"
 
 namespace cli {
 
@@ -38,6 +39,8 @@ int ExitOf(orsel::Ending ending) {
       return kExitDone;
     case orsel::Ending::kWrongPassword:
       return kExitWrongPassword;
+    case orsel::Ending::kUnanswered:
+      return kExitUsage;
     case orsel::Ending::kDeclined:
     case orsel::Ending::kRefused:
     case orsel::Ending::kDriveLost:
@@ -50,7 +53,7 @@ int ExitOf(orsel::Ending ending) {
 // The notice as the dialog's box would show it, then the pause it holds the
 // next attempt back by.
 int Conclude(Console& console, const orsel::SequenceOutcome& outcome) {
-  if (outcome.notice) Say(console, outcome.notice->text.c_str());
+  if (outcome.notice) console.Message(outcome.notice->text);
   if (outcome.pauseAfterNotice.count() > 0) console.Pause(outcome.pauseAfterNotice);
   return ExitOf(outcome.ending);
 }
@@ -246,59 +249,52 @@ int Remind(const Request& request, Console& console) {
                      ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
 }
 
-// What Settings learns at start-up, and the refusals on the way.
-struct SettingsStart {
-  Drive drive;
-  settings::SettingsForm form;
-  bool clockInvalid = false;
-  // The erase box shows the drive's own period.
-  bool eraseBoxTicked = false;
-};
-
-std::variant<SettingsStart, int> StartAsSettings(const Request& request, Console& console,
-                                                 std::optional<settings::InstanceLock>& instanceLock) {
+// The start-up of Settings, its notices printed. A command that needs what
+// start-up could not read (a half-initialised drive) decides from its reach.
+std::variant<settings::SettingsStart, int> StartAsSettings(
+    const Request& request, Console& console, std::optional<settings::InstanceLock>& instanceLock) {
   instanceLock.emplace(settings::DriveFolderLockKey());
   if (instanceLock->State() == settings::InstanceLockState::kAnotherCopyRuns) {
+    // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
   }
+  // The drive as every command finds it (--drive, the hint for several).
   std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
-  SettingsStart start{.drive = std::get<Drive>(found), .form = {}};
-  const settings::StartUpGate gate = settings::LockStateGate(start.drive.status.LockState());
-  if (gate.message) Say(console, gate.message);
-  if (gate.closes) return kExitRefused;
-
-  const orsel::DeviceLink& link = start.drive.link;
-  const std::optional<orsel::AreaTable> areas = Succeeded(console, link.ReadAreaTable());
-  if (!areas) return kExitRefused;
-  const std::optional<orsel::TimeStatus> time = Succeeded(console, link.ReadTimeStatus());
-  if (!time) return kExitRefused;
-  start.clockInvalid = time->ClockInvalid();
-  if (start.clockInvalid) Say(console, orsel::kClockInvalidText);
-
-  settings::SettingsForm& form = start.form;
-  form.deviceStatus = start.drive.status;
-  form.areaTable = *areas;
-  form.initialMode = areas->FirstEntryUnallocated();
-  form.TakeListedAreas(true);
-  if (form.PasswordAndEraseAvailable()) {
-    if (form.deviceHasProtectedArea) form.level2PasswordSet = start.drive.status.Level2PasswordSet();
-    // The period as the erase controls show it, read afresh as they are.
-    const orsel::Result<orsel::TimeStatus> period = link.ReadTimeStatus();
-    if (period) {
-      start.eraseBoxTicked = form.TakeDrivePeriod(period->ErasePeriodSeconds()).has_value();
-    } else {
-      console.Message(orsel::DeviceErrorText(period.Error()));
-      form.DrivePeriodUnread();
-    }
-  } else {
-    form.MakeEraseUnavailable();
+  const Drive& drive = std::get<Drive>(found);
+  settings::SettingsStart start = settings::StartSettingsOn(
+      {.outcome = orsel::DiscoveryOutcome::kFound, .handle = drive.link.Handle(), .status = drive.status});
+  for (const orsel::Notice& notice : start.notices) console.Message(notice.text);
+  switch (start.reach) {
+    case settings::StartReach::kOpen:
+      return start;
+    case settings::StartReach::kNoDrive:
+    case settings::StartReach::kAnotherCopyRuns:
+    case settings::StartReach::kGateClosed:
+    case settings::StartReach::kHalfInitialised:
+      // The dialog would still set the clock or reset the areas without its
+      // tables; from a terminal no command runs on a drive half read.
+      break;
   }
-  return start;
+  return kExitRefused;
 }
 
-int Setup(const Request& request, Console& console, SettingsStart& start) {
+orsel::DeviceLink DriveOf(const settings::SettingsStart& start) {
+  return orsel::DeviceLink(start.form.deviceHandle);
+}
+
+// With no clock tick, the clock's validity is the one start-up read.
+bool ClockInvalid(const settings::SettingsStart& start) {
+  return start.time && start.time->ClockInvalid();
+}
+
+// The erase box shows the drive's own period.
+bool EraseBoxTicked(const settings::SettingsStart& start) {
+  return start.shownPeriod.has_value();
+}
+
+int Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.initialMode) {
     Say(console, texts::kAlreadyConfigured);
@@ -307,7 +303,7 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
   // The command is the answer to the planning question; it is shown for the sizes.
   const bool planned = settings::PlanTwoAreas(form.areaTable, [&console](const orsel::Notice& question) {
     console.Message(question.text);
-    return true;
+    return orsel::Answer::kYes;
   });
   form.areasPlanned = planned;
   form.TakeListedAreas(true);
@@ -333,10 +329,10 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
   if (!allowed) return kExitUsage;
   const uint32_t period = settings::InitialErasePeriod(erase, true, form.drivePeriod);
   const orsel::SequenceOutcome outcome =
-      settings::ApplyInitialSetup(start.drive.link, {.plannedTable = form.areaTable,
-                                                     .password = form.password,
-                                                     .retryLimit = form.retryLimit,
-                                                     .erasePeriodSeconds = period});
+      settings::ApplyInitialSetup(DriveOf(start), {.plannedTable = form.areaTable,
+                                                   .password = form.password,
+                                                   .retryLimit = form.retryLimit,
+                                                   .erasePeriodSeconds = period});
   const int status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
   if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
@@ -345,7 +341,7 @@ int Setup(const Request& request, Console& console, SettingsStart& start) {
 }
 
 // Change mode: a configured drive whose erase controls are available.
-std::optional<int> RefuseUnlessChangeable(Console& console, const SettingsStart& start) {
+std::optional<int> RefuseUnlessChangeable(Console& console, const settings::SettingsStart& start) {
   if (start.form.initialMode || !start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
@@ -353,7 +349,7 @@ std::optional<int> RefuseUnlessChangeable(Console& console, const SettingsStart&
   return std::nullopt;
 }
 
-int ChangePassword(const Request& request, Console& console, SettingsStart& start) {
+int ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
   settings::SettingsForm& form = start.form;
   if (form.level2PasswordSet) {
@@ -376,41 +372,40 @@ int ChangePassword(const Request& request, Console& console, SettingsStart& star
   form.retryLimit = limit;
   // The erase controls untouched: the drive's period goes back as it was read.
   const settings::PasswordChange change{form.currentPassword, form.password, form.retryLimit};
-  return Conclude(console, settings::ApplyChanges(start.drive.link, change,
-                                                  form.ChangedErasePeriod(start.eraseBoxTicked)));
+  return Conclude(console, settings::ApplyChanges(DriveOf(start), change,
+                                                  form.ChangedErasePeriod(EraseBoxTicked(start))));
 }
 
-int SetErasePeriod(const Request& request, Console& console, SettingsStart& start) {
+int SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
   const settings::EraseForm erase = EraseFormOf(*request.period);
   const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.drivePeriod);
-  return Conclude(console, settings::ApplyChanges(start.drive.link, std::nullopt, period));
+  return Conclude(console, settings::ApplyChanges(DriveOf(start), std::nullopt, period));
 }
 
-int Reset(const Request& request, Console& console, SettingsStart& start) {
-  bool unanswered = false;
+int Reset(const Request& request, Console& console, settings::SettingsStart& start) {
   const orsel::AskUser ask = [&](const orsel::Notice& question) {
-    if (request.yes) return true;
-    const std::optional<bool> answer = console.Confirm(Translate(question.text.c_str()));
+    if (request.yes) return orsel::Answer::kYes;
+    const std::optional<bool> answer = console.Confirm(question.text);
     if (!answer) {
       Say(console, texts::kNoConfirmation);
-      unanswered = true;
+      return orsel::Answer::kCannotAsk;
     }
-    return answer.value_or(false);
+    return *answer ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
   const orsel::SequenceOutcome outcome =
-      settings::ResetAreas(start.drive.link, start.form.deviceHasProtectedArea, ask);
+      settings::ResetAreas(DriveOf(start), start.form.deviceHasProtectedArea, ask);
   const int status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
-  return unanswered ? kExitUsage : status;
+  return status;
 }
 
 int AsSettings(const Request& request, Console& console) {
   std::optional<settings::InstanceLock> instanceLock;
-  std::variant<SettingsStart, int> started = StartAsSettings(request, console, instanceLock);
+  std::variant<settings::SettingsStart, int> started = StartAsSettings(request, console, instanceLock);
   if (const int* failed = std::get_if<int>(&started)) return *failed;
-  SettingsStart& start = std::get<SettingsStart>(started);
+  settings::SettingsStart& start = std::get<settings::SettingsStart>(started);
   switch (request.command) {
     case Command::kSetup:
       return Setup(request, console, start);
@@ -419,7 +414,7 @@ int AsSettings(const Request& request, Console& console) {
     case Command::kSetErasePeriod:
       return SetErasePeriod(request, console, start);
     case Command::kSetClock:
-      return Conclude(console, settings::SetDriveClock(start.drive.link, console.Now(), start.clockInvalid));
+      return Conclude(console, settings::SetDriveClock(DriveOf(start), console.Now(), ClockInvalid(start)));
     case Command::kReset:
       return Reset(request, console, start);
     default:

@@ -16,15 +16,12 @@
 #include "device/message_catalogue.h"
 #include "device/no_core_files.h"
 #include "device/ui_language.h"
+#include "device/whole_buffer.h"
 
 namespace {
 
 void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  orsel::WriteFull(fd, text);
 }
 
 // Every line on standard error, prompts aside, names the program, as the
@@ -74,7 +71,7 @@ class ProcessConsole : public cli::Console {
     WriteAll(STDERR_FILENO, cli::Translate(cli::texts::kYesNo));
     std::string answer;
     char c = 0;
-    while (read(STDIN_FILENO, &c, 1) == 1 && c != '\n') answer += c;
+    while (orsel::ReadFull(STDIN_FILENO, &c, 1).bytes == 1 && c != '\n') answer += c;
     return answer == "y" || answer == "Y" || answer == "yes";
   }
 
@@ -96,15 +93,9 @@ void UsageError(const cli::UsageError& error) {
 }  // namespace
 
 void UseUserLanguage() {
-  static std::optional<orsel::MessageCatalogue> catalogue;
-  const orsel::LanguageEnvironment environment = orsel::LanguageEnvironmentOfProcess();
-  for (const std::string& folder : orsel::CatalogueFolders()) {
-    catalogue = orsel::LoadUserCatalogue(folder, environment);
-    if (catalogue) {
-      orsel::UseTranslator(&*catalogue);
-      return;
-    }
-  }
+  static std::optional<orsel::LoadedCatalogue> loaded;
+  loaded = orsel::LoadUserCatalogue(orsel::CatalogueFolders(), orsel::LanguageEnvironmentOfProcess());
+  if (loaded) orsel::UseTranslator(&loaded->catalogue);
 }
 
 static int Main(int argc, char** argv) {

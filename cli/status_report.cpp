@@ -15,8 +15,8 @@ namespace {
 
 const char* LockStateMeaning(orsel::LockState state) {
   switch (state) {
-    case orsel::LockState::kNoAuthentication:
-    case orsel::LockState::kNoAuthenticationAlt:
+    case orsel::LockState::kUnsecured:
+    case orsel::LockState::kKeyPending:
       return texts::kLockStateNoAuthentication;
     case orsel::LockState::kLevel2Locked:
       return texts::kLockStateLevel2Locked;
@@ -24,8 +24,11 @@ const char* LockStateMeaning(orsel::LockState state) {
       return texts::kLockStateLocked;
     case orsel::LockState::kUnlocked:
       return texts::kLockStateUnlocked;
-    case orsel::LockState::kDriveLost:
+    case orsel::LockState::kLost:
       return texts::kLockStateLost;
+    case orsel::LockState::kOtherLocked6:
+    case orsel::LockState::kOtherLocked7:
+      break;
   }
   return texts::kLockStateUnknown;
 }

@@ -26,9 +26,9 @@ CASES = [
     ("wx in auth rules", "auth/rules/remaining_time.cpp", ["auth/rules/remaining_time.h", "<wx/string.h>"],
      "wx/string.h"),
     ("ui from device/", "device/area_table.cpp", ["device/area_table.h", "ui/utf16.h"], "ui/utf16.h"),
-    ("dialogs from device/", "device/area_table.cpp", ["settings/settings_dlg.h"], "settings/settings_dlg.h"),
+    ("dialogs from device/", "device/area_table.cpp", ["settings/settings_dialog.h"], "settings/settings_dialog.h"),
     ("ui from settings rules", "settings/rules/settings_form.cpp", ["ui/utf16.h"], "ui/utf16.h"),
-    ("dialogs from auth rules", "auth/rules/remaining_time.cpp", ["auth/auth_dlg.h"], "auth/auth_dlg.h"),
+    ("dialogs from auth rules", "auth/rules/remaining_time.cpp", ["auth/auth_dialog.h"], "auth/auth_dialog.h"),
     ("drive from ui/", "ui/utf16.cpp", ["ui/utf16.h", "device/area_table.h"], "device/area_table.h"),
     ("the scripted library's device records", "orselctrl/testing/fake_orselctrl.cpp",
      ["orselctrl/testing/fake_orselctrl.h", "device/error_info.h"], "device/error_info.h"),
@@ -36,8 +36,8 @@ CASES = [
     ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
     ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
      ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),
-    ("rules in the settings dialogs", "settings/settings_dlg.cpp",
-     ["settings/rules/settings_form.h", "settings/settings_dlg.h"], None),
+    ("rules in the settings dialogs", "settings/settings_dialog.cpp",
+     ["settings/rules/settings_form.h", "settings/settings_dialog.h"], None),
 ]
 
 

@@ -8,23 +8,26 @@
 
 namespace orsel {
 
-// Bits 0-2 of the status's lock byte, as both programs act on them. 0 and 1
-// both need no authentication (the drive tells them apart, the programs do
-// not); 6 and 7 have no name, and are compared as the numbers they are.
+// Bits 0-2 of the status's lock byte. The library keeps an enum of its own
+// with the same names. 0 and 1 both need no authentication (the drive tells
+// them apart, the programs do not); 6 and 7 the programs treat by number.
 enum class LockState : uint8_t {
-  kNoAuthentication = 0,
-  kNoAuthenticationAlt = 1,
+  kUnsecured = 0,     // no key: no authentication needed
+  kKeyPending = 1,    // key set, in force from the next reconnect
   kLevel2Locked = 2,  // waits for the level-2 password
   kLocked = 3,        // waits for the level-1 password
   kUnlocked = 4,
-  kDriveLost = 5,
+  kLost = 5,  // the key is gone
+  kOtherLocked6 = 6,
+  kOtherLocked7 = 7,
 };
 
 // What both programs say of a lost drive.
 inline constexpr const char* kDriveLostText = TR_NOOP("Orselドライブが失われました。");
 
-inline bool IsUnnamed(LockState state) {
-  return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kDriveLost);
+// 6 and 7.
+inline bool IsOtherLocked(LockState state) {
+  return static_cast<uint8_t>(state) > static_cast<uint8_t>(LockState::kLost);
 }
 
 class DeviceStatus {

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <climits>
 
+#include "device/whole_buffer.h"
+
 namespace orsel {
 
 // A plural expression as C writes it, over the one variable n.
@@ -275,7 +277,7 @@ std::optional<MessageCatalogue> MessageCatalogue::Parse(std::string_view bytes) 
   return catalogue;
 }
 
-std::optional<MessageCatalogue> MessageCatalogue::Load(const std::string& path) {
+std::optional<std::string> MessageCatalogue::ReadFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat status {};
@@ -283,17 +285,17 @@ std::optional<MessageCatalogue> MessageCatalogue::Load(const std::string& path) 
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
       static_cast<std::size_t>(status.st_size) <= kMaxFileSize) {
     bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    bytes.resize(ReadFull(fd, bytes.data(), bytes.size()).bytes);
   }
   close(fd);
   if (bytes.empty()) return std::nullopt;
-  return Parse(bytes);
+  return bytes;
+}
+
+std::optional<MessageCatalogue> MessageCatalogue::Load(const std::string& path) {
+  const std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return std::nullopt;
+  return Parse(*bytes);
 }
 
 std::optional<std::string> MessageCatalogue::Singular(const char* text) const {
@@ -312,14 +314,37 @@ std::optional<std::string> MessageCatalogue::Plural(const char* singular, const 
   return found->second[form];
 }
 
-std::optional<MessageCatalogue> LoadUserCatalogue(const std::string& folder,
-                                                  const LanguageEnvironment& environment) {
-  for (const std::string& language : CatalogueCandidates(environment)) {
-    std::optional<MessageCatalogue> catalogue =
-        MessageCatalogue::Load(folder + "/" + language + "/LC_MESSAGES/" + kCatalogueDomain + ".mo");
-    if (catalogue) return catalogue;
+std::optional<std::string> CatalogueFileOf(const std::string& language,
+                                           const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + language + "/LC_MESSAGES/" + kCatalogueDomain + ".mo";
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return path;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ChooseCatalogueFile(const std::vector<std::string>& folders,
+                                               const LanguageEnvironment& environment) {
+  for (const std::string& language : CatalogueCandidates(environment)) {
+    if (std::optional<std::string> path = CatalogueFileOf(language, folders)) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<LoadedCatalogue> LoadCatalogueFile(const std::string& path) {
+  std::optional<std::string> bytes = MessageCatalogue::ReadFile(path);
+  if (!bytes) return std::nullopt;
+  std::optional<MessageCatalogue> catalogue = MessageCatalogue::Parse(*bytes);
+  if (!catalogue) return std::nullopt;
+  return LoadedCatalogue{std::move(*bytes), std::move(*catalogue)};
+}
+
+std::optional<LoadedCatalogue> LoadUserCatalogue(const std::vector<std::string>& folders,
+                                                 const LanguageEnvironment& environment) {
+  const std::optional<std::string> path = ChooseCatalogueFile(folders, environment);
+  if (!path) return std::nullopt;
+  return LoadCatalogueFile(*path);
 }
 
 std::vector<std::string> CatalogueFolders() {

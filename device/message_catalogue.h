@@ -40,8 +40,9 @@ class MessageCatalogue : public Translator {
   static constexpr std::size_t kMaxFileSize = 1 << 22;
 
   static std::optional<MessageCatalogue> Parse(std::string_view bytes);
-  // A regular file, not reached through a link at its last step, of at most
-  // kMaxFileSize bytes.
+  // The bytes of a regular file, not reached through a link at its last
+  // step, of at most kMaxFileSize bytes; nullopt for anything else.
+  static std::optional<std::string> ReadFile(const std::string& path);
   static std::optional<MessageCatalogue> Load(const std::string& path);
 
   std::optional<std::string> Singular(const char* text) const override;
@@ -60,9 +61,31 @@ class MessageCatalogue : public Translator {
 // the environment, since root may run the programs.
 std::vector<std::string> CatalogueFolders();
 
-// The catalogue of the "orsel" domain the environment asks for, from
-// <folder>/<language>/LC_MESSAGES/orsel.mo; nullopt for the source texts.
-std::optional<MessageCatalogue> LoadUserCatalogue(const std::string& folder,
-                                                  const LanguageEnvironment& environment);
+// The catalogue file of the "orsel" domain for `language` in `folders`, the
+// first that holds one as <folder>/<language>/LC_MESSAGES/orsel.mo, a
+// regular file not reached through a link at its last step.
+std::optional<std::string> CatalogueFileOf(const std::string& language,
+                                           const std::vector<std::string>& folders);
+
+// The one catalogue file the environment asks for, for every program alike:
+// its languages best first, each looked for in every folder, so a language
+// found in any folder wins over a later one. nullopt for the source texts.
+std::optional<std::string> ChooseCatalogueFile(const std::vector<std::string>& folders,
+                                               const LanguageEnvironment& environment);
+
+// A catalogue read and checked, with the bytes it was read from (a toolkit
+// is handed those, never the file).
+struct LoadedCatalogue {
+  std::string bytes;
+  MessageCatalogue catalogue;
+};
+
+// The file `path`, read and checked; nullopt when it is no catalogue.
+std::optional<LoadedCatalogue> LoadCatalogueFile(const std::string& path);
+
+// The catalogue ChooseCatalogueFile answers, read and checked; nullopt for
+// the source texts, also when that file is damaged.
+std::optional<LoadedCatalogue> LoadUserCatalogue(const std::vector<std::string>& folders,
+                                                 const LanguageEnvironment& environment);
 
 }  // namespace orsel

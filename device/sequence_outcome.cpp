@@ -4,24 +4,28 @@
 
 namespace orsel {
 
-SequenceOutcome Completed(bool closes, std::optional<Notice> notice) {
-  return {.ending = Ending::kDone, .notice = std::move(notice), .closes = closes};
+SequenceOutcome Completed(Closing closing, std::optional<Notice> notice) {
+  return {.ending = Ending::kDone, .notice = std::move(notice), .closing = closing};
 }
 
 SequenceOutcome Declined() {
   return {.ending = Ending::kDeclined};
 }
 
-SequenceOutcome Refused(std::optional<Notice> notice, bool closes) {
-  return {.ending = Ending::kRefused, .notice = std::move(notice), .closes = closes};
+SequenceOutcome Unanswered() {
+  return {.ending = Ending::kUnanswered};
 }
 
-SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, bool closes) {
+SequenceOutcome Refused(std::optional<Notice> notice, Closing closing) {
+  return {.ending = Ending::kRefused, .notice = std::move(notice), .closing = closing};
+}
+
+SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, Closing closing) {
   return {.ending = Ending::kFailed,
           .failedCall = call,
           .error = error,
           .notice = Notice{DeviceErrorText(shown), NoticeKind::kError},
-          .closes = closes};
+          .closing = closing};
 }
 
 }  // namespace orsel

@@ -43,13 +43,20 @@ struct Notice {
   bool operator==(const Notice&) const = default;
 };
 
-// A Yes/No question the front end puts to the user before or between steps;
-// true for Yes.
-using AskUser = std::function<bool(const Notice& question)>;
+// The user's answer to a Yes/No question, or that there was no one to ask
+// (a terminal program without a terminal).
+enum class Answer { kYes, kNo, kCannotAsk };
+
+// A Yes/No question the front end puts to the user before or between steps.
+using AskUser = std::function<Answer(const Notice& question)>;
+
+// Whether the program's dialog ends once the notice is gone.
+enum class Closing { kStaysOpen, kCloses };
 
 enum class Ending {
   kDone,           // every step ran
   kDeclined,       // the user answered No; nothing was called
+  kUnanswered,     // the question could not be put; nothing was called
   kRefused,        // the drive's state forbids it (or there is nothing to send); nothing was written
   kWrongPassword,  // the drive refused the password
   kDriveLost,      // the drive has lost its key
@@ -63,7 +70,7 @@ struct SequenceOutcome {
   // text may show a record read later, as the sequence's rule says.
   std::optional<ErrorInfo> error{};
   std::optional<Notice> notice{};  // none: nothing is shown
-  bool closes = false;             // the dialog ends once the notice is gone
+  Closing closing = Closing::kStaysOpen;
   // How long the next attempt is held back, counted once the notice is gone.
   std::chrono::milliseconds pauseAfterNotice{0};
 
@@ -71,13 +78,14 @@ struct SequenceOutcome {
 };
 
 // The common endings.
-SequenceOutcome Completed(bool closes, std::optional<Notice> notice = std::nullopt);
+SequenceOutcome Completed(Closing closing, std::optional<Notice> notice = std::nullopt);
 SequenceOutcome Declined();
-SequenceOutcome Refused(std::optional<Notice> notice, bool closes);
+SequenceOutcome Unanswered();
+SequenceOutcome Refused(std::optional<Notice> notice, Closing closing);
 // `call` failed with `error`; the user is shown `shown` as a device error.
-SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, bool closes);
-inline SequenceOutcome Failed(Operation call, const ErrorInfo& error, bool closes) {
-  return Failed(call, error, error, closes);
+SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, Closing closing);
+inline SequenceOutcome Failed(Operation call, const ErrorInfo& error, Closing closing) {
+  return Failed(call, error, error, closing);
 }
 
 }  // namespace orsel

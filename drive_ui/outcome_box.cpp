@@ -20,8 +20,9 @@ ui::MessageIcon IconOf(orsel::NoticeKind kind) {
 
 orsel::AskUser AskInBoxes(wxWindow* owner) {
   return [owner](const orsel::Notice& question) {
-    return ui::ShowMessage(owner, ui::FromUtf8(question.text), ui::MessageButtons::kYesNo,
-                           IconOf(question.kind)) == ui::MessageAnswer::kYes;
+    const bool yes = ui::ShowMessage(owner, ui::FromUtf8(question.text), ui::MessageButtons::kYesNo,
+                                     IconOf(question.kind)) == ui::MessageAnswer::kYes;
+    return yes ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
 }
 
@@ -34,7 +35,7 @@ void ShowOutcome(wxWindow* owner, const orsel::SequenceOutcome& outcome) {
 
 void ConcludeSequence(ui::TemplateDialog& dialog, const orsel::SequenceOutcome& outcome, int closeResult) {
   ShowOutcome(&dialog, outcome);
-  if (outcome.closes) dialog.EndDialog(closeResult);
+  if (outcome.closing == orsel::Closing::kCloses) dialog.EndDialog(closeResult);
 }
 
 }  // namespace drive_ui

@@ -1,8 +1,11 @@
 #include "drive_ui/user_language.h"
 
-#include <sys/stat.h>
-#include <wx/dir.h>
+#include <wx/arrstr.h>
 #include <wx/translation.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "device/message_catalogue.h"
 #include "device/translation.h"
@@ -12,46 +15,25 @@ namespace drive_ui {
 
 namespace {
 
-// Only our own folders: not the loader's default search, which follows
-// LC_PATH and other places a user could plant a catalogue in when the
-// program runs as root.
-class FolderLoader : public wxTranslationsLoader {
+// Hands wx the one catalogue the project has chosen, read and checked: wx
+// looks for no file of its own, so the dialogs and orsel read the same one.
+class CheckedBytesLoader : public wxTranslationsLoader {
  public:
-  explicit FolderLoader(std::vector<wxString> folders) : folders_(std::move(folders)) {}
+  explicit CheckedBytesLoader(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& language) override {
-    for (const wxString& folder : folders_) {
-      const wxString path = CataloguePath(folder, language, domain);
-      if (IsPlainFile(path)) return wxMsgCatalog::CreateFromFile(path, domain);
-    }
-    return nullptr;
+  wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override {
+    if (domain != orsel::kCatalogueDomain) return nullptr;
+    // wx frees what it owns with free().
+    char* copy = static_cast<char*>(std::malloc(bytes_.size()));
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, bytes_.data(), bytes_.size());
+    return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateOwned(copy, bytes_.size()), domain);
   }
 
-  wxArrayString GetAvailableTranslations(const wxString& domain) const override {
-    wxArrayString languages;
-    for (const wxString& folder : folders_) {
-      wxDir dir;
-      if (!wxDir::Exists(folder) || !dir.Open(folder)) continue;
-      wxString language;
-      for (bool more = dir.GetFirst(&language, wxString(), wxDIR_DIRS); more; more = dir.GetNext(&language)) {
-        if (languages.Index(language) == wxNOT_FOUND && IsPlainFile(CataloguePath(folder, language, domain)))
-          languages.push_back(language);
-      }
-    }
-    return languages;
-  }
+  wxArrayString GetAvailableTranslations(const wxString&) const override { return {}; }
 
  private:
-  static wxString CataloguePath(const wxString& folder, const wxString& language, const wxString& domain) {
-    return folder + "/" + language + "/LC_MESSAGES/" + domain + ".mo";
-  }
-  // A regular file, not reached through a link at its last step.
-  static bool IsPlainFile(const wxString& path) {
-    struct stat status {};
-    return lstat(path.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
-  }
-
-  std::vector<wxString> folders_;
+  std::string bytes_;
 };
 
 class WxTranslator : public orsel::Translator {
@@ -86,26 +68,46 @@ std::vector<wxString> CatalogueFolders() {
   return folders;
 }
 
-bool UseLanguage(const std::string& language, const std::vector<wxString>& folders) {
+namespace {
+
+// `path` read and checked, handed to wx as the catalogue of `language`; none
+// returns to the source texts.
+bool UseCatalogueFile(const std::string& language, const std::optional<std::string>& path) {
   orsel::UseTranslator(nullptr);
   auto* translations = new wxTranslations;
   wxTranslations::Set(translations);
   if (language.empty()) return true;
-  translations->SetLoader(new FolderLoader(folders));
+  if (!path) return false;
+  std::optional<orsel::LoadedCatalogue> loaded = orsel::LoadCatalogueFile(*path);
+  if (!loaded) return false;
+  translations->SetLoader(new CheckedBytesLoader(std::move(loaded->bytes)));
   translations->SetLanguage(wxString::FromUTF8(language));
   if (!translations->AddCatalog(orsel::kCatalogueDomain, wxLANGUAGE_JAPANESE)) return false;
   orsel::UseTranslator(&kCatalogueLookup);
   return translations->IsLoaded(orsel::kCatalogueDomain);
 }
 
+// "<folder>/en/LC_MESSAGES/orsel.mo" is the catalogue of "en".
+std::string LanguageOfFile(const std::string& path) {
+  const std::size_t messages = path.rfind("/LC_MESSAGES/");
+  if (messages == std::string::npos) return std::string();
+  const std::size_t start = path.rfind('/', messages - 1);
+  return path.substr(start + 1, messages - start - 1);
+}
+
+}  // namespace
+
+bool UseLanguage(const std::string& language, const std::vector<wxString>& folders) {
+  std::vector<std::string> paths;
+  for (const wxString& folder : folders) paths.push_back(folder.utf8_string());
+  return UseCatalogueFile(language,
+                          language.empty() ? std::nullopt : orsel::CatalogueFileOf(language, paths));
+}
+
 void UseUserLanguage() {
-  const std::vector<wxString> folders = CatalogueFolders();
-  std::vector<std::string> available;
-  for (const wxString& language : FolderLoader(folders).GetAvailableTranslations(orsel::kCatalogueDomain))
-    available.push_back(language.utf8_string());
-  UseLanguage(
-      orsel::ChooseCatalogue(orsel::CatalogueCandidates(orsel::LanguageEnvironmentOfProcess()), available),
-      folders);
+  const std::optional<std::string> path =
+      orsel::ChooseCatalogueFile(orsel::CatalogueFolders(), orsel::LanguageEnvironmentOfProcess());
+  UseCatalogueFile(path ? LanguageOfFile(*path) : std::string(), path);
 }
 
 }  // namespace drive_ui

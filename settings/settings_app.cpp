@@ -2,11 +2,11 @@
 #include <wx/app.h>
 
 #include "drive_ui/program_app.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 
-class CSettingsApp : public drive_ui::ProgramApp<CSettingsDlg> {
+class SettingsApp : public drive_ui::ProgramApp<SettingsDialog> {
  public:
-  CSettingsApp() : ProgramApp("orsel-settings") {}
+  SettingsApp() : ProgramApp("orsel-settings") {}
 };
 
-wxIMPLEMENT_APP(CSettingsApp);
+wxIMPLEMENT_APP(SettingsApp);

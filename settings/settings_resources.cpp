@@ -2,7 +2,7 @@
 
 #include <wx/translation.h>
 
-#include "ui/about_dlg.h"
+#include "ui/about_dialog.h"
 #include "ui/translated.h"
 
 namespace settings {

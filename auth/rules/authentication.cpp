@@ -17,7 +17,8 @@ orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel
     return device.Authenticate(key);
   }();
   if (authenticated)
-    return orsel::Completed(true, Notice{orsel::Tr(kAuthenticatedText), NoticeKind::kInformation});
+    return orsel::Completed(orsel::Closing::kCloses,
+                            Notice{orsel::Tr(kAuthenticatedText), NoticeKind::kInformation});
   const orsel::ErrorInfo& error = authenticated.Error();
   if (error.IsWrongPasswordAtAuthentication()) {
     return {.ending = Ending::kWrongPassword,
@@ -28,16 +29,16 @@ orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel
   }
   // Only a fresh status tells a lost drive from any other failure.
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
-  if (!status) return orsel::Failed(Operation::kGetDeviceStatus, status.Error(), true);
-  if (status->LockState() == orsel::LockState::kDriveLost) {
+  if (!status) return orsel::Failed(Operation::kGetDeviceStatus, status.Error(), orsel::Closing::kCloses);
+  if (status->LockState() == orsel::LockState::kLost) {
     return {.ending = Ending::kDriveLost,
             .failedCall = Operation::kAuthenticate,
             .error = error,
             .notice = Notice{orsel::Tr(orsel::kDriveLostText), NoticeKind::kError},
-            .closes = true};
+            .closing = orsel::Closing::kCloses};
   }
   // Read again now: the record still describes the failed authentication.
-  return orsel::Failed(Operation::kAuthenticate, error, device.ReadErrorInfo(), true);
+  return orsel::Failed(Operation::kAuthenticate, error, device.ReadErrorInfo(), orsel::Closing::kCloses);
 }
 
 }  // namespace auth

@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "auth/tests/auth_dialog_fixture.h"
-#include "ui/about_dlg.h"
+#include "ui/about_dialog.h"
 #include "ui/utf16.h"
 
 namespace auth::testing {
@@ -26,7 +26,7 @@ TEST(AuthResourcesTest, AboutItemText) {
 }
 
 TEST_F(AuthDialogTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogOpen) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   int aboutResult = 0;
   recorder_.QueueDialog([&](wxDialog& shown) {
     auto& about = dynamic_cast<ui::TemplateDialog&>(shown);

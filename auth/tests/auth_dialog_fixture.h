@@ -1,4 +1,4 @@
-// A CAuthDlg on a scripted drive, with every box recorded and the pause after
+// A AuthDialog on a scripted drive, with every box recorded and the pause after
 // a wrong password recorded instead of waited for.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "auth/auth_dlg.h"
+#include "auth/auth_dialog.h"
 #include "auth/auth_resources.h"
 #include "device/device_status.h"
 #include "device/error_info.h"
@@ -25,7 +25,7 @@ namespace auth::testing {
 struct DestroyDialog {
   void operator()(wxDialog* dialog) const { dialog->Destroy(); }
 };
-using AuthDlgPtr = std::unique_ptr<CAuthDlg, DestroyDialog>;
+using AuthDialogPtr = std::unique_ptr<AuthDialog, DestroyDialog>;
 
 inline constexpr ORSEL_HANDLE kHandle = 42;
 
@@ -68,17 +68,17 @@ class AuthDialogTest : public ::testing::Test {
   }
 
   // Constructed and initialised, as RunModal does before showing it.
-  AuthDlgPtr Open() {
-    AuthDlgPtr dialog(new CAuthDlg());
+  AuthDialogPtr Open() {
+    AuthDialogPtr dialog(new AuthDialog());
     dialog->Initialise();
     return dialog;
   }
 
   // A locked drive, its dialog open, and the script and records cleared of
   // the start-up.
-  AuthDlgPtr OpenOnLockedDrive(const orsel::TimeStatus& atStart = TimeWithCounters(86400, 0)) {
+  AuthDialogPtr OpenOnLockedDrive(const orsel::TimeStatus& atStart = TimeWithCounters(86400, 0)) {
     ScriptLockedDrive(atStart);
-    AuthDlgPtr dialog = Open();
+    AuthDialogPtr dialog = Open();
     EXPECT_FALSE(dialog->Result().has_value()) << "the dialog closed at start-up";
     ForgetStartUp();
     return dialog;

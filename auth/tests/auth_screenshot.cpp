@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "auth/auth_dlg.h"
+#include "auth/auth_dialog.h"
 #include "auth/auth_resources.h"
 #include "drive_ui/user_language.h"
 #include "orselctrl/testing/fake_orselctrl.h"
@@ -49,7 +49,7 @@ class ScreenshotApp : public wxApp {
     orsel::fake::SetDefault(orsel::fake::Op::kGetDeviceStatus, orsel::fake::Succeed(locked));
     orsel::fake::SetDefault(orsel::fake::Op::kGetTimeStatus, orsel::fake::Succeed(DriveTime()));
 
-    dialog_ = new CAuthDlg();
+    dialog_ = new AuthDialog();
     dialog_->Initialise();
     dialog_->SetControlText(auth::kPasswordEdit, "secret");
     dialog_->Show();
@@ -79,7 +79,7 @@ class ScreenshotApp : public wxApp {
 
   int OnExit() override { return exitCode_; }
 
-  CAuthDlg* dialog_ = nullptr;
+  AuthDialog* dialog_ = nullptr;
   wxString output_;
   wxTimer capture_;
   int exitCode_ = 1;

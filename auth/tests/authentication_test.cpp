@@ -129,7 +129,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AuthDlgPtr dialog = OpenOnLockedDrive();
+    AuthDialogPtr dialog = OpenOnLockedDrive();
     pauses_.clear();
     ui::testing::Type(*dialog, kPasswordEdit, "Pa55");
     orsel::fake::Queue(Op::kAuthenticate, c.authentication);
@@ -161,7 +161,7 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
 }
 
 TEST_F(AuthDialogTest, SendsTheKeyOfTheEnteredPasswordOnTheHandle) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   // Beyond ASCII, and beyond the BMP: the key is made from UTF-16 units.
   ui::testing::Paste(*dialog, kPasswordEdit, wxString::FromUTF8("a\xE3\x81\x82\xF0\x9F\x94\x91"));
   ui::testing::Click(*dialog, kAuthenticateButton);
@@ -176,7 +176,7 @@ TEST_F(AuthDialogTest, SendsTheKeyOfTheEnteredPasswordOnTheHandle) {
 // Typing stops at 32 units, so the key holds one character in every byte and
 // nothing wraps around onto the first ones.
 TEST_F(AuthDialogTest, LongestPasswordFillsTheKeyOnce) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   ui::testing::Type(*dialog, kPasswordEdit, "0123456789abcdefghijklmnopqrstuvWXYZ");
   ui::testing::Click(*dialog, kAuthenticateButton);
   ASSERT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(AuthDialogTest, LongestPasswordFillsTheKeyOnce) {
 }
 
 TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   ui::testing::Type(*dialog, kPasswordEdit, "guess");
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongIllegalRequest));
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
@@ -223,7 +223,7 @@ TEST_F(AuthDialogTest, WrongPasswordPausesAfterTheBoxAndKeepsTheDialogAsItWas) {
 // The wrong-password test comes first and alone decides: a drive that would
 // now report itself lost is not asked.
 TEST_F(AuthDialogTest, WrongPasswordIsNeverCheckedForALostDrive) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   ui::testing::Type(*dialog, kPasswordEdit, "x");
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongNotReady));
   orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockState(5)));

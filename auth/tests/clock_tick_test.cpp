@@ -27,7 +27,7 @@ class ClockTickTest : public AuthDialogTest {
     orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Succeed(status));
     Tick(dialog);
   }
-  std::string Text(const CAuthDlg& dialog, int id) {
+  std::string Text(const AuthDialog& dialog, int id) {
     return std::string(StateOf(dialog, id).text.utf8_str());
   }
 
@@ -62,7 +62,7 @@ TEST_F(ClockTickTest, ShowsDriveClockAndRemainingTime) {
   };
   for (const TickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AuthDlgPtr dialog = OpenOnLockedDrive();
+    AuthDialogPtr dialog = OpenOnLockedDrive();
     TickWith(*dialog, c.status);
     EXPECT_EQ(Text(*dialog, kDeviceTimeText), c.clockText);
     EXPECT_EQ(Text(*dialog, kRemainingTimeText), c.remainingText);
@@ -73,7 +73,7 @@ TEST_F(ClockTickTest, ShowsDriveClockAndRemainingTime) {
 
 // With erasure off the remaining time is left alone, not emptied.
 TEST_F(ClockTickTest, ErasureOffLeavesTheRemainingTimeUnwritten) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   TickWith(*dialog, TimeWithCounters(3600, 0));
   TickWith(*dialog, WithClock(TimeWithCounters(0, 0), 2013, 1, 1, 1));
   EXPECT_EQ(Text(*dialog, kDeviceTimeText), "2013/01/01 10:00:00");
@@ -81,7 +81,7 @@ TEST_F(ClockTickTest, ErasureOffLeavesTheRemainingTimeUnwritten) {
 }
 
 TEST_F(ClockTickTest, FailingTimeReadChangesNothing) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   TickWith(*dialog, TimeWithCounters(3600, 0));
   orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Fail(ErrorInfo::FromCode(21)));
   Tick(*dialog);
@@ -95,7 +95,7 @@ TEST_F(ClockTickTest, FailingTimeReadChangesNothing) {
 // The box's own modal loop goes on ticking: a failure that persists must not
 // stack a second box on the first.
 TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   TickWith(*dialog, TimeWithCounters(3600, 0));
   const TimeStatus badMonth = WithClock(TimeWithCounters(60, 0), 2013, 13, 1, 0);
 
@@ -126,7 +126,7 @@ TEST_F(ClockTickTest, ClockConversionFailureShowsOneBoxAndKeepsBothTexts) {
 }
 
 TEST_F(ClockTickTest, DriveTimeBeforeTheRangeIsAConversionFailure) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   // 1970-01-01 08:59:59 taken as local time at UTC+9 lies before 1970 UTC.
   TimeStatus early = TimeWithCounters(60, 0);
   early.SetClock(1970, 1, 1, 8, 59, 59);

@@ -34,7 +34,7 @@ TEST_F(AuthInEnglishTest, EveryDialogIsWellLaidOutWithNoJapaneseLeft) {
 TEST_F(AuthInEnglishTest, TheTextsOfAnAuthentication) {
   // 26 days 19 hours 48 minutes of a 30-day period left.
   const uint32_t left = ((26 * 24 + 19) * 60 + 48) * 60;
-  AuthDlgPtr dialog = OpenOnLockedDrive(TimeWithCounters(30 * 86400, 30 * 86400 - left));
+  AuthDialogPtr dialog = OpenOnLockedDrive(TimeWithCounters(30 * 86400, 30 * 86400 - left));
   EXPECT_EQ(dialog->GetTitle(), "Orsel Password Authentication");
   EXPECT_EQ(StateOf(*dialog, kAuthenticateButton).text, "Authenticate");
   EXPECT_EQ(StateOf(*dialog, kCancelButton).text, "Cancel");
@@ -75,7 +75,7 @@ TEST_F(AuthInEnglishTest, TheBoxesOfAStartUpThatEndsIt) {
     } else {
       ScriptDrive(c.lockState, orsel::fake::Succeed(TimeWithCounters(86400, 0)));
     }
-    AuthDlgPtr dialog = Open();
+    AuthDialogPtr dialog = Open();
     EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     EXPECT_EQ(recorder_.BoxTexts(), std::vector<wxString>{c.boxText});
   }

@@ -45,7 +45,7 @@ TEST_F(AuthDialogTest, LockStateGateRefusesOrOpens) {
     ResetScript();
     ScriptDrive(c.lockState, orsel::fake::Succeed(TimeWithCounters(86400, 0)));
 
-    AuthDlgPtr dialog = Open();
+    AuthDialogPtr dialog = Open();
 
     if (c.refusal) {
       EXPECT_EQ(dialog->Result(), wxID_CANCEL);
@@ -68,7 +68,7 @@ TEST_F(AuthDialogTest, LockStateGateRefusesOrOpens) {
 }
 
 TEST_F(AuthDialogTest, OpenDialogStartsEmptyWithTheButtonOff) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   EXPECT_EQ(StateOf(*dialog, kDeviceTimeText).text, "") << "layout placeholder left";
   EXPECT_EQ(StateOf(*dialog, kRemainingTimeText).text, "") << "layout placeholder left";
   EXPECT_EQ(StateOf(*dialog, kRemainingTimeCaption).text, ui::FromUtf8("残り時間"));
@@ -84,7 +84,7 @@ TEST_F(AuthDialogTest, OpenDialogStartsEmptyWithTheButtonOff) {
 
 TEST_F(AuthDialogTest, StartUpReadsWithTheDiscoveredHandle) {
   ScriptLockedDrive();
-  AuthDlgPtr dialog = Open();
+  AuthDialogPtr dialog = Open();
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{0});
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceStatus)[0].args, (std::vector<uint32_t>{kHandle, 36}));
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus)[0].args, (std::vector<uint32_t>{kHandle, 28, 0}));
@@ -95,7 +95,7 @@ TEST_F(AuthDialogTest, StartUpReadsWithTheDiscoveredHandle) {
 TEST_F(AuthDialogTest, RunModalShowsTheDialogOnlyPastTheGate) {
   ScriptDrive(4, orsel::fake::Succeed(TimeWithCounters(0, 0)));
   {
-    AuthDlgPtr refused(new CAuthDlg());
+    AuthDialogPtr refused(new AuthDialog());
     EXPECT_EQ(refused->RunModal(), wxID_CANCEL);
   }
   EXPECT_TRUE(recorder_.DialogTitles().empty());
@@ -106,7 +106,7 @@ TEST_F(AuthDialogTest, RunModalShowsTheDialogOnlyPastTheGate) {
     ui::testing::Click(dialog, kCancelButton);
     return dialog.Result().value_or(-1);
   });
-  AuthDlgPtr opened(new CAuthDlg());
+  AuthDialogPtr opened(new AuthDialog());
   EXPECT_EQ(opened->RunModal(), wxID_CANCEL);
   EXPECT_THAT(recorder_.DialogTitles(), ElementsAre(ui::FromUtf8("Orselパスワード認証")));
   EXPECT_FALSE(opened->IsTimerRunning()) << "closing ends the timer";
@@ -176,7 +176,7 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
     if (c.handle) orsel::fake::Queue(Op::kGetDeviceHandle, orsel::fake::Returns(*c.handle));
     if (c.statusError) orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(*c.statusError));
 
-    AuthDlgPtr dialog = Open();
+    AuthDialogPtr dialog = Open();
 
     EXPECT_EQ(dialog->Result(), wxID_CANCEL);
     EXPECT_FALSE(dialog->IsTimerRunning());
@@ -207,7 +207,7 @@ TEST_F(AuthDialogTest, RemainingTimeCaptionIsDecidedOnceAtStartUp) {
     SCOPED_TRACE(c.name);
     ResetScript();
     ScriptDrive(3, c.atStart);
-    AuthDlgPtr dialog = Open();
+    AuthDialogPtr dialog = Open();
     EXPECT_EQ(StateOf(*dialog, kRemainingTimeCaption).text, ui::FromUtf8(c.caption));
     EXPECT_TRUE(recorder_.Boxes().empty()) << "time read failures are silent";
     EXPECT_TRUE(orsel::fake::CallsTo(Op::kGetErrorInfo).empty());
@@ -222,7 +222,7 @@ TEST_F(AuthDialogTest, RemainingTimeCaptionIsDecidedOnceAtStartUp) {
 }
 
 TEST_F(AuthDialogTest, ButtonFollowsTheEditText) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   ui::testing::Type(*dialog, kPasswordEdit, "p");
   EXPECT_TRUE(StateOf(*dialog, kAuthenticateButton).enabled);
   ui::testing::Type(*dialog, kPasswordEdit, "w");
@@ -235,7 +235,7 @@ TEST_F(AuthDialogTest, ButtonFollowsTheEditText) {
 }
 
 TEST_F(AuthDialogTest, TypingStopsAt32Utf16Units) {
-  AuthDlgPtr dialog = OpenOnLockedDrive();
+  AuthDialogPtr dialog = OpenOnLockedDrive();
   ui::testing::Type(*dialog, kPasswordEdit, wxString('x', 40));
   EXPECT_EQ(StateOf(*dialog, kPasswordEdit).text, wxString('x', 32));
 

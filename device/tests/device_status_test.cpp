@@ -34,7 +34,7 @@ TEST(DeviceStatusTest, NeighbouringBytesDoNotLeakIntoTheLockState) {
   DeviceStatus status;
   status.data()[32] = 0xFF;
   status.data()[34] = 0xFF;
-  EXPECT_EQ(status.LockState(), LockState::kNoAuthentication);
+  EXPECT_EQ(status.LockState(), LockState::kUnsecured);
   EXPECT_FALSE(status.Level2PasswordSet());
 }
 

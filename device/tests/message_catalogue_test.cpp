@@ -3,11 +3,13 @@
 #include "device/message_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -77,12 +79,70 @@ TEST(MessageCatalogueTest, ReadsTheCatalogueThisBuildCompiled) {
 }
 
 TEST(MessageCatalogueTest, FindsTheUsersLanguageWithoutAGeneratedLocale) {
-  const std::string folder = ORSEL_BUILD_LOCALE_DIR;
-  EXPECT_TRUE(LoadUserCatalogue(folder, {.lang = "en_US.UTF-8"}).has_value());
-  EXPECT_TRUE(LoadUserCatalogue(folder, {.language = "de:en", .lang = "de_DE.UTF-8"}).has_value());
-  EXPECT_FALSE(LoadUserCatalogue(folder, {.lang = "C.UTF-8"}).has_value());
-  EXPECT_FALSE(LoadUserCatalogue(folder, {.lang = "ja_JP.UTF-8"}).has_value());
-  EXPECT_FALSE(LoadUserCatalogue(folder, {.lang = "de_DE.UTF-8"}).has_value());
+  const std::vector<std::string> folders = {ORSEL_BUILD_LOCALE_DIR};
+  EXPECT_TRUE(LoadUserCatalogue(folders, {.lang = "en_US.UTF-8"}).has_value());
+  EXPECT_TRUE(LoadUserCatalogue(folders, {.language = "de:en", .lang = "de_DE.UTF-8"}).has_value());
+  EXPECT_FALSE(LoadUserCatalogue(folders, {.lang = "C.UTF-8"}).has_value());
+  EXPECT_FALSE(LoadUserCatalogue(folders, {.lang = "ja_JP.UTF-8"}).has_value());
+  EXPECT_FALSE(LoadUserCatalogue(folders, {.lang = "de_DE.UTF-8"}).has_value());
+}
+
+// Two catalogue folders as an installed program and one in the build tree
+// see them: English installed, French and a planted link in the build tree.
+class CatalogueFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orsel-catalogues-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    installed_ = root_ + "/installed";
+    build_ = root_ + "/build";
+    const std::string english = std::string(ORSEL_BUILD_LOCALE_DIR) + "/en/LC_MESSAGES/orsel.mo";
+    Place(installed_ + "/en/LC_MESSAGES", english);
+    Place(build_ + "/fr/LC_MESSAGES", english);
+    std::filesystem::create_directories(build_ + "/de/LC_MESSAGES");
+    std::filesystem::create_symlink(english, build_ + "/de/LC_MESSAGES/orsel.mo");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  static void Place(const std::string& folder, const std::string& file) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(file, folder + "/orsel.mo");
+  }
+
+  std::string root_, installed_, build_;
+};
+
+TEST_F(CatalogueFoldersTest, LanguageFirstAcrossEveryFolder) {
+  const std::vector<std::string> folders = {installed_, build_};
+  const struct {
+    const char* language;
+    std::optional<std::string> chosen;
+  } cases[] = {
+      // French is asked for first: found in the second folder, it wins over
+      // the English of the first.
+      {"fr:en", build_ + "/fr/LC_MESSAGES/orsel.mo"},
+      {"en:fr", installed_ + "/en/LC_MESSAGES/orsel.mo"},
+      // A link is no catalogue: the next language is taken.
+      {"de:en", installed_ + "/en/LC_MESSAGES/orsel.mo"},
+      {"de", std::nullopt},
+      {"ja:fr", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const LanguageEnvironment environment{.language = c.language, .lang = "fr_FR.UTF-8"};
+    EXPECT_EQ(ChooseCatalogueFile(folders, environment), c.chosen);
+    EXPECT_EQ(LoadUserCatalogue(folders, environment).has_value(), c.chosen.has_value());
+  }
+}
+
+TEST_F(CatalogueFoldersTest, ADamagedChoiceGivesTheSourceTexts) {
+  const std::string french = build_ + "/fr/LC_MESSAGES/orsel.mo";
+  std::filesystem::resize_file(french, 20);
+  const LanguageEnvironment environment{.language = "fr:en", .lang = "fr_FR.UTF-8"};
+  EXPECT_EQ(ChooseCatalogueFile({installed_, build_}, environment), french);
+  EXPECT_FALSE(LoadUserCatalogue({installed_, build_}, environment).has_value())
+      << "not the English of another folder either";
 }
 
 TEST(MessageCatalogueTest, PluralRulesPickTheForm) {

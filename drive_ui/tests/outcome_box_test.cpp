@@ -54,11 +54,13 @@ TEST_F(OutcomeBoxTest, NoticeInAnOkBoxThenThePauseThenTheEnding) {
   };
   const Case cases[] = {
       {.name = "information, closing",
-       .outcome = orsel::Completed(true, Notice{"認証に成功しました。", NoticeKind::kInformation}),
+       .outcome = orsel::Completed(orsel::Closing::kCloses,
+                                   Notice{"認証に成功しました。", NoticeKind::kInformation}),
        .icon = MessageIcon::kInformation,
        .result = wxID_OK},
       {.name = "warning, closing with the caller's result",
-       .outcome = orsel::Refused(Notice{"Orselがアンロック状態ではありません。", NoticeKind::kWarning}, true),
+       .outcome = orsel::Refused(Notice{"Orselがアンロック状態ではありません。", NoticeKind::kWarning},
+                                 orsel::Closing::kCloses),
        .icon = MessageIcon::kWarning,
        .result = wxID_CANCEL},
       {.name = "error, staying open, with a pause",
@@ -67,7 +69,10 @@ TEST_F(OutcomeBoxTest, NoticeInAnOkBoxThenThePauseThenTheEnding) {
                    .pauseAfterNotice = 1000ms},
        .icon = MessageIcon::kError,
        .result = std::nullopt},
-      {.name = "silent, closing", .outcome = orsel::Completed(true), .icon = std::nullopt, .result = wxID_OK},
+      {.name = "silent, closing",
+       .outcome = orsel::Completed(orsel::Closing::kCloses),
+       .icon = std::nullopt,
+       .result = wxID_OK},
       {.name = "silent, staying", .outcome = orsel::Declined(), .icon = std::nullopt, .result = std::nullopt},
   };
   for (const Case& c : cases) {
@@ -102,9 +107,9 @@ TEST_F(OutcomeBoxTest, QuestionsAreYesNoBoxesWithTheirIcon) {
   const orsel::AskUser ask = AskInBoxes(nullptr);
   const Notice question{"領域設定を初期化しても良いですか？", NoticeKind::kInformation};
   recorder_.QueueAnswer(MessageAnswer::kYes);
-  EXPECT_TRUE(ask(question));
+  EXPECT_EQ(ask(question), orsel::Answer::kYes);
   recorder_.QueueAnswer(MessageAnswer::kNo);
-  EXPECT_FALSE(ask(question));
+  EXPECT_EQ(ask(question), orsel::Answer::kNo);
   ASSERT_EQ(recorder_.Boxes().size(), 2u);
   for (const ui::testing::RecordedBox& box : recorder_.Boxes()) {
     EXPECT_EQ(box.text, wxString::FromUTF8(question.text));

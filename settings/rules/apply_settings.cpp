@@ -9,7 +9,7 @@ using orsel::Operation;
 using orsel::SequenceOutcome;
 
 orsel::SequenceOutcome ApplyInitialSetup(const orsel::DeviceLink& device, const InitialSetup& setup) {
-  constexpr bool kStaysOpen = false;
+  constexpr orsel::Closing kStaysOpen = orsel::Closing::kStaysOpen;
   if (const orsel::Outcome areas = device.SetAreaInfos(setup.plannedTable); !areas)
     return Failed(Operation::kSetAreaInfos, areas.Error(), kStaysOpen);
   if (const orsel::Outcome encryption = device.SetEncryptionInfo(); !encryption)
@@ -25,7 +25,7 @@ orsel::SequenceOutcome ApplyInitialSetup(const orsel::DeviceLink& device, const 
   if (const orsel::Outcome idle = device.SetIdleLockPeriod(0); !idle)
     return Failed(Operation::kSetIdleLockPeriod, idle.Error(), kStaysOpen);
   device.ReconnectDevice();
-  return orsel::Completed(true);
+  return orsel::Completed(orsel::Closing::kCloses);
 }
 
 namespace {
@@ -44,7 +44,8 @@ std::optional<SequenceOutcome> ChangePassword(const orsel::DeviceLink& device, c
         .notice = orsel::Notice{orsel::Tr(kWrongCurrentPasswordText), orsel::NoticeKind::kWarning}};
   }
   // Read again, as every device error report does.
-  return Failed(Operation::kChangeAuthInfoL1, changed.Error(), device.ReadErrorInfo(), false);
+  return Failed(Operation::kChangeAuthInfoL1, changed.Error(), device.ReadErrorInfo(),
+                orsel::Closing::kStaysOpen);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ std::optional<SequenceOutcome> ChangePassword(const orsel::DeviceLink& device, c
 orsel::SequenceOutcome ApplyChanges(const orsel::DeviceLink& device,
                                     const std::optional<PasswordChange>& passwordChange,
                                     std::optional<uint32_t> erasePeriodSeconds) {
-  constexpr bool kCloses = true;
+  constexpr orsel::Closing kCloses = orsel::Closing::kCloses;
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!status) return Failed(Operation::kGetDeviceStatus, status.Error(), kCloses);
   if (status->LockState() != orsel::LockState::kUnlocked)

@@ -38,7 +38,8 @@ struct PasswordChange {
 // Only an unlocked drive is changed. The password first, when one is given;
 // a refused current password keeps the dialog open for its correction. Then
 // the erase period, unless there is none to write (`erasePeriodSeconds`
-// empty: the drive keeps its own). Every other ending closes.
+// empty: the drive keeps its own). A failed password change stays open too;
+// a refusal, a failed status read or period write and success close.
 orsel::SequenceOutcome ApplyChanges(const orsel::DeviceLink& device,
                                     const std::optional<PasswordChange>& passwordChange,
                                     std::optional<uint32_t> erasePeriodSeconds);

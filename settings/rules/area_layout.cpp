@@ -10,8 +10,8 @@ using orsel::SequenceOutcome;
 
 namespace {
 
-constexpr bool kStaysOpen = false;
-constexpr bool kCloses = true;
+constexpr orsel::Closing kStaysOpen = orsel::Closing::kStaysOpen;
+constexpr orsel::Closing kCloses = orsel::Closing::kCloses;
 
 SequenceOutcome ResetDone(const orsel::DeviceLink& device) {
   device.ReconnectDevice();
@@ -25,7 +25,7 @@ SequenceOutcome ResetAfterSecurityRefusal(const orsel::DeviceLink& device, const
   const orsel::Result<orsel::DeviceStatus> read = device.ReadDeviceStatus();
   if (!read) return Failed(Operation::kGetDeviceStatus, read.Error(), kStaysOpen);
   orsel::DeviceStatus status = *read;
-  if (status.LockState() == orsel::LockState::kNoAuthentication) {
+  if (status.LockState() == orsel::LockState::kUnsecured) {
     // Read again: the record still describes the refused reset.
     return Failed(Operation::kResetAreaInfos, refusal, device.ReadErrorInfo(), kStaysOpen);
   }
@@ -34,8 +34,8 @@ SequenceOutcome ResetAfterSecurityRefusal(const orsel::DeviceLink& device, const
       return Failed(Operation::kLogout, logout.Error(), kStaysOpen);
     status.MarkLoggedOut();
   }
-  // In the unnamed states the drive is left its encryption information.
-  if (!orsel::IsUnnamed(status.LockState())) {
+  // In lock states 6 and 7 the drive is left its encryption information.
+  if (!orsel::IsOtherLocked(status.LockState())) {
     if (const orsel::Outcome cleared = device.ClearEncryptionInfo(); !cleared)
       return Failed(Operation::kClearEncryptionInfo, cleared.Error(), kStaysOpen);
   }
@@ -47,21 +47,28 @@ SequenceOutcome ResetAfterSecurityRefusal(const orsel::DeviceLink& device, const
 }  // namespace
 
 bool PlanTwoAreas(orsel::AreaTable& table, const orsel::AskUser& ask) {
-  if (!ask(orsel::Notice{PlanningQuestion(table), orsel::NoticeKind::kInformation})) return false;
+  if (ask(orsel::Notice{PlanningQuestion(table), orsel::NoticeKind::kInformation}) != orsel::Answer::kYes)
+    return false;
   table.WritePlannedLayout();
   return true;
 }
 
 SequenceOutcome ResetAreas(const orsel::DeviceLink& device, bool deviceHasProtectedArea,
                            const orsel::AskUser& ask) {
-  if (!ask(orsel::Notice{orsel::Tr(kResetQuestionText), orsel::NoticeKind::kInformation}))
-    return orsel::Declined();
+  switch (ask(orsel::Notice{orsel::Tr(kResetQuestionText), orsel::NoticeKind::kInformation})) {
+    case orsel::Answer::kYes:
+      break;
+    case orsel::Answer::kNo:
+      return orsel::Declined();
+    case orsel::Answer::kCannotAsk:
+      return orsel::Unanswered();
+  }
   const orsel::Result<orsel::DeviceStatus> status = device.ReadDeviceStatus();
   if (!status) return Failed(Operation::kGetDeviceStatus, status.Error(), kStaysOpen);
   if (deviceHasProtectedArea && !ResetAllowed(status->LockState()))
     return orsel::Refused(orsel::Notice{orsel::Tr(kNotUnlockedText), orsel::NoticeKind::kWarning}, kCloses);
   // A lost drive takes no period calls.
-  if (status->LockState() != orsel::LockState::kDriveLost) {
+  if (status->LockState() != orsel::LockState::kLost) {
     if (const orsel::Outcome erase = device.SetErasePeriod(0); !erase)
       return Failed(Operation::kSetErasePeriod, erase.Error(), kStaysOpen);
     if (const orsel::Outcome idle = device.SetIdleLockPeriod(0); !idle)

@@ -14,10 +14,11 @@ namespace settings {
 inline constexpr const char* kResetQuestionText = TR_NOOP("領域設定を初期化しても良いですか？");
 
 // Asks whether to plan the two areas, with their size; on Yes writes the
-// layout into `table` (only this copy changes) and answers true.
+// layout into `table` (only this copy changes) and answers true; anything
+// but Yes plans nothing.
 bool PlanTwoAreas(orsel::AreaTable& table, const orsel::AskUser& ask);
 
-// Asks first; No calls nothing. A drive listing a protected area must be
+// Asks first; No, or no one to ask, calls nothing. A drive listing a protected area must be
 // unlocked (or need no password, or be lost), or nothing is written and the
 // dialog closes. The periods go off before the first reset attempt (not on a
 // lost drive); a SECURITY ERROR refusal then logs an unlocked drive out and

@@ -7,7 +7,7 @@ StartUpGate LockStateGate(orsel::LockState lockState) {
     case orsel::LockState::kLevel2Locked:
     case orsel::LockState::kLocked:
       return {TR_NOOP("パスワード認証して下さい。"), true};
-    case orsel::LockState::kDriveLost:
+    case orsel::LockState::kLost:
       return {orsel::kDriveLostText, false};
     default:
       return {};
@@ -15,8 +15,8 @@ StartUpGate LockStateGate(orsel::LockState lockState) {
 }
 
 bool ResetAllowed(orsel::LockState lockState) {
-  return lockState == orsel::LockState::kNoAuthentication || lockState == orsel::LockState::kUnlocked ||
-         lockState == orsel::LockState::kDriveLost;
+  return lockState == orsel::LockState::kUnsecured || lockState == orsel::LockState::kUnlocked ||
+         lockState == orsel::LockState::kLost;
 }
 
 }  // namespace settings

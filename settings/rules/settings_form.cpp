@@ -5,10 +5,23 @@
 
 namespace settings {
 
+void SettingsForm::TakeDrive(ORSEL_HANDLE handle, const orsel::DeviceStatus& status) {
+  deviceHandle = handle;
+  deviceStatus = status;
+}
+
+void SettingsForm::TakeAreaTable(const orsel::AreaTable& table) {
+  areaTable = table;
+  if (table.FirstEntryUnallocated()) initialMode = true;
+}
+
 void SettingsForm::TakeListedAreas(bool withDeviceState) {
-  if (!ListsProtectedArea(areaTable)) return;
-  hasProtectedArea = true;
-  if (withDeviceState) deviceHasProtectedArea = true;
+  if (ListsProtectedArea(areaTable)) {
+    hasProtectedArea = true;
+    if (withDeviceState) deviceHasProtectedArea = true;
+  }
+  if (withDeviceState && deviceHasProtectedArea && PasswordAndEraseAvailable())
+    level2PasswordSet = deviceStatus.Level2PasswordSet();
 }
 
 std::optional<ShownPeriod> SettingsForm::TakeDrivePeriod(uint32_t seconds) {
@@ -28,7 +41,7 @@ void SettingsForm::DrivePeriodUnread() {
 }
 
 bool SettingsForm::PasswordAndEraseAvailable() const {
-  return hasProtectedArea && deviceStatus.LockState() != orsel::LockState::kDriveLost;
+  return hasProtectedArea && deviceStatus.LockState() != orsel::LockState::kLost;
 }
 
 void SettingsForm::MakeEraseUnavailable() {

@@ -40,8 +40,15 @@ struct SettingsForm {
   std::optional<uint32_t> drivePeriod{};
   bool eraseControlsTouched = false;
 
+  // The drive start-up found, with its status.
+  void TakeDrive(ORSEL_HANDLE handle, const orsel::DeviceStatus& status);
+  // The drive's table as read. The first entry alone tells an unconfigured
+  // drive, whatever the header says: the form is then in initial mode.
+  void TakeAreaTable(const orsel::AreaTable& table);
   // The listed areas, as the area list shows them: a protected type counts
-  // whether or not the entry is allocated.
+  // whether or not the entry is allocated. Taking the drive's own state, a
+  // listed protected area also brings the status's level-2 password bit,
+  // unless the drive is lost.
   void TakeListedAreas(bool withDeviceState);
   // The drive's own period, as read (0: erasure off), into the form: what the
   // controls show, in one unit, the other one cleared; nothing for 0, which

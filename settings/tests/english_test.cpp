@@ -9,7 +9,7 @@
 #include "device/device_clock.h"
 #include "drive_ui/tests/scoped_language.h"
 #include "settings/rules/area_list.h"
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/report_list.h"
 #include "ui/testing/template_checks.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using ui::testing::StateOf;
 
-class SettingsInEnglishTest : public SettingsDlgTest {
+class SettingsInEnglishTest : public SettingsDialogTest {
  protected:
   drive_ui::testing::ScopedLanguage english_{"en"};
 };
@@ -40,7 +40,7 @@ TEST_F(SettingsInEnglishTest, EveryDialogIsWellLaidOutWithNoJapaneseLeft) {
 }
 
 TEST_F(SettingsInEnglishTest, TheTextsOfTheMainDialogAndAQuestion) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   EXPECT_EQ(dialog->GetTitle(), "Orsel Settings");
   EXPECT_EQ(StateOf(*dialog, kTotalCapacityText).text, wxString::FromUTF8("Total 3840\u00a0MB"));
   EXPECT_EQ(StateOf(*dialog, kFreeCapacityText).text, wxString::FromUTF8("Free 0\u00a0MB"));
@@ -60,7 +60,7 @@ TEST_F(SettingsInEnglishTest, TheTextsOfTheMainDialogAndAQuestion) {
 }
 
 TEST_F(SettingsInEnglishTest, PlanningAskedInEnglish) {
-  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+  SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
   ui::ReportList* list = dialog->List(kAreaList);
   ASSERT_EQ(list->RowCount(), 1);
   EXPECT_EQ(list->CellText(0, 1), "Unallocated");

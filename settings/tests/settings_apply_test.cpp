@@ -1,8 +1,8 @@
 // OK: the initial setup of an unconfigured drive and the changes to a
 // configured one.
 #include "device/tests/key_bytes.h"
-#include "settings/change_password_dlg.h"
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/change_password_dialog.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/utf16.h"
 
 namespace settings::testing {
@@ -31,11 +31,11 @@ uint32_t WrittenPeriod() {
 const std::vector<std::string> kInitialSequence = {"SetAreaInfos",   "SetEncryptionInfo", "SetAuthInfo_L1",
                                                    "SetErasePeriod", "SetIdleLockPeriod", "ReconnectDevice"};
 
-class SettingsInitialSetupTest : public SettingsDlgTest {
+class SettingsInitialSetupTest : public SettingsDialogTest {
  protected:
   // An unconfigured drive, planned, with the password accepted.
-  SettingsDlgPtr Prepared(const FakeDrive& drive = {.table = UnconfiguredTable()}) {
-    SettingsDlgPtr dialog = Open(drive);
+  SettingsDialogPtr Prepared(const FakeDrive& drive = {.table = UnconfiguredTable()}) {
+    SettingsDialogPtr dialog = Open(drive);
     PlanAreas(*dialog);
     QueuePasswordAccepted(Utf8("秘密pass"), 3);
     Click(*dialog, kPasswordButton);
@@ -45,7 +45,7 @@ class SettingsInitialSetupTest : public SettingsDlgTest {
 };
 
 TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
-  SettingsDlgPtr dialog = Prepared();
+  SettingsDialogPtr dialog = Prepared();
   Click(*dialog, kEraseBox);
   Type(*dialog, kPeriodEdit, "30");
   const std::size_t mark = Mark();
@@ -65,21 +65,21 @@ TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
 TEST_F(SettingsInitialSetupTest, ErasePeriods) {
   struct Case {
     std::string name;
-    std::function<void(CSettingsDlg&)> form;
+    std::function<void(SettingsDialog&)> form;
     uint32_t seconds;
   };
   const Case cases[] = {
-      {.name = "box left unticked", .form = [](CSettingsDlg&) {}, .seconds = 0},
+      {.name = "box left unticked", .form = [](SettingsDialog&) {}, .seconds = 0},
       {.name = "30 days",
        .form =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "30");
            },
        .seconds = 2592000},
       {.name = "5 minutes",
        .form =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kMinutesRadio);
              Type(d, kPeriodEdit, "5");
@@ -87,14 +87,14 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
        .seconds = 300},
       {.name = "9999 days",
        .form =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "9999");
            },
        .seconds = 863913600},
       {.name = "999 minutes",
        .form =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kMinutesRadio);
              Type(d, kPeriodEdit, "999");
@@ -104,7 +104,7 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Prepared();
+    SettingsDialogPtr dialog = Prepared();
     c.form(*dialog);
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
     Click(*dialog, kOkButton);
@@ -122,7 +122,7 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
   orsel::AreaEntry first = table.Entry(0);
   first.SetAreaType(0x40);
   table.SetEntry(0, first);
-  SettingsDlgPtr dialog = Open({.table = table});
+  SettingsDialogPtr dialog = Open({.table = table});
   Click(*dialog, kEraseBox);
   Type(*dialog, kPeriodEdit, "3");
   PlanAreas(*dialog);
@@ -146,21 +146,21 @@ TEST_F(SettingsInitialSetupTest, APeriodShownInDaysLeavesNoMinutesBehind) {
   table.SetEntry(0, first);
   struct Case {
     std::string name;
-    std::function<void(CSettingsDlg&)> afterPlanning;
+    std::function<void(SettingsDialog&)> afterPlanning;
     uint32_t written;
   };
   const Case cases[] = {
-      {.name = "left as shown", .afterPlanning = [](CSettingsDlg&) {}, .written = 2592000},
+      {.name = "left as shown", .afterPlanning = [](SettingsDialog&) {}, .written = 2592000},
       {.name = "the days typed again",
        .afterPlanning =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              ClearByUser(d, kPeriodEdit);
              Type(d, kPeriodEdit, "30");
            },
        .written = 2592000},
       {.name = "other days typed",
        .afterPlanning =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              ClearByUser(d, kPeriodEdit);
              Type(d, kPeriodEdit, "2");
            },
@@ -169,7 +169,7 @@ TEST_F(SettingsInitialSetupTest, APeriodShownInDaysLeavesNoMinutesBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.table = table, .time = Time(2592000)});
+    SettingsDialogPtr dialog = Open({.table = table, .time = Time(2592000)});
     Click(*dialog, kMinutesRadio);
     Type(*dialog, kPeriodEdit, "5");
     PlanAreas(*dialog);
@@ -190,30 +190,30 @@ TEST_F(SettingsInitialSetupTest, UntouchedPeriodIsWrittenToTheSecond) {
   struct Case {
     std::string name;
     uint32_t drivePeriod;
-    std::function<void(CSettingsDlg&)> touch;
+    std::function<void(SettingsDialog&)> touch;
     uint32_t written;
   };
-  auto untouched = [](CSettingsDlg&) {};
+  auto untouched = [](SettingsDialog&) {};
   const Case cases[] = {
       {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
       {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
       {.name = "90,000 s, the shown day typed again",
        .drivePeriod = 90000,
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              ClearByUser(d, kPeriodEdit);
              Type(d, kPeriodEdit, "1");
            },
        .written = 86400},
       {.name = "90,000 s, box unticked",
        .drivePeriod = 90000,
-       .touch = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .touch = [](SettingsDialog& d) { Click(d, kEraseBox); },
        .written = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Prepared({.table = UnconfiguredTable(), .time = Time(c.drivePeriod)});
+    SettingsDialogPtr dialog = Prepared({.table = UnconfiguredTable(), .time = Time(c.drivePeriod)});
     ASSERT_TRUE(dialog->IsTicked(kEraseBox)) << "planning showed the drive's period";
     c.touch(*dialog);
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
@@ -229,7 +229,7 @@ TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
   for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
     SCOPED_TRACE(orsel::fake::OpName(steps[failing]));
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Prepared();
+    SettingsDialogPtr dialog = Prepared();
     Queue(steps[failing], Fail(kError31));
     std::size_t mark = Mark();
     Click(*dialog, kOkButton);
@@ -250,16 +250,16 @@ TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
 }
 
 TEST_F(SettingsInitialSetupTest, FailingReconnectionStillCloses) {
-  SettingsDlgPtr dialog = Prepared();
+  SettingsDialogPtr dialog = Prepared();
   Queue(Op::kReconnectDevice, Fail(kError31));
   Click(*dialog, kOkButton);
   EXPECT_TRUE(recorder_.Boxes().empty());
   EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
-class SettingsChangeTest : public SettingsDlgTest {
+class SettingsChangeTest : public SettingsDialogTest {
  protected:
-  void ChangePassword(CSettingsDlg& dialog, const wxString& current, const wxString& next, uint8_t limit) {
+  void ChangePassword(SettingsDialog& dialog, const wxString& current, const wxString& next, uint8_t limit) {
     QueuePasswordAccepted(next, limit, current);
     Click(dialog, kPasswordButton);
   }
@@ -334,7 +334,7 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
     // A valid period from the drive: OK is enabled without a password change.
-    SettingsDlgPtr dialog = Open({.time = Time(2592000)});
+    SettingsDialogPtr dialog = Open({.time = Time(2592000)});
     if (c.passwordChanged) ChangePassword(*dialog, "old", "new", 7);
     recorder_.Clear();
     for (const auto& [op, reply] : c.script) Queue(op, reply);
@@ -354,7 +354,7 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
 }
 
 TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   ChangePassword(*dialog, "old", "new", 7);
   Click(*dialog, kOkButton);
   const std::vector<orsel::fake::Call> changes = orsel::fake::CallsTo(Op::kChangeAuthInfoL1);
@@ -365,7 +365,7 @@ TEST_F(SettingsChangeTest, NewKeySecondCurrentKeyThird) {
 }
 
 TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   ChangePassword(*dialog, "wrong", "new", 7);
   Queue(Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
   Click(*dialog, kOkButton);
@@ -374,7 +374,7 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
 
   wxString shownCurrent;
   recorder_.QueueDialog([&](wxDialog& shown) {
-    auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
+    auto& change = dynamic_cast<ChangePasswordDialog&>(shown);
     shownCurrent = ui::FromUtf16(change.currentPassword.View());
     change.currentPassword.Assign(u"right");
     return wxID_OK;
@@ -395,10 +395,10 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   struct Case {
     std::string name;
     uint32_t drivePeriod;
-    std::function<void(CSettingsDlg&)> touch;
+    std::function<void(SettingsDialog&)> touch;
     uint32_t written;
   };
-  auto untouched = [](CSettingsDlg&) {};
+  auto untouched = [](SettingsDialog&) {};
   const Case cases[] = {
       {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
       {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
@@ -406,7 +406,7 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
       {.name = "90,000 s, same value typed again",
        .drivePeriod = 90000,
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              ClearByUser(d, kPeriodEdit);
              Type(d, kPeriodEdit, "1");
            },
@@ -414,19 +414,19 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
       {.name = "100 s, minutes chosen again",
        .drivePeriod = 100,
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kMinutesRadio);
              Type(d, kPeriodEdit, "1");
            },
        .written = 60},
       {.name = "90,000 s, box unticked",
        .drivePeriod = 90000,
-       .touch = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .touch = [](SettingsDialog& d) { Click(d, kEraseBox); },
        .written = 0},
       {.name = "off, box ticked and 2 days typed",
        .drivePeriod = 0,
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "2");
            },
@@ -435,7 +435,7 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.time = Time(c.drivePeriod)});
+    SettingsDialogPtr dialog = Open({.time = Time(c.drivePeriod)});
     ChangePassword(*dialog, "old", "new", 7);
     c.touch(*dialog);
     ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
@@ -452,18 +452,18 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
 TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
   struct Case {
     std::string name;
-    std::function<void(CSettingsDlg&)> touch;
+    std::function<void(SettingsDialog&)> touch;
     std::vector<std::string> calls;
     uint32_t written;  // when there is a SetErasePeriod
   };
   const Case cases[] = {
       {.name = "password only",
-       .touch = [](CSettingsDlg&) {},
+       .touch = [](SettingsDialog&) {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1"},
        .written = 0},
       {.name = "box ticked, 2 days typed",
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "2");
            },
@@ -471,7 +471,7 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
        .written = 172800},
       {.name = "box ticked and unticked: off, as chosen",
        .touch =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kEraseBox);
            },
@@ -484,7 +484,7 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
     Script({.time = Time(2592000)});
     Queue(Op::kGetTimeStatus, Succeed(Time(2592000)));  // start-up's own read
     Queue(Op::kGetTimeStatus, Fail(kError31));          // the refresh's
-    SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+    SettingsDialogPtr dialog(new SettingsDialog(Environment()));
     dialog->Initialise();
     ASSERT_FALSE(dialog->IsTicked(kEraseBox));
     ChangePassword(*dialog, "old", "new", 7);
@@ -503,7 +503,7 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
 }
 
 TEST_F(SettingsChangeTest, UntouchedPeriodAloneIsWrittenBackToo) {
-  SettingsDlgPtr dialog = Open({.time = Time(90000)});
+  SettingsDialogPtr dialog = Open({.time = Time(90000)});
   ASSERT_TRUE(dialog->IsControlEnabled(kOkButton)) << "start-up's filling counts as a change";
   Click(*dialog, kOkButton);
   EXPECT_EQ(WrittenPeriod(), 90000u);

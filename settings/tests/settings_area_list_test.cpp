@@ -1,6 +1,6 @@
 // The area list and the free capacity, as start-up fills them from the
 // drive's area table.
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/report_list.h"
 
 namespace settings::testing {
@@ -8,7 +8,7 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::vector<Row> RowsOf(CSettingsDlg& dialog) {
+std::vector<Row> RowsOf(SettingsDialog& dialog) {
   ui::ReportList* list = dialog.List(kAreaList);
   std::vector<Row> rows;
   for (int row = 0; row < list->RowCount(); ++row) {
@@ -27,7 +27,7 @@ orsel::AreaTable TableOf(std::vector<orsel::AreaEntry> entries, uint64_t totalSe
   return table;
 }
 
-class SettingsAreaListTest : public SettingsDlgTest {};
+class SettingsAreaListTest : public SettingsDialogTest {};
 
 TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
   struct Case {
@@ -82,7 +82,7 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.table = c.table});
+    SettingsDialogPtr dialog = Open({.table = c.table});
     EXPECT_EQ(RowsOf(*dialog), c.rows);
     EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8(c.free));
     EXPECT_EQ(dialog->IsControlEnabled(kPasswordButton), c.protectedArea);
@@ -93,14 +93,14 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
 TEST_F(SettingsAreaListTest, SizesShowTheLow32BitsOfTheirMegabytes) {
   // 2^43 sectors: 2^32 MB shows as 0; the free capacity wraps below zero.
   const uint64_t huge = uint64_t{1} << 43;
-  SettingsDlgPtr dialog = Open({.table = TableOf({Entry(0x00, huge + 2048)}, 4096)});
+  SettingsDialogPtr dialog = Open({.table = TableOf({Entry(0x00, huge + 2048)}, 4096)});
   EXPECT_EQ(RowsOf(*dialog), (std::vector<Row>{{"Disk1", "通常領域", "1MB"}}));
   // 4096 - (2^43 + 2048) wraps to 2^64 - 2^43 + 2048 sectors; >> 11 keeps the low 32 bits.
   EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 1MB"));
 }
 
 TEST_F(SettingsAreaListTest, ProtectedAreaOfALostDriveLeavesEverythingUnavailable) {
-  SettingsDlgPtr dialog = Open({.lockByte = 5, .table = ConfiguredTable(), .time = Time(2592000)});
+  SettingsDialogPtr dialog = Open({.lockByte = 5, .table = ConfiguredTable(), .time = Time(2592000)});
   EXPECT_EQ(RowsOf(*dialog).at(1).at(1), "保護領域");
   EXPECT_FALSE(dialog->IsControlEnabled(kPasswordButton));
   EXPECT_FALSE(dialog->IsControlEnabled(kEraseBox));
@@ -115,7 +115,7 @@ TEST_F(SettingsAreaListTest, LevelTwoBitIsTakenFromTheStatusWithTheDrivesProtect
     SCOPED_TRACE(int{lockByte});
     orsel::fake::Reset();
     recorder_.Clear();
-    SettingsDlgPtr dialog = Open({.lockByte = lockByte});
+    SettingsDialogPtr dialog = Open({.lockByte = lockByte});
     const bool level2 = lockByte == 0x44;
     if (!level2) recorder_.QueueDialog([](wxDialog&) { return wxID_CANCEL; });
     ui::testing::Click(*dialog, kPasswordButton);

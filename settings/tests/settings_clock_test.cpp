@@ -1,7 +1,7 @@
 // The clock tick and the clock button.
 #include <limits>
 
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 
 namespace settings::testing {
 namespace {
@@ -24,10 +24,10 @@ orsel::TimeStatus InvalidClock() {
   return Time(0, orsel::TimeStatus::kClockInvalidBit);
 }
 
-class SettingsClockTest : public SettingsDlgTest {};
+class SettingsClockTest : public SettingsDialogTest {};
 
 TEST_F(SettingsClockTest, TickShowsBothClocksInLocalTime) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   const std::size_t mark = Mark();
   Queue(Op::kGetTimeStatus, Succeed(DriveClock(2013, 12, 31, 20, 0, 0)));
   Tick(*dialog);
@@ -39,7 +39,7 @@ TEST_F(SettingsClockTest, TickShowsBothClocksInLocalTime) {
 }
 
 TEST_F(SettingsClockTest, FailingReadsFreezeTheDriveClockOnly) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   Queue(Op::kGetTimeStatus, Succeed(DriveClock(2013, 1, 1, 0, 0, 0)));
   Tick(*dialog);
   for (int second = 1; second <= 3; ++second) {
@@ -54,7 +54,7 @@ TEST_F(SettingsClockTest, FailingReadsFreezeTheDriveClockOnly) {
 }
 
 TEST_F(SettingsClockTest, UnconvertibleDriveClockReportsOnceAndKeepsTheText) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   Queue(Op::kGetTimeStatus, Succeed(DriveClock(2013, 1, 1, 0, 0, 0)));
   Tick(*dialog);
   Queue(Op::kGetTimeStatus, Succeed(DriveClock(2013, 13, 1, 0, 0, 0)));
@@ -70,7 +70,7 @@ TEST_F(SettingsClockTest, UnconvertibleDriveClockReportsOnceAndKeepsTheText) {
 }
 
 TEST_F(SettingsClockTest, ClockButtonSendsTheComputerClockInUtc) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   const std::size_t mark = Mark();
   Click(*dialog, kSetClockButton);
   ASSERT_EQ(CallsSince(mark), std::vector<std::string>{"ORSEL_SetCurrentTime"});
@@ -98,7 +98,7 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
     recorder_.Clear();
-    SettingsDlgPtr dialog = Open({.time = InvalidClock()});
+    SettingsDialogPtr dialog = Open({.time = InvalidClock()});
     recorder_.Clear();  // start-up's own warning
     for (const orsel::TimeStatus& time : c.ticks) {
       Queue(Op::kGetTimeStatus, Succeed(time));
@@ -123,7 +123,7 @@ TEST_F(SettingsClockTest, InvalidClockIsRememberedByTheTickAndRepairedByTheButto
 }
 
 TEST_F(SettingsClockTest, FailingClockWriteReportsAndKeepsTheDialog) {
-  SettingsDlgPtr dialog = Open({.time = InvalidClock()});
+  SettingsDialogPtr dialog = Open({.time = InvalidClock()});
   Tick(*dialog);
   recorder_.Clear();
   const std::size_t mark = Mark();
@@ -142,7 +142,7 @@ TEST_F(SettingsClockTest, FailingClockWriteReportsAndKeepsTheDialog) {
 }
 
 TEST_F(SettingsClockTest, ComputerClockBeyondTheCalendarSendsNothing) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   now_ = std::numeric_limits<std::time_t>::max();
   const std::size_t mark = Mark();
   Tick(*dialog);

@@ -3,7 +3,7 @@
 // period OK writes to the drive.
 #include <optional>
 
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 
 namespace settings::testing {
 namespace {
@@ -30,7 +30,7 @@ struct EraseControls {
   bool operator==(const EraseControls&) const = default;
 };
 
-EraseControls EraseControlsOf(const CSettingsDlg& dialog) {
+EraseControls EraseControlsOf(const SettingsDialog& dialog) {
   const ControlState box = StateOf(dialog, kEraseBox);
   const ControlState days = StateOf(dialog, kDaysRadio);
   const ControlState minutes = StateOf(dialog, kMinutesRadio);
@@ -76,10 +76,10 @@ EraseControls WithText(EraseControls controls, const std::string& text, bool okE
   return controls;
 }
 
-class SettingsFormTest : public SettingsDlgTest {
+class SettingsFormTest : public SettingsDialogTest {
  protected:
   // Presses OK, if it is enabled, and answers the period it writes.
-  std::optional<uint32_t> PeriodWrittenByOk(CSettingsDlg& dialog) {
+  std::optional<uint32_t> PeriodWrittenByOk(SettingsDialog& dialog) {
     if (!dialog.IsControlEnabled(kOkButton)) return std::nullopt;
     const std::size_t mark = Mark();
     Click(dialog, kOkButton);
@@ -112,7 +112,7 @@ TEST_F(SettingsFormTest, DrivePeriodShownAtStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.seconds) + " s");
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.time = Time(c.seconds)});
+    SettingsDialogPtr dialog = Open({.time = Time(c.seconds)});
     const EraseControls expected{.boxTicked = true,
                                  .boxEnabled = true,
                                  .daysTicked = c.inDays,
@@ -133,11 +133,11 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
   struct Case {
     std::string name;
     FakeDrive drive;
-    std::function<void(CSettingsDlg&)> act;
+    std::function<void(SettingsDialog&)> act;
     EraseControls expected;
     std::optional<uint32_t> written{};  // by OK; none when OK is off or writes none
   };
-  auto none = [](CSettingsDlg&) {};
+  auto none = [](SettingsDialog&) {};
   const Case cases[] = {
       // Never read, so never written: the drive keeps its period.
       {.name = "no protected area",
@@ -151,12 +151,12 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
       {.name = "period 0", .drive = {}, .act = none, .expected = kOff},
       {.name = "box ticked",
        .drive = {},
-       .act = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .act = [](SettingsDialog& d) { Click(d, kEraseBox); },
        .expected = kDaysEmpty},
       {.name = "days typed",
        .drive = {},
        .act =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "12");
            },
@@ -165,7 +165,7 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
       {.name = "minutes chosen",
        .drive = {},
        .act =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Type(d, kPeriodEdit, "12");
              Click(d, kMinutesRadio);
@@ -174,7 +174,7 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
       {.name = "minutes typed",
        .drive = {},
        .act =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kMinutesRadio);
              Type(d, kPeriodEdit, "45");
@@ -184,7 +184,7 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
       {.name = "back to days",
        .drive = {},
        .act =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kMinutesRadio);
              Type(d, kPeriodEdit, "45");
@@ -193,21 +193,21 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
        .expected = kDaysEmpty},
       {.name = "days clicked again",
        .drive = {.time = Time(2592000)},
-       .act = [](CSettingsDlg& d) { Click(d, kDaysRadio); },
+       .act = [](SettingsDialog& d) { Click(d, kDaysRadio); },
        .expected = kDaysEmpty},
       {.name = "minutes shown, then chosen again",
        .drive = {.time = Time(300)},
-       .act = [](CSettingsDlg& d) { Click(d, kMinutesRadio); },
+       .act = [](SettingsDialog& d) { Click(d, kMinutesRadio); },
        .expected = kMinutesEmpty},
       {.name = "box unticked after a shown period",
        .drive = {.time = Time(300)},
-       .act = [](CSettingsDlg& d) { Click(d, kEraseBox); },
+       .act = [](SettingsDialog& d) { Click(d, kEraseBox); },
        .expected = WithText(kOff, "", true),
        .written = 0},
       {.name = "box unticked, ticked again",
        .drive = {.time = Time(300)},
        .act =
-           [](CSettingsDlg& d) {
+           [](SettingsDialog& d) {
              Click(d, kEraseBox);
              Click(d, kEraseBox);
            },
@@ -216,7 +216,7 @@ TEST_F(SettingsFormTest, AutoEraseStates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open(c.drive);
+    SettingsDialogPtr dialog = Open(c.drive);
     c.act(*dialog);
     EXPECT_EQ(EraseControlsOf(*dialog), c.expected);
     EXPECT_EQ(PeriodWrittenByOk(*dialog), c.written);
@@ -228,7 +228,7 @@ TEST_F(SettingsFormTest, FailedPeriodReadOfTheRefreshReportsAndReadsAsOff) {
   Script({.time = Time(2592000)});
   orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Succeed(Time(2592000)));  // start-up's own read
   orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Fail(orsel::ErrorInfo::FromCode(9)));
-  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  SettingsDialogPtr dialog(new SettingsDialog(Environment()));
   dialog->Initialise();
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("SCSIコマンドのエラーが発生しました。\n\nERROR: 9")});
   EXPECT_EQ(EraseControlsOf(*dialog), kOff);
@@ -237,7 +237,7 @@ TEST_F(SettingsFormTest, FailedPeriodReadOfTheRefreshReportsAndReadsAsOff) {
 }
 
 TEST_F(SettingsFormTest, TypingIsLimitedByUnitAndToDigits) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   Click(*dialog, kEraseBox);
   Type(*dialog, kPeriodEdit, "12345");
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "1234");
@@ -269,14 +269,14 @@ TEST_F(SettingsFormTest, ChangeModeOkRightAfterStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open(c.drive);
+    SettingsDialogPtr dialog = Open(c.drive);
     EXPECT_FALSE(dialog->IsControlEnabled(kSetAreasButton)) << "change mode";
     EXPECT_EQ(dialog->IsControlEnabled(kOkButton), c.ok);
   }
 }
 
 TEST_F(SettingsFormTest, ChangeModeOkFollowsTheTouchedPeriod) {
-  SettingsDlgPtr dialog = Open({.time = Time(30)});  // shown as 0 minutes
+  SettingsDialogPtr dialog = Open({.time = Time(30)});  // shown as 0 minutes
   EXPECT_FALSE(dialog->IsControlEnabled(kOkButton));
   ClearByUser(*dialog, kPeriodEdit);
   Type(*dialog, kPeriodEdit, "999");
@@ -290,7 +290,7 @@ TEST_F(SettingsFormTest, ChangeModeOkFollowsTheTouchedPeriod) {
 }
 
 TEST_F(SettingsFormTest, InitialModeOkNeedsPlanPasswordAndValidPeriod) {
-  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+  SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
   ASSERT_TRUE(dialog->IsControlEnabled(kSetAreasButton)) << "initial mode";
   auto ok = [&] { return dialog->IsControlEnabled(kOkButton); };
   EXPECT_FALSE(ok());

@@ -1,9 +1,9 @@
 // The password button: which dialog it opens with what, what it takes back,
 // and the refusal on a drive with a level-2 password.
 #include "device/tests/key_bytes.h"
-#include "settings/change_password_dlg.h"
-#include "settings/set_password_dlg.h"
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/change_password_dialog.h"
+#include "settings/set_password_dialog.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/utf16.h"
 
 namespace settings::testing {
@@ -17,13 +17,13 @@ struct Opened {
   uint8_t retryLimit = 0;
 };
 
-class SettingsPasswordButtonTest : public SettingsDlgTest {
+class SettingsPasswordButtonTest : public SettingsDialogTest {
  protected:
   // Answers the next set-password dialog with `result`, after noting what it
   // was opened with and putting `typed` in.
   void QueueSetDialog(Opened& opened, int result, const wxString& typed = {}, uint8_t limit = 0) {
     recorder_.QueueDialog([&opened, result, typed, limit](wxDialog& shown) {
-      auto& set = dynamic_cast<CSetPasswordDlg&>(shown);
+      auto& set = dynamic_cast<SetPasswordDialog&>(shown);
       opened = {{}, ui::FromUtf16(set.password.View()), set.retryLimit};
       set.password.Assign(ui::ToUtf16(typed));
       set.retryLimit = limit;
@@ -32,7 +32,7 @@ class SettingsPasswordButtonTest : public SettingsDlgTest {
   }
   void QueueChangeDialog(Opened& opened, int result, const Opened& typed = {}) {
     recorder_.QueueDialog([&opened, result, typed](wxDialog& shown) {
-      auto& change = dynamic_cast<CChangePasswordDlg&>(shown);
+      auto& change = dynamic_cast<ChangePasswordDialog&>(shown);
       opened = {ui::FromUtf16(change.currentPassword.View()), ui::FromUtf16(change.newPassword.View()),
                 change.retryLimit};
       change.currentPassword.Assign(ui::ToUtf16(typed.current));
@@ -44,7 +44,7 @@ class SettingsPasswordButtonTest : public SettingsDlgTest {
 };
 
 TEST_F(SettingsPasswordButtonTest, InitialModeSetsThePasswordAndKeepsItAfterACancel) {
-  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+  SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
   PlanAreas(*dialog);
   Opened opened;
   QueueSetDialog(opened, wxID_OK, "secret", 3);
@@ -68,7 +68,7 @@ TEST_F(SettingsPasswordButtonTest, InitialModeSetsThePasswordAndKeepsItAfterACan
 }
 
 TEST_F(SettingsPasswordButtonTest, ChangeModeTakesCurrentAndNewPassword) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   EXPECT_FALSE(dialog->IsControlEnabled(kOkButton));
   Opened opened;
   QueueChangeDialog(opened, wxID_OK, {"old", "new", 12});
@@ -96,7 +96,7 @@ TEST_F(SettingsPasswordButtonTest, ChangeModeTakesCurrentAndNewPassword) {
 // The OK button below stands for one its rule has not judged yet: the
 // button's own state is set, and the rule's answer shows once it runs.
 TEST_F(SettingsPasswordButtonTest, OkRuleRunsAfterACancelToo) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   Opened opened;
   QueueChangeDialog(opened, wxID_OK, {"old", "new", 12});
   Click(*dialog, kPasswordButton);
@@ -108,7 +108,7 @@ TEST_F(SettingsPasswordButtonTest, OkRuleRunsAfterACancelToo) {
 
 TEST_F(SettingsPasswordButtonTest, LevelTwoPasswordRefusesTheChange) {
   // A valid period from the drive: the OK rule enables OK.
-  SettingsDlgPtr dialog = Open({.lockByte = 0x44, .time = Time(2592000)});
+  SettingsDialogPtr dialog = Open({.lockByte = 0x44, .time = Time(2592000)});
   ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
   dialog->EnableControl(kOkButton, false);
   recorder_.Clear();

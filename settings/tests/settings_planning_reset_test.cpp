@@ -1,5 +1,5 @@
 // Planning the two-area layout, and the area reset with its fallback.
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/report_list.h"
 
 namespace settings::testing {
@@ -18,7 +18,7 @@ const ErrorInfo kError31 = ErrorInfo::FromCode(31);
 const char* const kResetQuestion = "領域設定を初期化しても良いですか？";
 const char* const kNotUnlocked = "Orselがアンロック状態ではありません。";
 
-class SettingsPlanningTest : public SettingsDlgTest {};
+class SettingsPlanningTest : public SettingsDialogTest {};
 
 TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
   struct Case {
@@ -40,7 +40,7 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
     SCOPED_TRACE(c.sectors);
     orsel::fake::Reset();
     recorder_.Clear();
-    SettingsDlgPtr dialog = Open({.table = UnconfiguredTable(c.sectors)});
+    SettingsDialogPtr dialog = Open({.table = UnconfiguredTable(c.sectors)});
     const std::size_t mark = Mark();
     PlanAreas(*dialog);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(SettingsPlanningTest, PlansTwoEqualAreasAndSendsThemOnOk) {
 }
 
 TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
-  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+  SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
   const std::size_t mark = Mark();
   recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   Click(*dialog, kSetAreasButton);
@@ -85,7 +85,7 @@ TEST_F(SettingsPlanningTest, DecliningChangesNothing) {
 }
 
 TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
-  SettingsDlgPtr dialog = Open({.table = UnconfiguredTable(), .time = Time(2592000)});
+  SettingsDialogPtr dialog = Open({.table = UnconfiguredTable(), .time = Time(2592000)});
   EXPECT_FALSE(dialog->IsControlEnabled(kEraseBox)) << "nothing protected listed yet";
   PlanAreas(*dialog);
   EXPECT_TRUE(dialog->IsTicked(kEraseBox));
@@ -93,7 +93,7 @@ TEST_F(SettingsPlanningTest, PlannedRefreshShowsThePeriodTheDriveHolds) {
   EXPECT_EQ(dialog->ControlText(kPeriodEdit), "30");
 }
 
-class SettingsResetTest : public SettingsDlgTest {};
+class SettingsResetTest : public SettingsDialogTest {};
 
 TEST_F(SettingsResetTest, ResetSequences) {
   struct Case {
@@ -279,7 +279,7 @@ TEST_F(SettingsResetTest, ResetSequences) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open(c.drive);
+    SettingsDialogPtr dialog = Open(c.drive);
     recorder_.Clear();
     for (const auto& [op, reply] : c.script) Queue(op, reply);
     const std::size_t mark = Mark();
@@ -296,7 +296,7 @@ TEST_F(SettingsResetTest, ResetSequences) {
 }
 
 TEST_F(SettingsResetTest, ArgumentsOfTheFallbackSequence) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   Queue(Op::kResetAreaInfos, Fail(kSecurityRefusal));
   const std::size_t mark = Mark();
   Click(*dialog, kResetAreasButton);
@@ -308,7 +308,7 @@ TEST_F(SettingsResetTest, ArgumentsOfTheFallbackSequence) {
 }
 
 TEST_F(SettingsResetTest, DecliningMakesNoCall) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   recorder_.QueueAnswer(ui::MessageAnswer::kNo);
   const std::size_t mark = Mark();
   Click(*dialog, kResetAreasButton);
@@ -320,7 +320,7 @@ TEST_F(SettingsResetTest, LockCheckAppliesAfterPlanning) {
   for (bool planned : {false, true}) {
     SCOPED_TRACE(planned ? "planned" : "not planned");
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.table = UnconfiguredTable()});
+    SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
     if (planned) PlanAreas(*dialog);
     recorder_.Clear();
     Queue(Op::kGetDeviceStatus, Succeed(Status(1)));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "settings/rules/testing/lock_holder_process.h"
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 #include "ui/report_list.h"
 
 namespace settings::testing {
@@ -48,17 +48,17 @@ class ScopedDriveFolder {
   std::optional<std::string> old_;
 };
 
-class SettingsStartupTest : public SettingsDlgTest {};
+class SettingsStartupTest : public SettingsDialogTest {};
 
 TEST_F(SettingsStartupTest, SecondCopyOnTheDriveFolderEndsAtOnceWithoutMessageOrLibraryCall) {
   ScopedDriveFolder folder;
-  SettingsDlgEnvironment environment = Environment();
+  SettingsDialogEnvironment environment = Environment();
   environment.instanceLock.reset();  // the drive folder's own
   // The first copy runs with another home, as root's copy under pkexec does.
   LockHolderProcess firstCopy({"HOME=/nonexistent/other-home", "ORSEL_VDRIVE_DIR=" + folder.Path()});
   ASSERT_EQ(firstCopy.State(), "held");
 
-  SettingsDlgPtr second(new CSettingsDlg(environment));
+  SettingsDialogPtr second(new SettingsDialog(environment));
   EXPECT_EQ(second->RunModal(), wxID_CANCEL);
   EXPECT_FALSE(second->IsShown());
   EXPECT_TRUE(recorder_.Boxes().empty());
@@ -68,7 +68,7 @@ TEST_F(SettingsStartupTest, SecondCopyOnTheDriveFolderEndsAtOnceWithoutMessageOr
   // Once the first copy has gone, the next one opens and holds the lock.
   firstCopy.Stop();
   Script({});
-  SettingsDlgPtr third(new CSettingsDlg(environment));
+  SettingsDialogPtr third(new SettingsDialog(environment));
   third->Initialise();
   EXPECT_FALSE(third->Result().has_value());
   EXPECT_FALSE(orsel::fake::Calls().empty());
@@ -78,7 +78,7 @@ TEST_F(SettingsStartupTest, SecondCopyOnTheDriveFolderEndsAtOnceWithoutMessageOr
 
 TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {
   Script({});
-  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  SettingsDialogPtr dialog(new SettingsDialog(Environment()));
   bool shownWithTimer = false;
   recorder_.QueueDialog([&](wxDialog& shown) {
     shownWithTimer = &shown == dialog.get() && dialog->IsTimerRunning();
@@ -117,7 +117,7 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     recorder_.Clear();
     Queue(Op::kSearchDevices, Returns(c.count));
     Queue(Op::kGetDeviceHandle, Returns(c.handle));
-    SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+    SettingsDialogPtr dialog(new SettingsDialog(Environment()));
     EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
 
 TEST_F(SettingsStartupTest, FailedStatusReadShowsTheDeviceErrorAndCloses) {
   Queue(Op::kGetDeviceStatus, Fail(orsel::ErrorInfo::FromSense(0x02, 0x3A, 0x00)));
-  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  SettingsDialogPtr dialog(new SettingsDialog(Environment()));
   EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_THAT(orsel::fake::CallNames(), ElementsAre("ORSEL_SearchDevices", "ORSEL_GetDeviceHandle",
                                                     "ORSEL_GetDeviceStatus", "ORSEL_GetErrorInfo"));
@@ -162,7 +162,7 @@ TEST_F(SettingsStartupTest, LockStateGate) {
     recorder_.Clear();
     FakeDrive drive;
     drive.lockByte = c.lockByte;
-    SettingsDlgPtr dialog = Open(drive);
+    SettingsDialogPtr dialog = Open(drive);
     EXPECT_EQ(dialog->Result().has_value(), !c.opens);
     std::vector<wxString> expected;
     if (c.message) expected.push_back(Utf8(c.message));
@@ -201,7 +201,7 @@ TEST_F(SettingsStartupTest, FailedAreaOrTimeReadLeavesAHalfInitialisedDialogWith
     recorder_.Clear();
     Script({.table = UnconfiguredTable()});
     Queue(c.failing, Fail(orsel::ErrorInfo::FromCode(31)));
-    SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+    SettingsDialogPtr dialog(new SettingsDialog(Environment()));
     dialog->Initialise();
     EXPECT_FALSE(dialog->Result()) << "stays open";
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
@@ -225,7 +225,7 @@ TEST_F(SettingsStartupTest, FailedAreaOrTimeReadLeavesAHalfInitialisedDialogWith
 }
 
 TEST_F(SettingsStartupTest, InvalidDriveClockWarnsOnceAndTheDialogOpens) {
-  SettingsDlgPtr dialog = Open({.time = Time(0, orsel::TimeStatus::kClockInvalidBit)});
+  SettingsDialogPtr dialog = Open({.time = Time(0, orsel::TimeStatus::kClockInvalidBit)});
   EXPECT_FALSE(dialog->Result());
   EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻が不正です。")});
   EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
@@ -249,14 +249,14 @@ TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
   };
   for (const Case& c : cases) {
     orsel::fake::Reset();
-    SettingsDlgPtr dialog = Open({.table = c.table});
+    SettingsDialogPtr dialog = Open({.table = c.table});
     EXPECT_EQ(StateOf(*dialog, kSetAreasButton).enabled, c.initialMode);
     EXPECT_EQ(dialog->ControlText(kTotalCapacityText), Utf8("合計容量 3840MB"));
   }
 }
 
 TEST_F(SettingsStartupTest, ControlsAfterStartUp) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   ui::ReportList* list = dialog->List(kAreaList);
   ASSERT_EQ(list->ColumnCount(), 3);
   EXPECT_EQ(list->Heading(0), Utf8("ディスク"));
@@ -272,7 +272,7 @@ TEST_F(SettingsStartupTest, ControlsAfterStartUp) {
 }
 
 TEST_F(SettingsStartupTest, AboutItemOpensTheAboutBoxAndLeavesTheDialogAsItWas) {
-  SettingsDlgPtr dialog = Open();
+  SettingsDialogPtr dialog = Open();
   const std::size_t mark = Mark();
   wxString versionText;
   recorder_.QueueDialog([&](wxDialog& about) {

@@ -31,7 +31,7 @@ SequenceOutcome WrongPassword(const ErrorInfo& error) {
           .failedCall = Operation::kAuthenticate,
           .error = error,
           .notice = Notice{kWrongPasswordText, NoticeKind::kError},
-          .closes = false,
+          .closing = orsel::Closing::kStaysOpen,
           .pauseAfterNotice = std::chrono::milliseconds(1000)};
 }
 
@@ -54,7 +54,8 @@ TEST(AuthenticateTest, Outcomes) {
        .authentication = Succeed(),
        .script = {},
        .calls = {"Authenticate"},
-       .outcome = orsel::Completed(true, Notice{kAuthenticatedText, NoticeKind::kInformation})},
+       .outcome =
+           orsel::Completed(orsel::Closing::kCloses, Notice{kAuthenticatedText, NoticeKind::kInformation})},
       {.name = "wrong password",
        .authentication = Fail(wrong),
        .script = {},
@@ -73,19 +74,19 @@ TEST(AuthenticateTest, Outcomes) {
                    .failedCall = Operation::kAuthenticate,
                    .error = otherQualifier,
                    .notice = Notice{orsel::kDriveLostText, NoticeKind::kError},
-                   .closes = true}},
+                   .closing = orsel::Closing::kCloses}},
       {.name = "an error number is never a wrong password: the record read again is shown",
        .authentication = Fail(wrongWithCode),
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))},
                   {Op::kGetErrorInfo, Succeed()},
                   {Op::kGetErrorInfo, orsel::testing::ErrorReadGiving(readAgain)}},
        .calls = {"Authenticate", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kAuthenticate, wrongWithCode, true, readAgain)},
+       .outcome = FailedWith(Operation::kAuthenticate, wrongWithCode, orsel::Closing::kCloses, readAgain)},
       {.name = "status read fails: its own error is shown",
        .authentication = Fail(otherQualifier),
        .script = {{Op::kGetDeviceStatus, Fail(ErrorInfo::FromCode(31))}},
        .calls = {"Authenticate", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kGetDeviceStatus, ErrorInfo::FromCode(31), true)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, ErrorInfo::FromCode(31), orsel::Closing::kCloses)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

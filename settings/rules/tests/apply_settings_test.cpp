@@ -63,7 +63,7 @@ const std::vector<std::string> kInitialSequence = {"SetAreaInfos",   "SetEncrypt
                                                    "SetErasePeriod", "SetIdleLockPeriod", "ReconnectDevice"};
 
 TEST_F(ApplySettingsTest, InitialSetupSendsEverythingThenReconnects) {
-  EXPECT_EQ(Initial(), orsel::Completed(true));
+  EXPECT_EQ(Initial(), orsel::Completed(orsel::Closing::kCloses));
   EXPECT_EQ(Ops(), kInitialSequence);
   const std::vector<orsel::fake::Call>& calls = orsel::fake::Calls();
   EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{7, 40, 0}));
@@ -85,7 +85,7 @@ TEST_F(ApplySettingsTest, InitialSetupStopsAtTheFirstFailureAndStaysOpen) {
     orsel::fake::Reset();
     const ErrorInfo error = ErrorInfo::FromCode(static_cast<uint32_t>(30 + failing));
     Queue(steps[failing].first, Fail(error));
-    EXPECT_EQ(Initial(), FailedWith(steps[failing].second, error, false));
+    EXPECT_EQ(Initial(), FailedWith(steps[failing].second, error, orsel::Closing::kStaysOpen));
     std::vector<std::string> expected(kInitialSequence.begin(),
                                       kInitialSequence.begin() + static_cast<std::ptrdiff_t>(failing) + 1);
     expected.push_back("GetErrorInfo");
@@ -112,31 +112,32 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
        .period = 300u,
        .script = {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
-       .outcome = orsel::Completed(true)},
+       .outcome = orsel::Completed(orsel::Closing::kCloses)},
       {.name = "period only",
        .withPassword = false,
        .period = 0u,
        .script = {},
        .calls = {"GetDeviceStatus", "SetErasePeriod"},
-       .outcome = orsel::Completed(true)},
+       .outcome = orsel::Completed(orsel::Closing::kCloses)},
       {.name = "password only, the drive keeping its period",
        .withPassword = true,
        .period = std::nullopt,
        .script = {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1"},
-       .outcome = orsel::Completed(true)},
+       .outcome = orsel::Completed(orsel::Closing::kCloses)},
       {.name = "status read fails",
        .withPassword = true,
        .period = 300u,
        .script = {{Op::kGetDeviceStatus, Fail(error31)}},
        .calls = {"GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kGetDeviceStatus, error31, true)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, error31, orsel::Closing::kCloses)},
       {.name = "not unlocked",
        .withPassword = false,
        .period = 300u,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}, true)},
+       .outcome = orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning},
+                                 orsel::Closing::kCloses)},
       {.name = "current password refused",
        .withPassword = true,
        .period = 300u,
@@ -146,7 +147,7 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
                    .failedCall = Operation::kChangeAuthInfoL1,
                    .error = wrongCurrent,
                    .notice = orsel::Notice{kWrongCurrentPasswordText, orsel::NoticeKind::kWarning},
-                   .closes = false}},
+                   .closing = orsel::Closing::kStaysOpen}},
       {.name = "refusal while not ready: the record read again is shown",
        .withPassword = true,
        .period = 300u,
@@ -154,13 +155,13 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
                   {Op::kGetErrorInfo, Succeed()},
                   {Op::kGetErrorInfo, orsel::testing::ErrorReadGiving(readAgain)}},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kChangeAuthInfoL1, notReady, false, readAgain)},
+       .outcome = FailedWith(Operation::kChangeAuthInfoL1, notReady, orsel::Closing::kStaysOpen, readAgain)},
       {.name = "period write fails after the password change",
        .withPassword = true,
        .period = 300u,
        .script = {{Op::kSetErasePeriod, Fail(error31)}},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kSetErasePeriod, error31, true)},
+       .outcome = FailedWith(Operation::kSetErasePeriod, error31, orsel::Closing::kCloses)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +175,7 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
 }
 
 TEST_F(ApplySettingsTest, ChangeSendsNewKeyCurrentKeyLimitAndPeriod) {
-  EXPECT_EQ(Change(true, 90000u), orsel::Completed(true));
+  EXPECT_EQ(Change(true, 90000u), orsel::Completed(orsel::Closing::kCloses));
   const std::vector<orsel::fake::Call>& calls = orsel::fake::Calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{7, 36}));
@@ -214,7 +215,7 @@ TEST_F(ApplySettingsTest, TheFormsPasswordsLeaveNoUnitsBehind) {
   form->password.Assign(second);  // chosen again in the change dialog
   EXPECT_FALSE(holds(storage, sizeof storage, first)) << "the replaced password";
   ASSERT_EQ(ApplyChanges(device_, PasswordChange{form->currentPassword, form->password, 3}, std::nullopt),
-            orsel::Completed(true));
+            orsel::Completed(orsel::Closing::kCloses));
 
   form->~SettingsForm();
   EXPECT_FALSE(holds(storage, sizeof storage, current)) << "the current password";

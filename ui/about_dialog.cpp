@@ -1,4 +1,4 @@
-#include "ui/about_dlg.h"
+#include "ui/about_dialog.h"
 
 namespace ui {
 
@@ -14,13 +14,13 @@ DialogTemplate AboutTemplate(const std::string& caption, const std::string& vers
                         }};
 }
 
-CAboutDlg::CAboutDlg(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon)
+AboutDialog::AboutDialog(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon)
     : TemplateDialog(parent, aboutTemplate) {
   SetControlIcon(kAboutIconControl, icon);
 }
 
 void ShowAboutBox(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon) {
-  CAboutDlg about(parent, aboutTemplate, icon);
+  AboutDialog about(parent, aboutTemplate, icon);
   about.RunModal();
 }
 

@@ -2,13 +2,13 @@
 // twice, and the authentication failure limit.
 #pragma once
 
-#include "settings/password_dlg.h"
+#include "settings/password_dialog.h"
 
-class CChangePasswordDlg : public CPasswordDlg {
+class ChangePasswordDialog : public PasswordDialog {
  public:
   // The new and confirmation texts both start as `newPassword`.
-  CChangePasswordDlg(wxWindow* parent, const orsel::SecretText& currentPassword,
-                     const orsel::SecretText& newPassword, uint8_t retryLimit);
+  ChangePasswordDialog(wxWindow* parent, const orsel::SecretText& currentPassword,
+                       const orsel::SecretText& newPassword, uint8_t retryLimit);
 
   orsel::SecretText currentPassword;
   orsel::SecretText newPassword;

@@ -16,9 +16,9 @@ inline constexpr int kAboutIconControl = 3;
 // `caption` such as "バージョン情報 Auth", `versionText` such as "Auth Version 1.0".
 DialogTemplate AboutTemplate(const std::string& caption, const std::string& versionText);
 
-class CAboutDlg : public TemplateDialog {
+class AboutDialog : public TemplateDialog {
  public:
-  CAboutDlg(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon);
+  AboutDialog(wxWindow* parent, const DialogTemplate& aboutTemplate, const wxIcon& icon);
 };
 
 // Runs the About box modally over `parent`; returns once it is closed.

@@ -2,20 +2,20 @@
 // drive to the unconfigured state.
 #include "drive_ui/outcome_box.h"
 #include "settings/rules/area_layout.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 
 using namespace settings;
 
-void CSettingsDlg::OnSetAreasButton() {
+void SettingsDialog::OnSetAreasButton() {
   // Only this copy changes; OK sends the layout.
   if (!PlanTwoAreas(form_.areaTable, drive_ui::AskInBoxes(this))) return;
   // Before the refresh: its OK rule reads it.
   form_.areasPlanned = true;
-  RefreshAreaList(form_.deviceStatus, form_.initialMode, true);
+  RefreshAreaList(form_.initialMode, true);
   EnableControl(kSetAreasButton, false);
 }
 
-void CSettingsDlg::OnResetAreasButton() {
+void SettingsDialog::OnResetAreasButton() {
   drive_ui::ConcludeSequence(
       *this, ResetAreas(Device(), form_.deviceHasProtectedArea, drive_ui::AskInBoxes(this)), wxID_OK);
 }

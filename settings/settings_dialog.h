@@ -21,33 +21,32 @@
 #include "ui/template_dialog.h"
 
 // What the dialog takes from its surroundings; tests put their own in.
-struct SettingsDlgEnvironment {
+struct SettingsDialogEnvironment {
   // The lock that keeps a second copy away from the drive; empty: the one of
   // the drive folder this process works on.
   std::optional<settings::InstanceLockKey> instanceLock;
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 
-class CSettingsDlg : public ui::TemplateDialog {
+class SettingsDialog : public ui::TemplateDialog {
  public:
-  explicit CSettingsDlg(SettingsDlgEnvironment environment = {});
-  ~CSettingsDlg() override;
+  explicit SettingsDialog(SettingsDialogEnvironment environment = {});
+  ~SettingsDialog() override;
 
  protected:
   void OnInitDialog() override;
 
  private:
-  // Start-up.
-  bool AnotherCopyRuns();
-  bool DiscoverDrive();
-  bool PassesLockStateGate();
   void SetUpAreaList();
-  bool ReadAreaTableAndClock();
 
   // Area list and form state.
-  void RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned);
+  void RefreshAreaList(bool withDeviceState, bool planned);
   void ListAreas();
-  void ShowDriveErasePeriod();
+  // The password and erase controls after the list changed; `shown` is the
+  // drive's period as read for them, when the drive's own state is taken.
+  void ShowEraseControls(bool withDeviceState, bool planned,
+                         const std::optional<settings::ShownPeriod>& shown);
+  std::optional<settings::ShownPeriod> ReadDriveErasePeriod();
   void MakeEraseControlsUnavailable();
   void UpdateOkButton();
   void SetPeriodText(const wxString& text);
@@ -83,7 +82,7 @@ class CSettingsDlg : public ui::TemplateDialog {
 
   settings::SettingsForm form_;
   wxIcon applicationIcon_;
-  SettingsDlgEnvironment environment_;
+  SettingsDialogEnvironment environment_;
   std::optional<settings::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program from the user's.

@@ -1,10 +1,10 @@
-#include "settings/tests/settings_dlg_fixture.h"
+#include "settings/tests/settings_dialog_fixture.h"
 
 #include <unistd.h>
 #include <wx/app.h>
 
-#include "settings/change_password_dlg.h"
-#include "settings/set_password_dlg.h"
+#include "settings/change_password_dialog.h"
+#include "settings/set_password_dialog.h"
 #include "ui/utf16.h"
 
 namespace settings::testing {
@@ -58,32 +58,32 @@ orsel::TimeStatus Time(uint32_t erasePeriodSeconds, uint8_t timeFlags) {
   return time;
 }
 
-void DestroyDialog::operator()(CSettingsDlg* dialog) const {
+void DestroyDialog::operator()(SettingsDialog* dialog) const {
   // Ending stops the clock timer; the window itself goes at the next idle time.
   dialog->EndDialog(wxID_CANCEL);
   dialog->Destroy();
 }
 
-SettingsDlgTest::SettingsDlgTest() {
+SettingsDialogTest::SettingsDialogTest() {
   wxTheApp->SetAppName("Settings");
 }
 
-void SettingsDlgTest::Script(const FakeDrive& drive) {
+void SettingsDialogTest::Script(const FakeDrive& drive) {
   using orsel::fake::Op;
   orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(drive.lockByte)));
   orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(drive.table));
   orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(drive.time));
 }
 
-SettingsDlgPtr SettingsDlgTest::Open(const FakeDrive& drive) {
+SettingsDialogPtr SettingsDialogTest::Open(const FakeDrive& drive) {
   Script(drive);
-  SettingsDlgPtr dialog(new CSettingsDlg(Environment()));
+  SettingsDialogPtr dialog(new SettingsDialog(Environment()));
   dialog->Initialise();
   return dialog;
 }
 
-SettingsDlgEnvironment SettingsDlgTest::Environment() {
-  SettingsDlgEnvironment environment;
+SettingsDialogEnvironment SettingsDialogTest::Environment() {
+  SettingsDialogEnvironment environment;
   // Of this dialog alone, so that a copy of the program running on the same
   // desktop, another test binary, or a dialog of an earlier test that waits
   // for its idle time to go, is left alone.
@@ -94,13 +94,13 @@ SettingsDlgEnvironment SettingsDlgTest::Environment() {
   return environment;
 }
 
-void SettingsDlgTest::QueuePasswordAccepted(const wxString& password, uint8_t retryLimit,
-                                            const wxString& currentPassword) {
+void SettingsDialogTest::QueuePasswordAccepted(const wxString& password, uint8_t retryLimit,
+                                               const wxString& currentPassword) {
   recorder_.QueueDialog([=](wxDialog& shown) {
-    if (auto* set = dynamic_cast<CSetPasswordDlg*>(&shown)) {
+    if (auto* set = dynamic_cast<SetPasswordDialog*>(&shown)) {
       set->password.Assign(ui::ToUtf16(password));
       set->retryLimit = retryLimit;
-    } else if (auto* change = dynamic_cast<CChangePasswordDlg*>(&shown)) {
+    } else if (auto* change = dynamic_cast<ChangePasswordDialog*>(&shown)) {
       change->currentPassword.Assign(ui::ToUtf16(currentPassword));
       change->newPassword.Assign(ui::ToUtf16(password));
       change->retryLimit = retryLimit;
@@ -112,17 +112,17 @@ void SettingsDlgTest::QueuePasswordAccepted(const wxString& password, uint8_t re
   });
 }
 
-void SettingsDlgTest::PlanAreas(CSettingsDlg& dialog) {
+void SettingsDialogTest::PlanAreas(SettingsDialog& dialog) {
   recorder_.QueueAnswer(ui::MessageAnswer::kYes);
   ui::testing::Click(dialog, kSetAreasButton);
 }
 
-std::vector<std::string> SettingsDlgTest::CallsSince(std::size_t mark) {
+std::vector<std::string> SettingsDialogTest::CallsSince(std::size_t mark) {
   const std::vector<std::string> names = orsel::fake::CallNames();
   return std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(mark), names.end());
 }
 
-std::vector<std::string> SettingsDlgTest::OpsSince(std::size_t mark) {
+std::vector<std::string> SettingsDialogTest::OpsSince(std::size_t mark) {
   std::vector<std::string> names = CallsSince(mark);
   for (std::string& name : names) name.erase(0, name.find('_') + 1);
   return names;

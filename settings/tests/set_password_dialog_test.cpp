@@ -1,4 +1,4 @@
-#include "settings/set_password_dlg.h"
+#include "settings/set_password_dialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -21,13 +21,13 @@ constexpr int kPassword = kPasswordEdit;
 constexpr int kConfirm = kConfirmEdit;
 constexpr int kLimit = kRetryLimitEdit;
 
-class SetPasswordDlgTest : public ::testing::Test {
+class SetPasswordDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { wxTheApp->SetAppName("Settings"); }
 };
 
-TEST_F(SetPasswordDlgTest, MasksBothPasswordsAndTakesAnyCharacterAsLimit) {
-  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+TEST_F(SetPasswordDialogTest, MasksBothPasswordsAndTakesAnyCharacterAsLimit) {
+  auto dialog = Opened<SetPasswordDialog>(wxString(), uint8_t{0});
   EXPECT_TRUE(dialog->Control(kPassword)->HasFlag(wxTE_PASSWORD));
   EXPECT_TRUE(dialog->Control(kConfirm)->HasFlag(wxTE_PASSWORD));
   EXPECT_FALSE(dialog->Control(kLimit)->HasFlag(wxTE_PASSWORD));
@@ -37,8 +37,8 @@ TEST_F(SetPasswordDlgTest, MasksBothPasswordsAndTakesAnyCharacterAsLimit) {
   EXPECT_EQ(StateOf(*dialog, kLimit).typingLimit, 2u);
 }
 
-TEST_F(SetPasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnThePassword) {
-  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+TEST_F(SetPasswordDialogTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnThePassword) {
+  auto dialog = Opened<SetPasswordDialog>(wxString(), uint8_t{0});
   EXPECT_EQ(StateOf(*dialog, kPassword).text, "");
   EXPECT_EQ(StateOf(*dialog, kConfirm).text, "");
   EXPECT_EQ(StateOf(*dialog, kLimit).text, "");
@@ -49,7 +49,7 @@ TEST_F(SetPasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnThePasswor
 
 // The caller's values go in through the edits, whose change notices set the
 // members and OK; a limit of 0 leaves its edit empty.
-TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
+TEST_F(SetPasswordDialogTest, OpensWithTheCallersValues) {
   struct Case {
     const char* password;
     uint8_t limit;
@@ -65,7 +65,7 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + std::to_string(c.limit));
-    auto dialog = Opened<CSetPasswordDlg>(Text(c.password), c.limit);
+    auto dialog = Opened<SetPasswordDialog>(Text(c.password), c.limit);
     EXPECT_EQ(StateOf(*dialog, kPassword).text, Text(c.password));
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.password));
     EXPECT_EQ(StateOf(*dialog, kLimit).text, c.limitText);
@@ -76,7 +76,7 @@ TEST_F(SetPasswordDlgTest, OpensWithTheCallersValues) {
   }
 }
 
-TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
+TEST_F(SetPasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
   struct Case {
     const char* password;
     const char* confirm;
@@ -135,7 +135,7 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.password) + " / " + c.confirm + " / " + c.limit);
-    auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+    auto dialog = Opened<SetPasswordDialog>(wxString(), uint8_t{0});
     Type(*dialog, kPassword, Text(c.password));
     Type(*dialog, kConfirm, Text(c.confirm));
     Type(*dialog, kLimit, Text(c.limit));
@@ -147,8 +147,8 @@ TEST_F(SetPasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
   }
 }
 
-TEST_F(SetPasswordDlgTest, OkFollowsEveryChange) {
-  auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+TEST_F(SetPasswordDialogTest, OkFollowsEveryChange) {
+  auto dialog = Opened<SetPasswordDialog>(wxString(), uint8_t{0});
   Type(*dialog, kPassword, "pass");
   Type(*dialog, kConfirm, "pass");
   EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
@@ -169,11 +169,11 @@ TEST_F(SetPasswordDlgTest, OkFollowsEveryChange) {
   EXPECT_EQ(Held(dialog->confirmPassword), "");
 }
 
-TEST_F(SetPasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
+TEST_F(SetPasswordDialogTest, PasswordsStopAtThirtyTwoUtf16Units) {
   const wxString smiley = Text("\xF0\x9F\x98\x80");  // two UTF-16 units
   for (int id : {kPassword, kConfirm}) {
     SCOPED_TRACE(id);
-    auto dialog = Opened<CSetPasswordDlg>(wxString(), uint8_t{0});
+    auto dialog = Opened<SetPasswordDialog>(wxString(), uint8_t{0});
     Type(*dialog, id, Repeated('a', 31) + smiley + "bc");
     EXPECT_EQ(dialog->ControlText(id), Repeated('a', 31) + "b") << "a pair that does not fit is left out";
 
@@ -186,22 +186,22 @@ TEST_F(SetPasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
   }
 }
 
-TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
+TEST_F(SetPasswordDialogTest, RunsModallyAndReopensWithTheChosenValues) {
   ui::testing::ModalRecorder recorder;
   recorder.QueueDialog([](wxDialog& shown) {
-    auto& dialog = dynamic_cast<CSetPasswordDlg&>(shown);
+    auto& dialog = dynamic_cast<SetPasswordDialog&>(shown);
     Type(dialog, kPassword, "Pass 1");
     Type(dialog, kConfirm, "Pass 1");
     Type(dialog, kLimit, "7");
     Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CSetPasswordDlg> first(new CSetPasswordDlg(nullptr, orsel::SecretText(), 0));
+  DialogPtr<SetPasswordDialog> first(new SetPasswordDialog(nullptr, orsel::SecretText(), 0));
   ASSERT_EQ(first->RunModal(), wxID_OK);
   EXPECT_EQ(Held(first->password), "Pass 1");
   EXPECT_EQ(first->retryLimit, 7);
 
-  auto reopened = Opened<CSetPasswordDlg>(first->password, first->retryLimit);
+  auto reopened = Opened<SetPasswordDialog>(first->password, first->retryLimit);
   EXPECT_EQ(StateOf(*reopened, kPassword).text, "Pass 1");
   EXPECT_EQ(StateOf(*reopened, kConfirm).text, "Pass 1");
   EXPECT_EQ(StateOf(*reopened, kLimit).text, "7");
@@ -209,15 +209,15 @@ TEST_F(SetPasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
-TEST_F(SetPasswordDlgTest, CancelEndsWithIdCancelWhateverIsTyped) {
+TEST_F(SetPasswordDialogTest, CancelEndsWithIdCancelWhateverIsTyped) {
   ui::testing::ModalRecorder recorder;
   recorder.QueueDialog([](wxDialog& shown) {
-    auto& dialog = dynamic_cast<CSetPasswordDlg&>(shown);
+    auto& dialog = dynamic_cast<SetPasswordDialog&>(shown);
     Type(dialog, kConfirm, "x");
     Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CSetPasswordDlg> dialog(new CSetPasswordDlg(nullptr, Secret("pass"), 3));
+  DialogPtr<SetPasswordDialog> dialog(new SetPasswordDialog(nullptr, Secret("pass"), 3));
   EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード設定")});
 }

@@ -1,4 +1,4 @@
-#include "auth/auth_dlg.h"
+#include "auth/auth_dialog.h"
 
 #include <ctime>
 #include <optional>
@@ -12,20 +12,20 @@
 #include "drive_ui/drive_discovery_step.h"
 #include "drive_ui/outcome_box.h"
 #include "drive_ui/secret_edit.h"
-#include "ui/about_dlg.h"
+#include "ui/about_dialog.h"
 #include "ui/translated.h"
 #include "ui/utf16.h"
 
-CAuthDlg::CAuthDlg()
+AuthDialog::AuthDialog()
     : ui::TemplateDialog(nullptr, auth::AuthDialogTemplate()),
       applicationIcon_(auth::ApplicationIcon()),
       driveClock_(auth::kDeviceTimeText) {
-  OnTextChange(auth::kPasswordEdit, &CAuthDlg::OnPasswordEditChange);
-  OnClick(auth::kAuthenticateButton, &CAuthDlg::OnAuthenticateButton);
-  OnTimer(&CAuthDlg::OnClockTick);
+  OnTextChange(auth::kPasswordEdit, &AuthDialog::OnPasswordEditChange);
+  OnClick(auth::kAuthenticateButton, &AuthDialog::OnAuthenticateButton);
+  OnTimer(&AuthDialog::OnClockTick);
 }
 
-void CAuthDlg::OnInitDialog() {
+void AuthDialog::OnInitDialog() {
   InstallAboutItem(auth::AboutItemText(),
                    [this] { ui::ShowAboutBox(this, auth::AboutDialogTemplate(), applicationIcon_); });
   SetIcon(applicationIcon_);
@@ -40,7 +40,7 @@ void CAuthDlg::OnInitDialog() {
   SetTypingLimit(auth::kPasswordEdit, orsel::kMaxPasswordUnits);
 }
 
-bool CAuthDlg::FindDrive() {
+bool AuthDialog::FindDrive() {
   const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
   if (!found) return false;
   deviceHandle_ = found->handle;
@@ -48,7 +48,7 @@ bool CAuthDlg::FindDrive() {
   return true;
 }
 
-bool CAuthDlg::PassLockStateGate() {
+bool AuthDialog::PassLockStateGate() {
   const char* refusal = auth::LockStateRefusal(deviceStatus_.LockState());
   if (refusal == nullptr) return true;
   CloseWithMessage(ui::Translated(refusal));
@@ -56,24 +56,24 @@ bool CAuthDlg::PassLockStateGate() {
 }
 
 // Decided once: the caption stays when the period cannot be read now.
-void CAuthDlg::HideRemainingTimeCaptionWhenErasureIsOff() {
+void AuthDialog::HideRemainingTimeCaptionWhenErasureIsOff() {
   const std::optional<orsel::TimeStatus> status = Device().ReadTimeStatusQuietly();
   if (status && status->ErasePeriodSeconds() == 0) SetControlText(auth::kRemainingTimeCaption, wxString());
 }
 
-void CAuthDlg::OnClockTick() {
+void AuthDialog::OnClockTick() {
   const std::optional<orsel::TimeStatus> status = driveClock_.Tick(*this, Device(), std::time(nullptr));
   if (!status) return;
   if (const std::optional<std::string> remaining = auth::RemainingTimeText(*status))
     SetControlText(auth::kRemainingTimeText, ui::FromUtf8(*remaining));
 }
 
-void CAuthDlg::OnPasswordEditChange() {
+void AuthDialog::OnPasswordEditChange() {
   drive_ui::TakeSecretFromEdit(*this, auth::kPasswordEdit, enteredPassword_);
   EnableControl(auth::kAuthenticateButton, !enteredPassword_.IsEmpty());
 }
 
-void CAuthDlg::OnAuthenticateButton() {
+void AuthDialog::OnAuthenticateButton() {
   // A wrong password leaves the dialog as it is for another attempt.
   drive_ui::ConcludeSequence(*this, auth::Authenticate(Device(), enteredPassword_), wxID_OK);
 }

@@ -1,11 +1,11 @@
-#include "settings/change_password_dlg.h"
+#include "settings/change_password_dialog.h"
 
 #include "settings/rules/password_rules.h"
 #include "settings/settings_resources.h"
 
-CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const orsel::SecretText& currentPassword,
-                                       const orsel::SecretText& newPassword, uint8_t retryLimit)
-    : CPasswordDlg(parent, settings::ChangePasswordDialogTemplate(), retryLimit),
+ChangePasswordDialog::ChangePasswordDialog(wxWindow* parent, const orsel::SecretText& currentPassword,
+                                           const orsel::SecretText& newPassword, uint8_t retryLimit)
+    : PasswordDialog(parent, settings::ChangePasswordDialogTemplate(), retryLimit),
       currentPassword(currentPassword.View()),
       newPassword(newPassword.View()),
       confirmPassword(newPassword.View()) {
@@ -14,7 +14,7 @@ CChangePasswordDlg::CChangePasswordDlg(wxWindow* parent, const orsel::SecretText
   BindPasswordEdit(settings::kNewConfirmEdit, confirmPassword);
 }
 
-bool CChangePasswordDlg::OkAllowed() const {
+bool ChangePasswordDialog::OkAllowed() const {
   return settings::CanChangePassword(currentPassword.View(), newPassword.View(), confirmPassword.View(),
                                      retryLimit);
 }

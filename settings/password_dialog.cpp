@@ -1,4 +1,4 @@
-#include "settings/password_dlg.h"
+#include "settings/password_dialog.h"
 
 #include "device/auth_key.h"
 #include "drive_ui/secret_edit.h"
@@ -6,7 +6,7 @@
 #include "settings/settings_resources.h"
 #include "ui/utf16.h"
 
-CPasswordDlg::CPasswordDlg(wxWindow* parent, const ui::DialogTemplate& dialogTemplate, uint8_t retryLimit)
+PasswordDialog::PasswordDialog(wxWindow* parent, const ui::DialogTemplate& dialogTemplate, uint8_t retryLimit)
     : ui::TemplateDialog(parent, dialogTemplate), retryLimit(retryLimit) {
   OnTextChange(settings::kRetryLimitEdit, [this] {
     this->retryLimit = settings::ParseRetryLimit(ui::ToUtf16(ControlText(settings::kRetryLimitEdit)));
@@ -14,7 +14,7 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent, const ui::DialogTemplate& dialogTem
   });
 }
 
-void CPasswordDlg::BindPasswordEdit(int id, orsel::SecretText& member) {
+void PasswordDialog::BindPasswordEdit(int id, orsel::SecretText& member) {
   passwordEdits_.push_back({id, &member});
   OnTextChange(id, [this, id, &member] {
     drive_ui::TakeSecretFromEdit(*this, id, member);
@@ -22,7 +22,7 @@ void CPasswordDlg::BindPasswordEdit(int id, orsel::SecretText& member) {
   });
 }
 
-void CPasswordDlg::OnInitDialog() {
+void PasswordDialog::OnInitDialog() {
   for (const PasswordEdit& edit : passwordEdits_) {
     SetTypingLimit(edit.id, orsel::kMaxPasswordUnits);
     // Setting the text writes the member back.
@@ -35,6 +35,6 @@ void CPasswordDlg::OnInitDialog() {
   if (!passwordEdits_.empty()) Control(passwordEdits_.front().id)->SetFocus();
 }
 
-void CPasswordDlg::UpdateOkButton() {
+void PasswordDialog::UpdateOkButton() {
   EnableControl(wxID_OK, OkAllowed());
 }

@@ -16,7 +16,7 @@
 #include "device/tests/scoped_time_zone.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 #include "settings/settings_resources.h"
 #include "ui/testing/dialog_driver.h"
 #include "ui/testing/modal_recorder.h"
@@ -51,19 +51,19 @@ struct FakeDrive {
 };
 
 struct DestroyDialog {
-  void operator()(CSettingsDlg* dialog) const;
+  void operator()(SettingsDialog* dialog) const;
 };
-using SettingsDlgPtr = std::unique_ptr<CSettingsDlg, DestroyDialog>;
+using SettingsDialogPtr = std::unique_ptr<SettingsDialog, DestroyDialog>;
 
-class SettingsDlgTest : public ::testing::Test {
+class SettingsDialogTest : public ::testing::Test {
  protected:
-  SettingsDlgTest();
+  SettingsDialogTest();
 
   // Scripts the drive's records as the defaults of their reads.
   void Script(const FakeDrive& drive);
   // Scripts the drive and runs the dialog's initialisation without showing it.
-  SettingsDlgPtr Open(const FakeDrive& drive = {});
-  SettingsDlgEnvironment Environment();
+  SettingsDialogPtr Open(const FakeDrive& drive = {});
+  SettingsDialogEnvironment Environment();
 
   // The library calls made from `mark` (an earlier size of the call record) on.
   static std::vector<std::string> CallsSince(std::size_t mark);
@@ -76,7 +76,7 @@ class SettingsDlgTest : public ::testing::Test {
   void QueuePasswordAccepted(const wxString& password, uint8_t retryLimit,
                              const wxString& currentPassword = {});
   // Plans the layout, answering its question Yes.
-  void PlanAreas(CSettingsDlg& dialog);
+  void PlanAreas(SettingsDialog& dialog);
 
   orsel::ScopedTimeZone zone_{"JST-9"};
   orsel::fake::ScopedFake fake_;

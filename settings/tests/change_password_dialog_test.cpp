@@ -1,4 +1,4 @@
-#include "settings/change_password_dlg.h"
+#include "settings/change_password_dialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -22,16 +22,16 @@ constexpr int kNew = kNewPasswordEdit;
 constexpr int kConfirm = kNewConfirmEdit;
 constexpr int kLimit = kRetryLimitEdit;
 
-class ChangePasswordDlgTest : public ::testing::Test {
+class ChangePasswordDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { wxTheApp->SetAppName("Settings"); }
 
-  static DialogPtr<CChangePasswordDlg> OpenedEmpty() {
-    return Opened<CChangePasswordDlg>(wxString(), wxString(), uint8_t{0});
+  static DialogPtr<ChangePasswordDialog> OpenedEmpty() {
+    return Opened<ChangePasswordDialog>(wxString(), wxString(), uint8_t{0});
   }
 };
 
-TEST_F(ChangePasswordDlgTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
+TEST_F(ChangePasswordDialogTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
   auto dialog = OpenedEmpty();
   for (int id : {kCurrent, kNew, kConfirm}) {
     EXPECT_TRUE(dialog->Control(id)->HasFlag(wxTE_PASSWORD)) << id;
@@ -42,7 +42,7 @@ TEST_F(ChangePasswordDlgTest, MasksThePasswordsAndTakesAnyCharacterAsLimit) {
   EXPECT_EQ(StateOf(*dialog, kLimit).typingLimit, 2u);
 }
 
-TEST_F(ChangePasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnTheCurrentPassword) {
+TEST_F(ChangePasswordDialogTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnTheCurrentPassword) {
   auto dialog = OpenedEmpty();
   for (int id : {kCurrent, kNew, kConfirm, kLimit}) EXPECT_EQ(StateOf(*dialog, id).text, "") << id;
   EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled);
@@ -52,7 +52,7 @@ TEST_F(ChangePasswordDlgTest, FirstOpeningIsEmptyWithOkDisabledAndFocusOnTheCurr
 
 // The caller's values go in through the edits: a current password the drive
 // refused comes back for correction, and a limit of 0 leaves its edit empty.
-TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
+TEST_F(ChangePasswordDialogTest, OpensWithTheCallersValues) {
   struct Case {
     const char* current;
     const char* next;
@@ -70,7 +70,7 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " / " + c.next + " / " + std::to_string(c.limit));
-    auto dialog = Opened<CChangePasswordDlg>(Text(c.current), Text(c.next), c.limit);
+    auto dialog = Opened<ChangePasswordDialog>(Text(c.current), Text(c.next), c.limit);
     EXPECT_EQ(StateOf(*dialog, kCurrent).text, Text(c.current));
     EXPECT_EQ(StateOf(*dialog, kNew).text, Text(c.next));
     EXPECT_EQ(StateOf(*dialog, kConfirm).text, Text(c.next));
@@ -83,7 +83,7 @@ TEST_F(ChangePasswordDlgTest, OpensWithTheCallersValues) {
   }
 }
 
-TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
+TEST_F(ChangePasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
   struct Case {
     const char* current;
     const char* next;
@@ -130,8 +130,8 @@ TEST_F(ChangePasswordDlgTest, OkFollowsTheRuleForWhatIsTyped) {
   }
 }
 
-TEST_F(ChangePasswordDlgTest, OkFollowsEveryChange) {
-  auto dialog = Opened<CChangePasswordDlg>(Text("old"), Text("new"), uint8_t{3});
+TEST_F(ChangePasswordDialogTest, OkFollowsEveryChange) {
+  auto dialog = Opened<ChangePasswordDialog>(Text("old"), Text("new"), uint8_t{3});
   EXPECT_TRUE(StateOf(*dialog, wxID_OK).enabled);
   ClearByUser(*dialog, kCurrent);
   EXPECT_FALSE(StateOf(*dialog, wxID_OK).enabled) << "an empty current password is refused";
@@ -150,7 +150,7 @@ TEST_F(ChangePasswordDlgTest, OkFollowsEveryChange) {
   EXPECT_EQ(dialog->retryLimit, 10);
 }
 
-TEST_F(ChangePasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
+TEST_F(ChangePasswordDialogTest, PasswordsStopAtThirtyTwoUtf16Units) {
   const wxString smiley = Text("\xF0\x9F\x98\x80");  // two UTF-16 units
   for (int id : {kCurrent, kNew, kConfirm}) {
     SCOPED_TRACE(id);
@@ -169,10 +169,10 @@ TEST_F(ChangePasswordDlgTest, PasswordsStopAtThirtyTwoUtf16Units) {
   }
 }
 
-TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
+TEST_F(ChangePasswordDialogTest, RunsModallyAndReopensWithTheChosenValues) {
   ui::testing::ModalRecorder recorder;
   recorder.QueueDialog([](wxDialog& shown) {
-    auto& dialog = dynamic_cast<CChangePasswordDlg&>(shown);
+    auto& dialog = dynamic_cast<ChangePasswordDialog&>(shown);
     Type(dialog, kCurrent, "Old 1");
     Type(dialog, kNew, "New 2");
     Type(dialog, kConfirm, "New 2");
@@ -180,14 +180,14 @@ TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
     Click(dialog, wxID_OK);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CChangePasswordDlg> first(
-      new CChangePasswordDlg(nullptr, orsel::SecretText(), orsel::SecretText(), 0));
+  DialogPtr<ChangePasswordDialog> first(
+      new ChangePasswordDialog(nullptr, orsel::SecretText(), orsel::SecretText(), 0));
   ASSERT_EQ(first->RunModal(), wxID_OK);
   EXPECT_EQ(Held(first->currentPassword), "Old 1");
   EXPECT_EQ(Held(first->newPassword), "New 2");
   EXPECT_EQ(first->retryLimit, 12);
 
-  auto reopened = Opened<CChangePasswordDlg>(first->currentPassword, first->newPassword, first->retryLimit);
+  auto reopened = Opened<ChangePasswordDialog>(first->currentPassword, first->newPassword, first->retryLimit);
   EXPECT_EQ(StateOf(*reopened, kCurrent).text, "Old 1");
   EXPECT_EQ(StateOf(*reopened, kNew).text, "New 2");
   EXPECT_EQ(StateOf(*reopened, kConfirm).text, "New 2");
@@ -196,14 +196,14 @@ TEST_F(ChangePasswordDlgTest, RunsModallyAndReopensWithTheChosenValues) {
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
-TEST_F(ChangePasswordDlgTest, CancelEndsWithIdCancel) {
+TEST_F(ChangePasswordDialogTest, CancelEndsWithIdCancel) {
   ui::testing::ModalRecorder recorder;
   recorder.QueueDialog([](wxDialog& shown) {
-    auto& dialog = dynamic_cast<CChangePasswordDlg&>(shown);
+    auto& dialog = dynamic_cast<ChangePasswordDialog&>(shown);
     Click(dialog, wxID_CANCEL);
     return dialog.Result().value_or(-1);
   });
-  DialogPtr<CChangePasswordDlg> dialog(new CChangePasswordDlg(nullptr, Secret("old"), Secret("new"), 3));
+  DialogPtr<ChangePasswordDialog> dialog(new ChangePasswordDialog(nullptr, Secret("old"), Secret("new"), 3));
   EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
   EXPECT_EQ(recorder.DialogTitles(), std::vector<wxString>{Text("パスワード変更")});
 }

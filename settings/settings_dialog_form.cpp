@@ -2,7 +2,7 @@
 // used, what the auto-erase controls hold, and when OK may be pressed. The
 // rules themselves are the form's (settings/rules/).
 #include "settings/rules/area_list.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
 
@@ -17,9 +17,16 @@ EraseUnit TickedUnit(const ui::TemplateDialog& dialog) {
 
 }  // namespace
 
-void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withDeviceState, bool planned) {
+void SettingsDialog::RefreshAreaList(bool withDeviceState, bool planned) {
   ListAreas();
   form_.TakeListedAreas(withDeviceState);
+  std::optional<ShownPeriod> shown;
+  if (withDeviceState && form_.PasswordAndEraseAvailable()) shown = ReadDriveErasePeriod();
+  ShowEraseControls(withDeviceState, planned, shown);
+}
+
+void SettingsDialog::ShowEraseControls(bool withDeviceState, bool planned,
+                                       const std::optional<ShownPeriod>& shown) {
   if (form_.PasswordAndEraseAvailable()) {
     if (planned) {
       EnableControl(kPasswordButton);
@@ -28,12 +35,15 @@ void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withD
       for (int id : {kDaysRadio, kPeriodEdit, kMinutesRadio}) EnableControl(id, false);
     }
     if (withDeviceState) {
-      if (form_.deviceHasProtectedArea) {
-        EnableControl(kPasswordButton);
-        form_.level2PasswordSet = status.Level2PasswordSet();
-      }
+      if (form_.deviceHasProtectedArea) EnableControl(kPasswordButton);
       EnableControl(kEraseBox);
-      ShowDriveErasePeriod();
+      if (shown) {
+        SetTicked(kEraseBox, true);
+        for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
+        SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
+        // Shown in full, even beyond what the typing limit lets the user type.
+        SetPeriodText(wxString::Format("%d", shown->value));
+      }
     }
   } else {
     MakeEraseControlsUnavailable();
@@ -41,7 +51,7 @@ void CSettingsDlg::RefreshAreaList(const orsel::DeviceStatus& status, bool withD
   UpdateOkButton();
 }
 
-void CSettingsDlg::ListAreas() {
+void SettingsDialog::ListAreas() {
   ui::ReportList* list = List(kAreaList);
   list->DeleteAllRows();
   int row = 0;
@@ -54,24 +64,18 @@ void CSettingsDlg::ListAreas() {
   SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.areaTable)));
 }
 
-void CSettingsDlg::ShowDriveErasePeriod() {
+std::optional<ShownPeriod> SettingsDialog::ReadDriveErasePeriod() {
   const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
   if (!Succeeded(time)) {
     // Reported; the controls show erasure off, as for a period of 0, but
     // the drive's period is not known, and OK must not write one for it.
     form_.DrivePeriodUnread();
-    return;
+    return std::nullopt;
   }
-  const std::optional<ShownPeriod> shown = form_.TakeDrivePeriod(time->ErasePeriodSeconds());
-  if (!shown) return;
-  SetTicked(kEraseBox, true);
-  for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
-  SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
-  // Shown in full, even beyond what the typing limit lets the user type.
-  SetPeriodText(wxString::Format("%d", shown->value));
+  return form_.TakeDrivePeriod(time->ErasePeriodSeconds());
 }
 
-void CSettingsDlg::MakeEraseControlsUnavailable() {
+void SettingsDialog::MakeEraseControlsUnavailable() {
   EnableControl(kPasswordButton, false);
   SetTicked(kEraseBox, false);
   EnableControl(kEraseBox, false);
@@ -84,18 +88,18 @@ void CSettingsDlg::MakeEraseControlsUnavailable() {
   form_.MakeEraseUnavailable();
 }
 
-void CSettingsDlg::UpdateOkButton() {
+void SettingsDialog::UpdateOkButton() {
   EnableControl(kOkButton, form_.OkAllowed(IsTicked(kEraseBox)));
 }
 
-void CSettingsDlg::SetPeriodText(const wxString& text) {
+void SettingsDialog::SetPeriodText(const wxString& text) {
   // The edit's change notice runs at once, nested in this call.
   settingPeriodText_ = true;
   SetControlText(kPeriodEdit, text);
   settingPeriodText_ = false;
 }
 
-void CSettingsDlg::OnEraseBox() {
+void SettingsDialog::OnEraseBox() {
   form_.EraseBoxClicked();
   SetTicked(kMinutesRadio, false);
   EnableControl(kPeriodEdit, false);
@@ -114,21 +118,21 @@ void CSettingsDlg::OnEraseBox() {
   UpdateOkButton();
 }
 
-void CSettingsDlg::OnDaysRadio() {
+void SettingsDialog::OnDaysRadio() {
   form_.UnitChosen(EraseUnit::kDays);
   SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
   SetPeriodText(wxString());  // clears the days and applies the OK rule
   EnableControl(kPeriodEdit);
 }
 
-void CSettingsDlg::OnMinutesRadio() {
+void SettingsDialog::OnMinutesRadio() {
   form_.UnitChosen(EraseUnit::kMinutes);
   SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kMinutes));
   SetPeriodText(wxString());  // clears the minutes and applies the OK rule
   EnableControl(kPeriodEdit);
 }
 
-void CSettingsDlg::OnPeriodEditChange() {
+void SettingsDialog::OnPeriodEditChange() {
   form_.PeriodTextChanged(ui::ToUtf16(ControlText(kPeriodEdit)), TickedUnit(*this), !settingPeriodText_);
   UpdateOkButton();
 }

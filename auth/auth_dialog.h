@@ -12,9 +12,9 @@
 #include "orselctrl.h"
 #include "ui/template_dialog.h"
 
-class CAuthDlg : public ui::TemplateDialog {
+class AuthDialog : public ui::TemplateDialog {
  public:
-  CAuthDlg();
+  AuthDialog();
 
  protected:
   void OnInitDialog() override;

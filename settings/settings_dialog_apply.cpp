@@ -2,15 +2,15 @@
 // or as a password and period change for a configured, unlocked one.
 #include "drive_ui/outcome_box.h"
 #include "settings/rules/apply_settings.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 
 using namespace settings;
 
-void CSettingsDlg::OnOkButton() {
+void SettingsDialog::OnOkButton() {
   drive_ui::ConcludeSequence(*this, form_.initialMode ? ApplyInitialSetup() : ApplyChanges(), wxID_OK);
 }
 
-orsel::SequenceOutcome CSettingsDlg::ApplyInitialSetup() const {
+orsel::SequenceOutcome SettingsDialog::ApplyInitialSetup() const {
   return settings::ApplyInitialSetup(Device(),
                                      {.plannedTable = form_.areaTable,
                                       .password = form_.password,
@@ -18,7 +18,7 @@ orsel::SequenceOutcome CSettingsDlg::ApplyInitialSetup() const {
                                       .erasePeriodSeconds = form_.InitialErasePeriod(IsTicked(kEraseBox))});
 }
 
-orsel::SequenceOutcome CSettingsDlg::ApplyChanges() const {
+orsel::SequenceOutcome SettingsDialog::ApplyChanges() const {
   std::optional<PasswordChange> passwordChange;
   if (form_.passwordChanged)
     passwordChange.emplace(PasswordChange{form_.currentPassword, form_.password, form_.retryLimit});

@@ -2,12 +2,12 @@
 // limit.
 #pragma once
 
-#include "settings/password_dlg.h"
+#include "settings/password_dialog.h"
 
-class CSetPasswordDlg : public CPasswordDlg {
+class SetPasswordDialog : public PasswordDialog {
  public:
   // Both password texts start as `password`.
-  CSetPasswordDlg(wxWindow* parent, const orsel::SecretText& password, uint8_t retryLimit);
+  SetPasswordDialog(wxWindow* parent, const orsel::SecretText& password, uint8_t retryLimit);
 
   orsel::SecretText password;
   orsel::SecretText confirmPassword;

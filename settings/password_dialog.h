@@ -11,13 +11,13 @@
 #include "device/secret_text.h"
 #include "ui/template_dialog.h"
 
-class CPasswordDlg : public ui::TemplateDialog {
+class PasswordDialog : public ui::TemplateDialog {
  public:
   uint8_t retryLimit;
 
  protected:
   // A `retryLimit` of 0 leaves the limit edit empty.
-  CPasswordDlg(wxWindow* parent, const ui::DialogTemplate& dialogTemplate, uint8_t retryLimit);
+  PasswordDialog(wxWindow* parent, const ui::DialogTemplate& dialogTemplate, uint8_t retryLimit);
 
   // In template order; the first has the keyboard when the dialog opens. The
   // edit starts with the member's text and keeps the member equal to its own.

@@ -4,20 +4,20 @@
 #include "drive_ui/outcome_box.h"
 #include "settings/rules/clock_setting.h"
 #include "settings/rules/pc_clock_text.h"
-#include "settings/settings_dlg.h"
+#include "settings/settings_dialog.h"
 #include "ui/utf16.h"
 
 using namespace settings;
 using ui::FromUtf8;
 
-void CSettingsDlg::OnClockTick() {
+void SettingsDialog::OnClockTick() {
   const std::time_t now = environment_.now();
   SetControlText(kComputerClockText, FromUtf8(PcClockText(now)));
   const std::optional<orsel::TimeStatus> time = driveClock_.Tick(*this, Device(), now);
   if (time && time->ClockInvalid()) form_.clockInvalid = true;
 }
 
-void CSettingsDlg::OnSetClockButton() {
+void SettingsDialog::OnSetClockButton() {
   // After repairing an invalid clock the program ends, cancelled.
   drive_ui::ConcludeSequence(*this, SetDriveClock(Device(), environment_.now(), form_.clockInvalid),
                              wxID_CANCEL);

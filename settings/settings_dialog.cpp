@@ -1,0 +1,109 @@
+#include "settings/settings_dialog.h"
+
+#include <optional>
+
+#include "device/device_clock.h"
+#include "drive_ui/device_error_report.h"
+#include "drive_ui/outcome_box.h"
+#include "settings/change_password_dialog.h"
+#include "settings/rules/area_list.h"
+#include "settings/rules/password_rules.h"
+#include "settings/rules/settings_start.h"
+#include "settings/set_password_dialog.h"
+#include "ui/about_dialog.h"
+#include "ui/report_list.h"
+#include "ui/translated.h"
+#include "ui/utf16.h"
+
+using namespace settings;
+using ui::FromUtf8;
+
+SettingsDialog::SettingsDialog(SettingsDialogEnvironment environment)
+    : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
+      applicationIcon_(ApplicationIcon()),
+      environment_(std::move(environment)) {
+  OnClick(kSetClockButton, &SettingsDialog::OnSetClockButton);
+  OnClick(kSetAreasButton, &SettingsDialog::OnSetAreasButton);
+  OnClick(kResetAreasButton, &SettingsDialog::OnResetAreasButton);
+  OnClick(kPasswordButton, &SettingsDialog::OnPasswordButton);
+  OnClick(kEraseBox, &SettingsDialog::OnEraseBox);
+  OnClick(kDaysRadio, &SettingsDialog::OnDaysRadio);
+  OnClick(kMinutesRadio, &SettingsDialog::OnMinutesRadio);
+  OnTextChange(kPeriodEdit, &SettingsDialog::OnPeriodEditChange);
+  OnClick(kOkButton, &SettingsDialog::OnOkButton);
+  OnTimer(&SettingsDialog::OnClockTick);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::OnInitDialog() {
+  InstallAboutItem(AboutItemText(),
+                   [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
+  SetIcon(applicationIcon_);
+  // Only another copy holding the lock matters; a lock that cannot be made
+  // does not keep the program from the drive, and is not reported.
+  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
+  SettingsStart start = StartSettings(instanceLock_->State() == InstanceLockState::kAnotherCopyRuns);
+  for (const orsel::Notice& notice : start.notices)
+    ShowMessage(FromUtf8(notice.text), ui::MessageButtons::kOk, drive_ui::IconOf(notice.kind));
+  if (start.Ends()) {
+    // Another running copy is left undisturbed, and this one says nothing.
+    EndDialog(wxID_CANCEL);
+    return;
+  }
+  form_ = std::move(start.form);
+  SetUpAreaList();
+  // The clock tick fills them.
+  SetControlText(kComputerClockText, wxString());
+  SetControlText(kDriveClockText, wxString());
+  for (int id : {kSetAreasButton, kPasswordButton, kEraseBox, kDaysRadio, kPeriodEdit})
+    EnableControl(id, false);
+  SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
+  EnableControl(kMinutesRadio, false);
+  // OK waits for its rule. Should the drive's tables not be read, the rule
+  // never runs, and an OK left enabled would write an erase period of 0 that
+  // the user never saw.
+  EnableControl(kOkButton, false);
+  if (start.reach == StartReach::kHalfInitialised) return;
+
+  if (form_.initialMode) EnableControl(kSetAreasButton);
+  SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
+  ListAreas();
+  ShowEraseControls(true, false, start.shownPeriod);
+  StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
+}
+
+void SettingsDialog::SetUpAreaList() {
+  ui::ReportList* list = List(kAreaList);
+  list->InsertColumn(ui::Translated("ディスク"), ui::ColumnAlign::kCentre, 70);
+  list->InsertColumn(ui::Translated("タイプ"), ui::ColumnAlign::kLeft, 100);
+  list->InsertColumn(ui::Translated("容量"), ui::ColumnAlign::kRight, 100);
+}
+
+void SettingsDialog::OnPasswordButton() {
+  if (form_.initialMode) {
+    SetPasswordDialog dialog(this, form_.password, form_.retryLimit);
+    if (dialog.RunModal() == wxID_OK) {
+      form_.passwordChanged = true;
+      form_.password.Assign(dialog.password.View());
+      form_.retryLimit = dialog.retryLimit;
+    }
+  } else {
+    if (form_.level2PasswordSet) {
+      ShowMessage(ui::Translated(kLevel2PasswordRefusalText));
+      return;
+    }
+    ChangePasswordDialog dialog(this, form_.currentPassword, form_.password, form_.retryLimit);
+    if (dialog.RunModal() == wxID_OK) {
+      form_.passwordChanged = true;
+      form_.currentPassword.Assign(dialog.currentPassword.View());
+      form_.password.Assign(dialog.newPassword.View());
+      form_.retryLimit = dialog.retryLimit;
+    }
+  }
+  UpdateOkButton();
+}
+
+void SettingsDialog::ReportDeviceError(const orsel::ErrorInfo& error) {
+  drive_ui::ReportDeviceError(this, error);
+}
