@@ -263,8 +263,10 @@ std::variant<settings::SettingsStart, int> StartAsSettings(
   std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
   const Drive& drive = std::get<Drive>(found);
-  settings::SettingsStart start = settings::StartSettingsOn(
-      {.outcome = orsel::DiscoveryOutcome::kFound, .handle = drive.link.Handle(), .status = drive.status});
+  settings::SettingsStart start = settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
+                                                             .handle = drive.link.Handle(),
+                                                             .status = drive.status,
+                                                             .error = {}});
   for (const orsel::Notice& notice : start.notices) console.Message(notice.text);
   switch (start.reach) {
     case settings::StartReach::kOpen:

@@ -20,7 +20,7 @@ namespace {
 constexpr off_t kMaxStateFileSize = 64;
 
 bool KeyPresent(orsel::LockState state) {
-  return state != orsel::LockState::kNoAuthentication && state != orsel::LockState::kDriveLost;
+  return state != orsel::LockState::kUnsecured && state != orsel::LockState::kLost;
 }
 
 // Makes each folder of `path` up to its last '/' that does not exist yet.

@@ -85,6 +85,9 @@ class HeldMessages : public Console {
   void Data(std::string_view text) override { console_.Data(text); }
   bool PasswordsInteractive() const override { return false; }
   SecretLine ReadPassword(const char*, orsel::SecretText&) override { return SecretLine::kEnd; }
+  SecretLine AskPassword(const char*, std::optional<uint32_t>, orsel::SecretText&) override {
+    return SecretLine::kEnd;
+  }
   std::optional<bool> Confirm(std::string_view) override { return std::nullopt; }
   std::time_t Now() const override { return console_.Now(); }
   void Pause(std::chrono::milliseconds duration) override { console_.Pause(duration); }

@@ -124,8 +124,8 @@ std::string LockStateText(orsel::LockState state) {
 
 const char* LockStateName(orsel::LockState state) {
   switch (state) {
-    case orsel::LockState::kNoAuthentication:
-    case orsel::LockState::kNoAuthenticationAlt:
+    case orsel::LockState::kUnsecured:
+    case orsel::LockState::kKeyPending:
       return "open";
     case orsel::LockState::kLevel2Locked:
       return "level2-locked";
@@ -133,8 +133,11 @@ const char* LockStateName(orsel::LockState state) {
       return "locked";
     case orsel::LockState::kUnlocked:
       return "unlocked";
-    case orsel::LockState::kDriveLost:
+    case orsel::LockState::kLost:
       return "lost";
+    case orsel::LockState::kOtherLocked6:
+    case orsel::LockState::kOtherLocked7:
+      break;
   }
   return "unknown";
 }

@@ -188,11 +188,11 @@ class RemindTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         [shown] = desk.notifications()
         self.assertEqual(shown["summary"], "The Orsel drive will soon erase its key")
-        self.assertIn("Time left: 2 d 0 min\n", shown["body"])
+        self.assertIn("Time left: 2\u00a0d 0\u00a0min\n", shown["body"])
         self.assertEqual(shown["actions"], ["unlock", "Unlock now"])
         for text in (shown["body"], done.stderr):
             self.assertIsNone(JAPANESE.search(text), text)
-        self.assertIn("2 d 0 min", done.stderr)
+        self.assertIn("2\u00a0d 0\u00a0min", done.stderr)
 
     def test_does_not_nag(self):
         now = int(time.time())

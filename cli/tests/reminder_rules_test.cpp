@@ -51,11 +51,11 @@ TEST(ReminderFor, DueOnlyWithTheErasureOnAKeyHeldAndTheDeadlineWithinTheLead) {
        ReminderDue{kDay, Urgency::kCritical}},
       {"a minute left", LockState::kLevel2Locked, Time(3 * kDay, 3 * kDay - 60), kHour,
        ReminderDue{60, Urgency::kCritical}},
-      {"key set, not yet in force", LockState::kNoAuthenticationAlt, Time(kDay, 0), kDay,
+      {"key set, not yet in force", LockState::kKeyPending, Time(kDay, 0), kDay,
        ReminderDue{kDay, Urgency::kCritical}},
       {"erasure off", LockState::kLocked, Time(0, 5 * kDay), 9999 * kDay, std::nullopt},
-      {"no key", LockState::kNoAuthentication, Time(3 * kDay, kDay), 3 * kDay, std::nullopt},
-      {"key lost", LockState::kDriveLost, Time(3 * kDay, kDay), 3 * kDay, std::nullopt},
+      {"no key", LockState::kUnsecured, Time(3 * kDay, kDay), 3 * kDay, std::nullopt},
+      {"key lost", LockState::kLost, Time(3 * kDay, kDay), 3 * kDay, std::nullopt},
       {"period run out", LockState::kLocked, Time(3 * kDay, 4 * kDay, true), 3 * kDay, std::nullopt},
   };
   for (const Case& c : cases) {
