@@ -9,7 +9,18 @@ namespace cli {
 
 namespace {
 
-enum class Option { kJson, kYes, kPasswordFd, kLimit, kEraseAfter, kBefore, kDrive, kAskPassword, kTries, kTimeout };
+enum class Option {
+  kJson,
+  kYes,
+  kPasswordFd,
+  kLimit,
+  kEraseAfter,
+  kBefore,
+  kDrive,
+  kAskPassword,
+  kTries,
+  kTimeout
+};
 
 struct KnownOption {
   std::string_view name;
