@@ -11,6 +11,7 @@
 
 #include "auth/rules/remaining_time.h"
 #include "cli/texts.h"
+#include "device/whole_buffer.h"
 
 namespace cli {
 
@@ -77,8 +78,8 @@ std::optional<std::time_t> ReadReminderState(const std::string& path) {
   std::string text;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStateFileSize) {
     char buffer[kMaxStateFileSize + 1];
-    const ssize_t length = read(fd, buffer, sizeof buffer);
-    if (length > 0 && length <= kMaxStateFileSize) text.assign(buffer, static_cast<std::size_t>(length));
+    const orsel::Transferred got = orsel::ReadFull(fd, buffer, sizeof buffer);
+    if (got.error == 0 && got.bytes <= kMaxStateFileSize) text.assign(buffer, got.bytes);
   }
   close(fd);
   return ParseReminderState(text);
@@ -90,7 +91,7 @@ bool WriteReminderState(const std::string& path, std::time_t reminded) {
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   const std::string text = ReminderStateText(reminded);
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool written = orsel::WriteFull(fd, text).error == 0;
   if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;

@@ -22,6 +22,8 @@ volatile sig_atomic_t continuedAfterStop = 0;
 
 enum class ByteRead { kByte, kEnd, kStopped };
 
+// Its own loop, not ReadFull: a continue after Ctrl+Z interrupts the read,
+// and the prompt must be shown again rather than the read resumed.
 ByteRead ReadByte(int fd, unsigned char& byte) {
   for (;;) {
     if (continuedAfterStop != 0) {
