@@ -18,10 +18,10 @@
 #include "settings/rules/area_list.h"
 #include "settings/rules/clock_setting.h"
 #include "settings/rules/erase_period_form.h"
-#include "settings/rules/instance_lock.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
 #include "settings/rules/settings_form.h"
+#include "single_copy/instance_lock.h"
 
 namespace cli {
 
@@ -186,9 +186,9 @@ struct SettingsStart {
 };
 
 std::variant<SettingsStart, int> StartAsSettings(Console& console,
-                                                 std::optional<settings::InstanceLock>& instanceLock) {
-  instanceLock.emplace(settings::DriveFolderLockKey());
-  if (instanceLock->State() == settings::InstanceLockState::kAnotherCopyRuns) {
+                                                 std::optional<single_copy::InstanceLock>& instanceLock) {
+  instanceLock.emplace(single_copy::DriveFolderLockKey());
+  if (instanceLock->State() == single_copy::InstanceLockState::kAnotherCopyRuns) {
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
   }
@@ -329,7 +329,7 @@ int Reset(const Request& request, Console& console, SettingsStart& start) {
 }
 
 int AsSettings(const Request& request, Console& console) {
-  std::optional<settings::InstanceLock> instanceLock;
+  std::optional<single_copy::InstanceLock> instanceLock;
   std::variant<SettingsStart, int> started = StartAsSettings(console, instanceLock);
   if (const int* failed = std::get_if<int>(&started)) return *failed;
   SettingsStart& start = std::get<SettingsStart>(started);

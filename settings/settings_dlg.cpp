@@ -73,8 +73,8 @@ void CSettingsDlg::OnInitDialog() {
 bool CSettingsDlg::AnotherCopyRuns() {
   // Only another copy holding the lock matters; a lock that cannot be made
   // does not keep the program from the drive, and is not reported.
-  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
-  return instanceLock_->State() == InstanceLockState::kAnotherCopyRuns;
+  instanceLock_.emplace(environment_.instanceLock.value_or(single_copy::DriveFolderLockKey()));
+  return instanceLock_->State() == single_copy::InstanceLockState::kAnotherCopyRuns;
 }
 
 bool CSettingsDlg::DiscoverDrive() {
