@@ -19,11 +19,11 @@
 #include "settings/rules/area_list.h"
 #include "settings/rules/clock_setting.h"
 #include "settings/rules/erase_period_form.h"
-#include "settings/rules/instance_lock.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
 #include "settings/rules/settings_form.h"
 #include "settings/rules/settings_start.h"
+#include "single_copy/instance_lock.h"
 
 namespace cli {
 
@@ -252,9 +252,9 @@ int Remind(const Request& request, Console& console) {
 // The start-up of Settings, its notices printed. A command that needs what
 // start-up could not read (a half-initialised drive) decides from its reach.
 std::variant<settings::SettingsStart, int> StartAsSettings(
-    const Request& request, Console& console, std::optional<settings::InstanceLock>& instanceLock) {
-  instanceLock.emplace(settings::DriveFolderLockKey());
-  if (instanceLock->State() == settings::InstanceLockState::kAnotherCopyRuns) {
+    const Request& request, Console& console, std::optional<single_copy::InstanceLock>& instanceLock) {
+  instanceLock.emplace(single_copy::DriveFolderLockKey());
+  if (instanceLock->State() == single_copy::InstanceLockState::kAnotherCopyRuns) {
     // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
@@ -404,7 +404,7 @@ int Reset(const Request& request, Console& console, settings::SettingsStart& sta
 }
 
 int AsSettings(const Request& request, Console& console) {
-  std::optional<settings::InstanceLock> instanceLock;
+  std::optional<single_copy::InstanceLock> instanceLock;
   std::variant<settings::SettingsStart, int> started = StartAsSettings(request, console, instanceLock);
   if (const int* failed = std::get_if<int>(&started)) return *failed;
   settings::SettingsStart& start = std::get<settings::SettingsStart>(started);

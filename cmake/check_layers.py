@@ -23,6 +23,10 @@ CASES = [
     ("wx in device/", "device/area_table.cpp", ["device/area_table.h", "<wx/string.h>"], "wx/string.h"),
     ("wx in settings rules", "settings/rules/settings_form.cpp",
      ["settings/rules/settings_form.h", "<wx/string.h>"], "wx/string.h"),
+    ("wx in the single-copy lock", "single_copy/instance_lock.cpp",
+     ["single_copy/instance_lock.h", "<wx/string.h>"], "wx/string.h"),
+    ("device/ from the single-copy lock", "single_copy/instance_lock.cpp", ["device/area_table.h"],
+     "device/area_table.h"),
     ("wx in auth rules", "auth/rules/remaining_time.cpp", ["auth/rules/remaining_time.h", "<wx/string.h>"],
      "wx/string.h"),
     ("ui from device/", "device/area_table.cpp", ["device/area_table.h", "ui/utf16.h"], "ui/utf16.h"),
@@ -36,6 +40,7 @@ CASES = [
     ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
     ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
      ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),
+    ("the single-copy lock in orsel", "cli/commands.cpp", ["single_copy/instance_lock.h"], None),
     ("rules in the settings dialogs", "settings/settings_dialog.cpp",
      ["settings/rules/settings_form.h", "settings/settings_dialog.h"], None),
 ]

@@ -42,8 +42,9 @@ void SettingsDialog::OnInitDialog() {
   SetIcon(applicationIcon_);
   // Only another copy holding the lock matters; a lock that cannot be made
   // does not keep the program from the drive, and is not reported.
-  instanceLock_.emplace(environment_.instanceLock.value_or(DriveFolderLockKey()));
-  SettingsStart start = StartSettings(instanceLock_->State() == InstanceLockState::kAnotherCopyRuns);
+  instanceLock_.emplace(environment_.instanceLock.value_or(single_copy::DriveFolderLockKey()));
+  SettingsStart start =
+      StartSettings(instanceLock_->State() == single_copy::InstanceLockState::kAnotherCopyRuns);
   for (const orsel::Notice& notice : start.notices)
     ShowMessage(FromUtf8(notice.text), ui::MessageButtons::kOk, drive_ui::IconOf(notice.kind));
   if (start.Ends()) {

@@ -15,16 +15,16 @@
 #include "device/device_status.h"
 #include "device/sequence_outcome.h"
 #include "drive_ui/drive_clock.h"
-#include "settings/rules/instance_lock.h"
 #include "settings/rules/settings_form.h"
 #include "settings/settings_resources.h"
+#include "single_copy/instance_lock.h"
 #include "ui/template_dialog.h"
 
 // What the dialog takes from its surroundings; tests put their own in.
 struct SettingsDialogEnvironment {
   // The lock that keeps a second copy away from the drive; empty: the one of
   // the drive folder this process works on.
-  std::optional<settings::InstanceLockKey> instanceLock;
+  std::optional<single_copy::InstanceLockKey> instanceLock;
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 
@@ -83,7 +83,7 @@ class SettingsDialog : public ui::TemplateDialog {
   settings::SettingsForm form_;
   wxIcon applicationIcon_;
   SettingsDialogEnvironment environment_;
-  std::optional<settings::InstanceLock> instanceLock_;
+  std::optional<single_copy::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program from the user's.
   bool settingPeriodText_ = false;

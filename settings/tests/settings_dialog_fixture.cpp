@@ -88,7 +88,7 @@ SettingsDialogEnvironment SettingsDialogTest::Environment() {
   // desktop, another test binary, or a dialog of an earlier test that waits
   // for its idle time to go, is left alone.
   static int dialogs = 0;
-  environment.instanceLock = InstanceLockKey{
+  environment.instanceLock = single_copy::InstanceLockKey{
       "orsel-settings-test/" + std::to_string(getpid()) + "/" + std::to_string(++dialogs), {getuid()}};
   environment.now = [this] { return now_; };
   return environment;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "settings/rules/testing/lock_holder_process.h"
 #include "settings/tests/settings_dialog_fixture.h"
+#include "single_copy/testing/lock_holder_process.h"
 #include "ui/report_list.h"
 
 namespace settings::testing {
@@ -20,6 +20,7 @@ using orsel::fake::Fail;
 using orsel::fake::Op;
 using orsel::fake::Queue;
 using orsel::fake::Returns;
+using single_copy::testing::LockHolderProcess;
 using ::testing::ElementsAre;
 using ui::testing::StateOf;
 

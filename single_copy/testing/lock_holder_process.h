@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace settings::testing {
+namespace single_copy::testing {
 
 class LockHolderProcess {
  public:
@@ -34,4 +34,4 @@ class LockHolderProcess {
   std::string state_;
 };
 
-}  // namespace settings::testing
+}  // namespace single_copy::testing

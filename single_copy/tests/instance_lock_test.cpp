@@ -1,7 +1,7 @@
 // The single-copy lock of Settings between real processes: which copies keep
 // each other away (those on one drive folder, whoever started them), that
 // the lock goes with its process, and that it leaves nothing in a home.
-#include "settings/rules/instance_lock.h"
+#include "single_copy/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/rules/testing/lock_holder_process.h"
+#include "single_copy/testing/lock_holder_process.h"
 
-namespace settings::testing {
+namespace single_copy::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +193,4 @@ TEST_F(InstanceLockTest, RootForAUserReachesOnlyWhatTheUserReaches) {
 }
 
 }  // namespace
-}  // namespace settings::testing
+}  // namespace single_copy::testing

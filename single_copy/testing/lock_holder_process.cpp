@@ -1,4 +1,4 @@
-#include "settings/rules/testing/lock_holder_process.h"
+#include "single_copy/testing/lock_holder_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace settings::testing {
+namespace single_copy::testing {
 
 LockHolderProcess::LockHolderProcess(const std::vector<std::string>& environment,
                                      std::optional<uid_t> asUser) {
@@ -70,4 +70,4 @@ void LockHolderProcess::Kill() {
   Stop();
 }
 
-}  // namespace settings::testing
+}  // namespace single_copy::testing

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace settings {
+namespace single_copy {
 
 struct InstanceLockKey {
   std::string name;                   // abstract socket name, without the leading NUL
@@ -55,4 +55,4 @@ class InstanceLock {
   InstanceLockState state_ = InstanceLockState::kNotHeld;
 };
 
-}  // namespace settings
+}  // namespace single_copy

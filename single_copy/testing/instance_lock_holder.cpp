@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/rules/instance_lock.h"
+#include "single_copy/instance_lock.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ bool BecomeUser(const char* text) {
          setresuid(account->pw_uid, account->pw_uid, account->pw_uid) == 0;
 }
 
-const char* StateName(settings::InstanceLockState state) {
+const char* StateName(single_copy::InstanceLockState state) {
   switch (state) {
-    case settings::InstanceLockState::kHeld:
+    case single_copy::InstanceLockState::kHeld:
       return "held";
-    case settings::InstanceLockState::kAnotherCopyRuns:
+    case single_copy::InstanceLockState::kAnotherCopyRuns:
       return "another copy";
-    case settings::InstanceLockState::kNotHeld:
+    case single_copy::InstanceLockState::kNotHeld:
       break;
   }
   return "not held";
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--as-user UID]\n", argv[0]);
     return 2;
   }
-  settings::InstanceLock lock(settings::DriveFolderLockKey());
+  single_copy::InstanceLock lock(single_copy::DriveFolderLockKey());
   std::printf("%s\n", StateName(lock.State()));
   std::fflush(stdout);
   char ignored;

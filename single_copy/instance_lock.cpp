@@ -1,4 +1,4 @@
-#include "settings/rules/instance_lock.h"
+#include "single_copy/instance_lock.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -23,7 +23,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace settings {
+namespace single_copy {
 namespace {
 
 constexpr const char* kNamePrefix = "orsel-settings/";
@@ -307,4 +307,4 @@ InstanceLock::~InstanceLock() {
   if (socket_ >= 0) close(socket_);
 }
 
-}  // namespace settings
+}  // namespace single_copy
