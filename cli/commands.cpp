@@ -245,8 +245,10 @@ int Remind(const Request& request, Console& console) {
   const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
   if (!time) return kExitRefused;
   SessionDesktop desktop(kNotificationWait);
-  return RemindAbout(drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
-                     ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  return RemindAbout(
+      drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
+      ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
 }
 
 // The start-up of Settings, its notices printed. A command that needs what

@@ -147,6 +147,7 @@ int RemindAbout(orsel::LockState lockState, const orsel::TimeStatus& time, const
   WriteReminderState(statePath, now);
   if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
   if (const int failed = desktop.Start("orsel-auth"); failed != 0) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
     console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
     return kExitRefused;
   }

@@ -104,7 +104,9 @@ void RestoreAndRaise(int signal) {
   const int fd = echoOffFd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &savedTerminal);
   echoOffFd = -1;
+  // NOLINTNEXTLINE(cert-err33-c): in a signal handler on the way out; a failure has no one to tell
   ::signal(signal, SIG_DFL);
+  // NOLINTNEXTLINE(cert-err33-c): as above
   raise(signal);
 }
 

@@ -40,12 +40,14 @@ std::string Line(const char* label, const std::string& value) {
 std::string ErasePeriodText(uint32_t seconds) {
   const std::optional<settings::ShownPeriod> shown = settings::ShowDrivePeriod(seconds);
   if (!shown) return Translate(texts::kEraseOff);
-  char text[64];
-  std::snprintf(text, sizeof text,
-                (shown->unit == settings::EraseUnit::kDays ? orsel::TrPlural("%d 日", "%d 日", shown->value)
-                                                           : orsel::TrPlural("%d 分", "%d 分", shown->value))
-                    .c_str(),
-                shown->value);
+  // The format comes from the catalogue, so its length is not ours to bound.
+  const std::string format = shown->unit == settings::EraseUnit::kDays
+                                 ? orsel::TrPlural("%d 日", "%d 日", shown->value)
+                                 : orsel::TrPlural("%d 分", "%d 分", shown->value);
+  const int length = std::snprintf(nullptr, 0, format.c_str(), shown->value);
+  if (length < 0) return format;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), shown->value) != length) return format;
   return text;
 }
 
@@ -80,6 +82,7 @@ std::string JsonString(std::string_view text) {
       quoted += c;
     } else if (byte < 0x20) {
       char escaped[8];
+      // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
       quoted += escaped;
     } else {
@@ -99,6 +102,7 @@ std::string AreaTypeWord(uint8_t type) {
       break;
   }
   char text[8];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(text, sizeof text, "0x%02x", unsigned{type});
   return text;
 }

@@ -83,11 +83,12 @@ void AreaTable::WritePlannedLayout() {
   SetEntry(0, PlannedEntry(AreaEntry::kNormalArea, 0x41, 0, half));
   SetEntry(1, PlannedEntry(AreaEntry::kProtectedArea, 0xC1, half, half));
   SetEntryCount(2);
-  SetDataLength(kHeaderLengthCounted + 2 * AreaEntry::kSize);
+  SetDataLength(kHeaderLengthCounted + std::size_t{2} * AreaEntry::kSize);
 }
 
 std::span<const uint8_t> AreaTable::PlannedEntriesBytes() const {
-  const std::size_t length = std::min<std::size_t>(EntryCount() * AreaEntry::kSize, kSize - kEntriesOffset);
+  const std::size_t length =
+      std::min<std::size_t>(std::size_t{EntryCount()} * AreaEntry::kSize, kSize - kEntriesOffset);
   return std::span<const uint8_t>(bytes_).subspan(kEntriesOffset, length);
 }
 

@@ -87,6 +87,7 @@ DeviceClockText FormatDeviceClock(const TimeStatus& status, std::time_t now) {
   std::tm local{};
   if (localtime_r(&shown, &local) == nullptr) return Failed(ClockFailure::kTimeOutOfRange);
   char text[64];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", unsigned(local.tm_year + 1900),
                 unsigned(local.tm_mon + 1), unsigned(local.tm_mday), unsigned(local.tm_hour),
                 unsigned(local.tm_min), unsigned(local.tm_sec));

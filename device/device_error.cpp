@@ -15,8 +15,10 @@ ErrorInfo ReadErrorInfo(ORSEL_HANDLE handle) {
 std::string DeviceErrorText(const ErrorInfo& error) {
   char detail[32];
   if (error.ErrorCode() != 0) {
+    // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
     std::snprintf(detail, sizeof detail, "ERROR: %u", error.ErrorCode());
   } else {
+    // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
     std::snprintf(detail, sizeof detail, "SENSE: %02X-%02X-%02X", unsigned{error.SenseKey()},
                   unsigned{error.Asc()}, unsigned{error.Ascq()});
   }

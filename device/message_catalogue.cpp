@@ -259,9 +259,9 @@ std::optional<MessageCatalogue> MessageCatalogue::Parse(std::string_view bytes) 
   std::string_view header;
   for (uint32_t i = 0; i < count; ++i) {
     const std::optional<std::string_view> source =
-        TableString(bytes, std::size_t{sources} + 8 * i, bigEndian);
+        TableString(bytes, std::size_t{sources} + 8 * std::size_t{i}, bigEndian);
     const std::optional<std::string_view> translation =
-        TableString(bytes, std::size_t{translations} + 8 * i, bigEndian);
+        TableString(bytes, std::size_t{translations} + 8 * std::size_t{i}, bigEndian);
     if (!source || !translation) return std::nullopt;
     if (source->empty()) {
       header = *translation;

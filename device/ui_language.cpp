@@ -8,6 +8,7 @@ namespace orsel {
 namespace {
 
 std::optional<std::string_view> Variable(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read at start-up, before any thread, never changed
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string_view(value);

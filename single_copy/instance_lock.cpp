@@ -45,7 +45,9 @@ std::optional<uid_t> ParseUid(const char* text) {
 // as the library does.
 std::optional<uid_t> UserActedFor() {
   if (geteuid() != 0) return std::nullopt;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read at start-up, before any thread, never changed
   std::optional<uid_t> uid = ParseUid(std::getenv("PKEXEC_UID"));
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   if (!uid) uid = ParseUid(std::getenv("SUDO_UID"));
   if (!uid || *uid == 0) return std::nullopt;
   return uid;
@@ -63,6 +65,7 @@ std::optional<std::string> AccountHome(uid_t uid) {
 }
 
 std::optional<std::string> AbsoluteVariable(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   const char* value = std::getenv(name);
   if (value == nullptr || value[0] != '/') return std::nullopt;
   return std::string(value);
@@ -71,6 +74,7 @@ std::optional<std::string> AbsoluteVariable(const char* name) {
 // The drive folder as the library resolves it; empty for a user without an
 // account, whose drives the library refuses anyway.
 std::filesystem::path DriveFolder(std::optional<uid_t> actedFor) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   if (const char* dir = std::getenv("ORSEL_VDRIVE_DIR"); dir != nullptr && *dir != '\0') return dir;
   const std::filesystem::path drives = std::filesystem::path("orsel") / "vdrives";
   if (actedFor) {

@@ -12,9 +12,13 @@ constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kSecondsPerHour = 3600;
 constexpr uint32_t kSecondsPerMinute = 60;
 
+// The format comes from the catalogue, so its length is not ours to bound.
 std::string Piece(const std::string& format, uint32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format.c_str(), static_cast<int>(value));
+  const int length = std::snprintf(nullptr, 0, format.c_str(), static_cast<int>(value));
+  if (length < 0) return format;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), static_cast<int>(value)) != length)
+    return format;
   return text;
 }
 }  // namespace

@@ -32,7 +32,8 @@ std::optional<int64_t> SecondsSinceEpoch(const CivilTime& t) {
       t.second < 0 || t.second > 59) {
     return std::nullopt;
   }
-  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
+  return DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + int64_t{t.hour} * 3600 +
+         int64_t{t.minute} * 60 + t.second;
 }
 
 CivilTime CivilTimeAt(int64_t seconds) {

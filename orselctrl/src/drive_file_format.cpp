@@ -18,7 +18,7 @@ constexpr std::array<uint8_t, 8> kMagic = {'O', 'R', 'S', 'E', 'L', 'V', 'D', 'R
 constexpr uint16_t kFirstVersion = 1;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kChecksumSize = crypto_generichash_BYTES;  // 32
-constexpr std::size_t kMaxPayload = 64 * 1024;
+constexpr std::size_t kMaxPayload = std::size_t{64} * 1024;
 // Times in the file stay within about 35,000 years of 1970.
 constexpr int64_t kMaxAbsSeconds = int64_t{1} << 40;
 
@@ -29,7 +29,7 @@ enum FlagBits : uint8_t {
   kClockValidBit = 0x08,
 };
 
-const DriveError kCorrupt = DriveError::Errno(EBADMSG);
+constexpr DriveError kCorrupt = DriveError::Errno(EBADMSG);
 
 std::array<uint8_t, kChecksumSize> Checksum(std::span<const uint8_t> bytes) {
   std::array<uint8_t, kChecksumSize> sum{};

@@ -15,6 +15,7 @@ constexpr int64_t kLatestNow = 253'402'300'799;
 }  // namespace
 
 int64_t TestBuildNow() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): test builds only, whose programs never change their environment
   if (const char* fixed = std::getenv(kNowVariable); fixed != nullptr && *fixed != '\0') {
     int64_t value = 0;
     const char* end = fixed + std::strlen(fixed);

@@ -11,6 +11,7 @@ namespace {
 
 std::string Hex2(uint8_t value) {
   char text[3];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(text, sizeof text, "%02X", value);
   return text;
 }
@@ -27,6 +28,7 @@ std::string JsonString(const std::string& text) {
       out += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
       char escaped[8];
+      // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
       out += escaped;
     } else {
@@ -71,6 +73,7 @@ std::string AreaKind(const AreaEntryRecord& area) {
 std::string ClockText(const DriveState& state, int64_t now) {
   const CivilTime t = CivilTimeAt(now + state.clockOffset);
   char text[32];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   return text;

@@ -95,6 +95,7 @@ int Usage(const std::string& message) {
 }
 
 int Failure(const std::string& what, const DriveError& error) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel-vdrive runs one thread
   std::cerr << "orsel-vdrive: " << what << ": " << std::strerror(static_cast<int>(error.errorCode)) << "\n";
   return kExitFailure;
 }

@@ -10,8 +10,11 @@ namespace {
 
 template <class... Values>
 std::string Formatted(const std::string& format, Values... values) {
-  char text[160];
-  std::snprintf(text, sizeof text, format.c_str(), values...);
+  // The format comes from the catalogue, so its length is not ours to bound.
+  const int length = std::snprintf(nullptr, 0, format.c_str(), values...);
+  if (length < 0) return format;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), values...) != length) return format;
   return text;
 }
 
