@@ -1,6 +1,7 @@
 #include "cli/secret_input.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -124,10 +125,11 @@ void StopRestored(int) {
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  // NOLINTNEXTLINE(cert-err33-c): a stop that fails leaves the read to go on, as after a continue
   raise(SIGTSTP);
   // Continued.
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   if (fd >= 0) {
     termios quiet{};

@@ -32,8 +32,8 @@ echo "== faults"
 # are left out.
 run-clang-tidy -quiet -extra-arg=-Wno-everything -p "$build_dir" -j"$(nproc)" \
   -config "$(cat scripts/clang-tidy-faults.yaml)" \
-  -header-filter '/(orselctrl|device|cli|settings/rules|auth/rules)/' \
-  '/(orselctrl/(src|tools)|device|cli|settings/rules|auth/rules)/[^/]+\.cpp$' >"$build_dir/faults.log" 2>&1 || {
+  -header-filter '/(orselctrl|device|single_copy|cli|settings/rules|auth/rules)/' \
+  '/(orselctrl/(src|tools)|device|single_copy|cli|settings/rules|auth/rules)/[^/]+\.cpp$' >"$build_dir/faults.log" 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' "$build_dir/faults.log" | grep -E "(error|warning):" | sort -u
   echo "faults: see $build_dir/faults.log" >&2
   exit 1
