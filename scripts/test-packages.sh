@@ -113,10 +113,12 @@ apt_get install --no-install-recommends "$(deb_of liborselctrl1)" "$(deb_of orse
   { cat "$work/install.log"; fail "apt-get install of the terminal package failed"; }
 [ "$(installed | sort | tr '\n' ' ')" = "liborselctrl1 orsel-tools " ] || fail "installed with it: $(installed)"
 for file in $(dpkg-query -L orsel-tools); do
-  [ -f "$file" ] && [ "$(head -c 4 "$file" | tail -c 3)" = ELF ] || continue
+  [ -f "$file" ] && [ "$(head -c 4 "$file" | tail -c 3 | tr -d '\0')" = ELF ] || continue
   if ldd "$file" | grep -E 'libwx_|libgtk|libgdk|libX11'; then fail "$file loads a toolkit library"; fi
 done
-[ -f /usr/share/doc/orsel-tools/README.md ] || fail "no README in /usr/share/doc/orsel-tools"
+# dh_compress compresses a document over 4 KiB.
+[ -f /usr/share/doc/orsel-tools/README.md ] || [ -f /usr/share/doc/orsel-tools/README.md.gz ] ||
+  fail "no README in /usr/share/doc/orsel-tools"
 [ "$(/usr/bin/orsel --version)" = "orsel $(dpkg-query -W -f='${Version}' orsel-tools)" ] || fail "orsel --version"
 alone=$(mktemp -d)
 ORSEL_VDRIVE_DIR=$alone /usr/bin/orsel-vdrive create server >/dev/null
