@@ -75,7 +75,12 @@ struct UsageError {
   const char* text = nullptr;  // untranslated
   std::string argument{};      // the argument at fault, when there is one
 
-  bool operator==(const UsageError&) const = default;
+  // By the texts: one literal may stand at several addresses.
+  bool operator==(const UsageError& other) const {
+    return std::string_view(text == nullptr ? "" : text) ==
+               std::string_view(other.text == nullptr ? "" : other.text) &&
+           argument == other.argument;
+  }
 };
 
 // `args` without the program name. --help anywhere wins over every other
