@@ -21,8 +21,19 @@ void CheckAccepted(const cli::Request& request) {
     Expect(request == cli::Request{.command = request.command, .help = true}, "help carries nothing else");
     return;
   }
+  if (request.version) {
+    Expect(request == cli::Request{.version = true}, "--version carries nothing else");
+    return;
+  }
   Expect(request.command != Command::kNone, "a request names a command");
-  Expect(!request.json || request.command == Command::kStatus, "--json only for status");
+  Expect(!request.json || request.command == Command::kStatus || request.command == Command::kList,
+         "--json only for status and list");
+  Expect(!request.drive || request.command != Command::kList, "--drive for every command but list");
+  Expect(!request.askPassword || request.command == Command::kUnlock, "--ask-password only for unlock");
+  Expect(!request.askPassword || !request.passwordFd, "one source of the password");
+  Expect((!request.tries && !request.timeoutSeconds) || request.askPassword,
+         "--tries and --timeout only asking");
+  Expect(!request.before || request.command == Command::kRemind, "--before only for remind");
   Expect(!request.yes || request.command == Command::kReset, "--yes only for reset");
   const bool takesLimit = request.command == Command::kSetup || request.command == Command::kChangePassword;
   Expect(request.retryLimit.has_value() == takesLimit, "a limit exactly where one is needed");
