@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plants each fault of scripts/faults/ alone into a copy of HEAD, runs the
-# fast suite (every test but the system tests) and reports whether a test
-# caught it. Not part of CI: each fault costs a rebuild and a test run.
+# tests the fault names (else the fast suite: every test but the system
+# tests) and reports whether a test caught it. Not part of CI: each fault costs a rebuild and a test run.
 #
 #   scripts/plant-faults.sh [PATCH...]     (default: every scripts/faults/*.patch)
 #
@@ -9,8 +9,9 @@
 # lines before the diff describe it (git apply skips them); lines
 #   Tests: REGEX
 #   Targets: TARGET...
-# among them limit the run to the ctest tests matching REGEX and the build to
-# the targets they need, to save time. When every fault run names its
+# among them limit the run to the ctest tests matching REGEX (system tests
+# included: some promises are only seen through a real terminal or window)
+# and the build to the targets they need. When every fault run names its
 # targets, only those are built at all.
 # The copy is a detached git worktree in $ORSEL_FAULTS_DIR (default
 # build-faults/ here), kept between runs so that only what a fault touches is
@@ -34,8 +35,10 @@ if [ $# -gt 0 ]; then
 else
   patches=("$repo"/scripts/faults/*.patch)
 fi
-for patch in "${patches[@]}"; do
-  [ -f "$patch" ] || { echo "plant-faults.sh: no such patch: $patch" >&2; exit 2; }
+for i in "${!patches[@]}"; do
+  [ -f "${patches[$i]}" ] || { echo "plant-faults.sh: no such patch: ${patches[$i]}" >&2; exit 2; }
+  # git -C would read a relative path in the copy, where HEAD's version of the patch stands.
+  patches[$i]=$(realpath "${patches[$i]}")
 done
 
 mkdir -p "$work"
@@ -80,6 +83,7 @@ for patch in "${patches[@]}"; do
   log=$work/$name.log
   regex=$(header "$patch" Tests)
   targets=$(header "$patch" Targets)
+  if [ -n "$regex" ]; then selection=(-R "$regex"); else selection=(-LE e2e); fi
   if ! git -C "$tree" apply "$patch" 2>"$log"; then
     echo "$name: does-not-apply"
     broken+=("$name")
@@ -90,7 +94,7 @@ for patch in "${patches[@]}"; do
   if ! cmake --build "$build" -j"$jobs" "${build_args[@]}" >>"$log" 2>&1; then
     echo "$name: does-not-build (see $log)"
     broken+=("$name")
-  elif ctest --test-dir "$build" -LE e2e ${regex:+-R "$regex"} -j"$jobs" --timeout 600 >>"$log" 2>&1; then
+  elif ctest --test-dir "$build" "${selection[@]}" --no-tests=error -j"$jobs" --timeout 600 >>"$log" 2>&1; then
     echo "$name: survived"
     survived+=("$name")
   elif grep -q '(Not Run)' "$log"; then
