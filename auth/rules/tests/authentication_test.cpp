@@ -9,6 +9,7 @@
 
 #include "device/tests/key_bytes.h"
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 
 namespace auth {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "device/tests/key_bytes.h"
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/settings_form.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 #include "settings/rules/lock_state_rules.h"
 
 namespace settings {

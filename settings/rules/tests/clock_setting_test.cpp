@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 
 namespace settings {
 namespace {
