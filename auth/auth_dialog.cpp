@@ -75,5 +75,6 @@ void AuthDialog::OnPasswordEditChange() {
 
 void AuthDialog::OnAuthenticateButton() {
   // A wrong password leaves the dialog as it is for another attempt.
-  drive_ui::ConcludeSequence(*this, auth::Authenticate(Device(), enteredPassword_), wxID_OK);
+  const orsel::SequenceOutcome outcome = auth::Authenticate(Device(), enteredPassword_);
+  drive_ui::ConcludeSequence(*this, outcome, auth::ClosingAfterAuthentication(outcome), wxID_OK);
 }

@@ -33,6 +33,17 @@ CASES = [
     ("dialogs from device/", "device/area_table.cpp", ["settings/settings_dialog.h"], "settings/settings_dialog.h"),
     ("ui from settings rules", "settings/rules/settings_form.cpp", ["ui/utf16.h"], "ui/utf16.h"),
     ("dialogs from auth rules", "auth/rules/remaining_time.cpp", ["auth/auth_dialog.h"], "auth/auth_dialog.h"),
+    ("wx in drive_ui rules", "drive_ui/rules/tests/headers_alone.cpp",
+     ["drive_ui/rules/closing.h", "<wx/string.h>"], "wx/string.h"),
+    ("ui from drive_ui rules", "drive_ui/rules/tests/headers_alone.cpp", ["ui/utf16.h"], "ui/utf16.h"),
+    ("drive_ui's boxes from its rules", "drive_ui/rules/tests/headers_alone.cpp", ["drive_ui/outcome_box.h"],
+     "drive_ui/outcome_box.h"),
+    ("program rules from drive_ui rules", "drive_ui/rules/tests/headers_alone.cpp",
+     ["settings/rules/apply_settings.h"], "settings/rules/apply_settings.h"),
+    ("drive_ui rules from device/", "device/area_table.cpp", ["drive_ui/rules/closing.h"],
+     "drive_ui/rules/closing.h"),
+    ("drive_ui's boxes from settings rules", "settings/rules/apply_settings.cpp", ["drive_ui/outcome_box.h"],
+     "drive_ui/outcome_box.h"),
     ("drive from ui/", "ui/utf16.cpp", ["ui/utf16.h", "device/area_table.h"], "device/area_table.h"),
     ("the scripted library's device records", "orselctrl/testing/fake_orselctrl.cpp",
      ["orselctrl/testing/fake_orselctrl.h", "device/error_info.h"], "device/error_info.h"),
@@ -43,6 +54,10 @@ CASES = [
     ("the single-copy lock in orsel", "cli/commands.cpp", ["single_copy/instance_lock.h"], None),
     ("rules in the settings dialogs", "settings/settings_dialog.cpp",
      ["settings/rules/settings_form.h", "settings/settings_dialog.h"], None),
+    ("device/ in drive_ui rules", "drive_ui/rules/tests/headers_alone.cpp",
+     ["device/sequence_outcome.h", "drive_ui/rules/closing.h"], None),
+    ("drive_ui rules in settings rules", "settings/rules/apply_settings.cpp", ["drive_ui/rules/closing.h"], None),
+    ("drive_ui rules in auth rules", "auth/rules/authentication.cpp", ["drive_ui/rules/closing.h"], None),
 ]
 
 

@@ -4,8 +4,8 @@
 
 namespace orsel {
 
-SequenceOutcome Completed(Closing closing, std::optional<Notice> notice) {
-  return {.ending = Ending::kDone, .notice = std::move(notice), .closing = closing};
+SequenceOutcome Completed(std::optional<Notice> notice) {
+  return {.ending = Ending::kDone, .notice = std::move(notice)};
 }
 
 SequenceOutcome Declined() {
@@ -16,16 +16,15 @@ SequenceOutcome Unanswered() {
   return {.ending = Ending::kUnanswered};
 }
 
-SequenceOutcome Refused(std::optional<Notice> notice, Closing closing) {
-  return {.ending = Ending::kRefused, .notice = std::move(notice), .closing = closing};
+SequenceOutcome Refused(std::optional<Notice> notice) {
+  return {.ending = Ending::kRefused, .notice = std::move(notice)};
 }
 
-SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, Closing closing) {
+SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown) {
   return {.ending = Ending::kFailed,
           .failedCall = call,
           .error = error,
-          .notice = Notice{DeviceErrorText(shown), NoticeKind::kError},
-          .closing = closing};
+          .notice = Notice{DeviceErrorText(shown), NoticeKind::kError}};
 }
 
 }  // namespace orsel

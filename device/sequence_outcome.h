@@ -1,10 +1,10 @@
 // How a drive sequence (setting up, changing, resetting, setting the clock,
 // authenticating) ends, as a value: which call failed and with what error
-// record, the text the user is to see with its kind, and whether the
-// program's dialog closes. The sequences make their calls and read their
-// error records themselves, so nothing of a front end ever comes between a
-// failed call and its error record; the dialogs turn an outcome into a
-// message box, a terminal front end into a message and an exit status.
+// record, the text the user is to see with its kind, and the pause before the
+// next attempt. The sequences make their calls and read their error records
+// themselves, so nothing of a front end ever comes between a failed call and
+// its error record; the dialogs turn an outcome into a message box, a
+// terminal front end into a message and an exit status.
 #pragma once
 
 #include <chrono>
@@ -50,9 +50,6 @@ enum class Answer { kYes, kNo, kCannotAsk };
 // A Yes/No question the front end puts to the user before or between steps.
 using AskUser = std::function<Answer(const Notice& question)>;
 
-// Whether the program's dialog ends once the notice is gone.
-enum class Closing { kStaysOpen, kCloses };
-
 enum class Ending {
   kDone,           // every step ran
   kDeclined,       // the user answered No; nothing was called
@@ -70,7 +67,6 @@ struct SequenceOutcome {
   // text may show a record read later, as the sequence's rule says.
   std::optional<ErrorInfo> error{};
   std::optional<Notice> notice{};  // none: nothing is shown
-  Closing closing = Closing::kStaysOpen;
   // How long the next attempt is held back, counted once the notice is gone.
   std::chrono::milliseconds pauseAfterNotice{0};
 
@@ -78,14 +74,14 @@ struct SequenceOutcome {
 };
 
 // The common endings.
-SequenceOutcome Completed(Closing closing, std::optional<Notice> notice = std::nullopt);
+SequenceOutcome Completed(std::optional<Notice> notice = std::nullopt);
 SequenceOutcome Declined();
 SequenceOutcome Unanswered();
-SequenceOutcome Refused(std::optional<Notice> notice, Closing closing);
+SequenceOutcome Refused(std::optional<Notice> notice);
 // `call` failed with `error`; the user is shown `shown` as a device error.
-SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown, Closing closing);
-inline SequenceOutcome Failed(Operation call, const ErrorInfo& error, Closing closing) {
-  return Failed(call, error, error, closing);
+SequenceOutcome Failed(Operation call, const ErrorInfo& error, const ErrorInfo& shown);
+inline SequenceOutcome Failed(Operation call, const ErrorInfo& error) {
+  return Failed(call, error, error);
 }
 
 }  // namespace orsel

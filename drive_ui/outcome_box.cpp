@@ -33,9 +33,10 @@ void ShowOutcome(wxWindow* owner, const orsel::SequenceOutcome& outcome) {
   if (outcome.pauseAfterNotice.count() > 0) ui::BlockingSleep(outcome.pauseAfterNotice);
 }
 
-void ConcludeSequence(ui::TemplateDialog& dialog, const orsel::SequenceOutcome& outcome, int closeResult) {
+void ConcludeSequence(ui::TemplateDialog& dialog, const orsel::SequenceOutcome& outcome, Closing closing,
+                      int closeResult) {
   ShowOutcome(&dialog, outcome);
-  if (outcome.closing == orsel::Closing::kCloses) dialog.EndDialog(closeResult);
+  if (closing == Closing::kCloses) dialog.EndDialog(closeResult);
 }
 
 }  // namespace drive_ui

@@ -7,7 +7,13 @@
 using namespace settings;
 
 void SettingsDialog::OnOkButton() {
-  drive_ui::ConcludeSequence(*this, form_.initialMode ? ApplyInitialSetup() : ApplyChanges(), wxID_OK);
+  if (form_.initialMode) {
+    const orsel::SequenceOutcome outcome = ApplyInitialSetup();
+    drive_ui::ConcludeSequence(*this, outcome, ClosingAfterInitialSetup(outcome), wxID_OK);
+  } else {
+    const orsel::SequenceOutcome outcome = ApplyChanges();
+    drive_ui::ConcludeSequence(*this, outcome, ClosingAfterChanges(outcome), wxID_OK);
+  }
 }
 
 orsel::SequenceOutcome SettingsDialog::ApplyInitialSetup() const {

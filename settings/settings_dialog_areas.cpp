@@ -16,6 +16,7 @@ void SettingsDialog::OnSetAreasButton() {
 }
 
 void SettingsDialog::OnResetAreasButton() {
-  drive_ui::ConcludeSequence(
-      *this, ResetAreas(Device(), form_.deviceHasProtectedArea, drive_ui::AskInBoxes(this)), wxID_OK);
+  const orsel::SequenceOutcome outcome =
+      ResetAreas(Device(), form_.deviceHasProtectedArea, drive_ui::AskInBoxes(this));
+  drive_ui::ConcludeSequence(*this, outcome, ClosingAfterAreaReset(outcome), wxID_OK);
 }

@@ -19,6 +19,6 @@ void SettingsDialog::OnClockTick() {
 
 void SettingsDialog::OnSetClockButton() {
   // After repairing an invalid clock the program ends, cancelled.
-  drive_ui::ConcludeSequence(*this, SetDriveClock(Device(), environment_.now(), form_.clockInvalid),
-                             wxID_CANCEL);
+  const orsel::SequenceOutcome outcome = SetDriveClock(Device(), environment_.now(), form_.clockInvalid);
+  drive_ui::ConcludeSequence(*this, outcome, ClosingAfterClockSetting(outcome), wxID_CANCEL);
 }

@@ -7,6 +7,7 @@
 #include "device/secret_text.h"
 #include "device/sequence_outcome.h"
 #include "device/translation.h"
+#include "drive_ui/rules/closing.h"
 
 namespace auth {
 
@@ -15,11 +16,13 @@ inline constexpr const char* kWrongPasswordText = TR_NOOP("認証に失敗しま
 // Holds the next attempt back after a wrong password.
 inline constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 
-// The password's key goes to the drive. Accepted: closes. A wrong password
-// (either sense key) keeps the dialog open, the next attempt held back once
-// the notice is gone. Any other failure closes after a fresh status read
-// tells a lost drive from a device error, whose text shows the error record
-// read after that status read.
+// The password's key goes to the drive. A wrong password (either sense key)
+// holds the next attempt back once the notice is gone. Any other failure
+// reads the status afresh to tell a lost drive from a device error, whose
+// text shows the error record read after that status read.
 orsel::SequenceOutcome Authenticate(const orsel::DeviceLink& device, const orsel::SecretText& password);
+// A wrong password keeps the dialog open for another try; every other ending
+// closes it.
+drive_ui::Closing ClosingAfterAuthentication(const orsel::SequenceOutcome& outcome);
 
 }  // namespace auth

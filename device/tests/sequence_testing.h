@@ -30,16 +30,14 @@ inline DeviceStatus StatusOf(uint8_t lockByte) {
 }
 
 // A failure whose device error text shows `shown`.
-inline SequenceOutcome FailedWith(Operation call, const ErrorInfo& error, Closing closing,
-                                  const ErrorInfo& shown) {
+inline SequenceOutcome FailedWith(Operation call, const ErrorInfo& error, const ErrorInfo& shown) {
   return SequenceOutcome{.ending = Ending::kFailed,
                          .failedCall = call,
                          .error = error,
-                         .notice = Notice{DeviceErrorText(shown), NoticeKind::kError},
-                         .closing = closing};
+                         .notice = Notice{DeviceErrorText(shown), NoticeKind::kError}};
 }
-inline SequenceOutcome FailedWith(Operation call, const ErrorInfo& error, Closing closing) {
-  return FailedWith(call, error, closing, error);
+inline SequenceOutcome FailedWith(Operation call, const ErrorInfo& error) {
+  return FailedWith(call, error, error);
 }
 
 // The library answering a second error read with a record of its own.
@@ -57,8 +55,8 @@ inline void PrintTo(const SequenceOutcome& o, std::ostream* out) {
   *out << "ending " << static_cast<int>(o.ending) << ", failed call "
        << (o.failedCall ? static_cast<int>(*o.failedCall) : -1) << ", notice '"
        << (o.notice ? o.notice->text : std::string("-")) << "' kind "
-       << (o.notice ? static_cast<int>(o.notice->kind) : -1) << ", closes " << (o.closing == Closing::kCloses)
-       << ", pause " << o.pauseAfterNotice.count() << " ms";
+       << (o.notice ? static_cast<int>(o.notice->kind) : -1) << ", pause " << o.pauseAfterNotice.count()
+       << " ms";
   if (o.error) *out << ", error " << o.error->ErrorCode() << "/" << int{o.error->SenseKey()};
 }
 }  // namespace orsel

@@ -1,5 +1,5 @@
 // The dialogs' side of the drive sequences: questions and notices as boxes,
-// the pause after a notice, and the dialog ending as the outcome says.
+// the pause after a notice, and the dialog ending as its closing says.
 #include "drive_ui/outcome_box.h"
 
 #include <gtest/gtest.h>
@@ -51,29 +51,41 @@ TEST_F(OutcomeBoxTest, NoticeInAnOkBoxThenThePauseThenTheEnding) {
     orsel::SequenceOutcome outcome;
     std::optional<MessageIcon> icon;  // none: no box
     std::optional<int> result;
+    Closing closing;
   };
   const Case cases[] = {
       {.name = "information, closing",
-       .outcome = orsel::Completed(orsel::Closing::kCloses,
-                                   Notice{"認証に成功しました。", NoticeKind::kInformation}),
+       .outcome = orsel::Completed(Notice{"認証に成功しました。", NoticeKind::kInformation}),
        .icon = MessageIcon::kInformation,
-       .result = wxID_OK},
+       .result = wxID_OK,
+       .closing = drive_ui::Closing::kCloses},
       {.name = "warning, closing with the caller's result",
-       .outcome = orsel::Refused(Notice{"Orselがアンロック状態ではありません。", NoticeKind::kWarning},
-                                 orsel::Closing::kCloses),
+       .outcome = orsel::Refused(Notice{"Orselがアンロック状態ではありません。", NoticeKind::kWarning}),
        .icon = MessageIcon::kWarning,
-       .result = wxID_CANCEL},
+       .result = wxID_CANCEL,
+       .closing = drive_ui::Closing::kCloses},
       {.name = "error, staying open, with a pause",
        .outcome = {.ending = orsel::Ending::kWrongPassword,
                    .notice = Notice{"認証に失敗しました。", NoticeKind::kError},
                    .pauseAfterNotice = 1000ms},
        .icon = MessageIcon::kError,
-       .result = std::nullopt},
+       .result = std::nullopt,
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "silent, closing",
-       .outcome = orsel::Completed(orsel::Closing::kCloses),
+       .outcome = orsel::Completed(),
        .icon = std::nullopt,
-       .result = wxID_OK},
-      {.name = "silent, staying", .outcome = orsel::Declined(), .icon = std::nullopt, .result = std::nullopt},
+       .result = wxID_OK,
+       .closing = drive_ui::Closing::kCloses},
+      {.name = "done, yet staying open as the caller says",
+       .outcome = orsel::Completed(),
+       .icon = std::nullopt,
+       .result = std::nullopt,
+       .closing = drive_ui::Closing::kStaysOpen},
+      {.name = "silent, staying",
+       .outcome = orsel::Declined(),
+       .icon = std::nullopt,
+       .result = std::nullopt,
+       .closing = drive_ui::Closing::kStaysOpen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +95,7 @@ TEST_F(OutcomeBoxTest, NoticeInAnOkBoxThenThePauseThenTheEnding) {
     std::unique_ptr<ui::testing::SampleDialog, DestroyDialog> dialog(new ui::testing::SampleDialog());
     dialog->Initialise();
     const int closeResult = c.result.value_or(wxID_OK);
-    ConcludeSequence(*dialog, c.outcome, closeResult);
+    ConcludeSequence(*dialog, c.outcome, c.closing, closeResult);
     if (c.icon) {
       ASSERT_EQ(recorder_.Boxes().size(), 1u);
       EXPECT_EQ(recorder_.Boxes()[0].text, wxString::FromUTF8(c.outcome.notice->text));

@@ -11,6 +11,7 @@
 #include "device/secret_text.h"
 #include "device/sequence_outcome.h"
 #include "device/translation.h"
+#include "drive_ui/rules/closing.h"
 
 namespace settings {
 
@@ -25,9 +26,10 @@ struct InitialSetup {
 
 // Areas, encryption, the password's key with its failure limit, the erase
 // period, no idle lock, then a reconnection whose answer nothing looks at.
-// The first failure stops it, the dialog staying open; run again, it starts
-// over from the areas. Done closes.
+// The first failure stops it; run again, it starts over from the areas.
 orsel::SequenceOutcome ApplyInitialSetup(const orsel::DeviceLink& device, const InitialSetup& setup);
+// Done closes the dialog; a failure leaves it open for another try.
+drive_ui::Closing ClosingAfterInitialSetup(const orsel::SequenceOutcome& outcome);
 
 struct PasswordChange {
   const orsel::SecretText& currentPassword;
@@ -36,12 +38,14 @@ struct PasswordChange {
 };
 
 // Only an unlocked drive is changed. The password first, when one is given;
-// a refused current password keeps the dialog open for its correction. Then
-// the erase period, unless there is none to write (`erasePeriodSeconds`
-// empty: the drive keeps its own). A failed password change stays open too;
-// a refusal, a failed status read or period write and success close.
+// then the erase period, unless there is none to write (`erasePeriodSeconds`
+// empty: the drive keeps its own).
 orsel::SequenceOutcome ApplyChanges(const orsel::DeviceLink& device,
                                     const std::optional<PasswordChange>& passwordChange,
                                     std::optional<uint32_t> erasePeriodSeconds);
+// A refused current password or a failed password change keeps the dialog
+// open for its correction; every other ending closes it (a drive that is not
+// unlocked, a failed status read or period write, success).
+drive_ui::Closing ClosingAfterChanges(const orsel::SequenceOutcome& outcome);
 
 }  // namespace settings

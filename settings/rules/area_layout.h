@@ -8,6 +8,7 @@
 #include "device/device_link.h"
 #include "device/sequence_outcome.h"
 #include "device/translation.h"
+#include "drive_ui/rules/closing.h"
 
 namespace settings {
 
@@ -18,14 +19,16 @@ inline constexpr const char* kResetQuestionText = TR_NOOP("領域設定を初期
 // but Yes plans nothing.
 bool PlanTwoAreas(orsel::AreaTable& table, const orsel::AskUser& ask);
 
-// Asks first; No, or no one to ask, calls nothing. A drive listing a protected area must be
-// unlocked (or need no password, or be lost), or nothing is written and the
-// dialog closes. The periods go off before the first reset attempt (not on a
-// lost drive); a SECURITY ERROR refusal then logs an unlocked drive out and
-// clears the encryption information before a second attempt. A successful
-// reset reconnects the drive and closes the dialog; every failure keeps it
-// open.
+// Asks first; No, or no one to ask, calls nothing. A drive listing a
+// protected area must be unlocked (or need no password, or be lost), or
+// nothing is written. The periods go off before the first reset attempt (not
+// on a lost drive); a SECURITY ERROR refusal then logs an unlocked drive out
+// and clears the encryption information before a second attempt. A
+// successful reset reconnects the drive.
 orsel::SequenceOutcome ResetAreas(const orsel::DeviceLink& device, bool deviceHasProtectedArea,
                                   const orsel::AskUser& ask);
+// A reset, or a drive whose lock state forbids it, closes the dialog; a
+// failure, a No or no one to ask keeps it open.
+drive_ui::Closing ClosingAfterAreaReset(const orsel::SequenceOutcome& outcome);
 
 }  // namespace settings

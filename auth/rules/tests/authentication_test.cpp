@@ -9,6 +9,7 @@
 
 #include "device/tests/key_bytes.h"
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 
 namespace auth {
 namespace {
@@ -31,7 +32,6 @@ SequenceOutcome WrongPassword(const ErrorInfo& error) {
           .failedCall = Operation::kAuthenticate,
           .error = error,
           .notice = Notice{kWrongPasswordText, NoticeKind::kError},
-          .closing = orsel::Closing::kStaysOpen,
           .pauseAfterNotice = std::chrono::milliseconds(1000)};
 }
 
@@ -48,24 +48,27 @@ TEST(AuthenticateTest, Outcomes) {
     std::vector<std::pair<Op, Reply>> script;
     std::vector<std::string> calls;
     SequenceOutcome outcome;
+    drive_ui::Closing closing;
   };
   const std::vector<Case> cases = {
       {.name = "accepted",
        .authentication = Succeed(),
        .script = {},
        .calls = {"Authenticate"},
-       .outcome =
-           orsel::Completed(orsel::Closing::kCloses, Notice{kAuthenticatedText, NoticeKind::kInformation})},
+       .outcome = orsel::Completed(Notice{kAuthenticatedText, NoticeKind::kInformation}),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "wrong password",
        .authentication = Fail(wrong),
        .script = {},
        .calls = {"Authenticate", "GetErrorInfo"},
-       .outcome = WrongPassword(wrong)},
+       .outcome = WrongPassword(wrong),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "wrong password while not ready",
        .authentication = Fail(wrongNotReady),
        .script = {},
        .calls = {"Authenticate", "GetErrorInfo"},
-       .outcome = WrongPassword(wrongNotReady)},
+       .outcome = WrongPassword(wrongNotReady),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "lost drive",
        .authentication = Fail(otherQualifier),
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(0xFD))}},
@@ -73,20 +76,22 @@ TEST(AuthenticateTest, Outcomes) {
        .outcome = {.ending = orsel::Ending::kDriveLost,
                    .failedCall = Operation::kAuthenticate,
                    .error = otherQualifier,
-                   .notice = Notice{orsel::kDriveLostText, NoticeKind::kError},
-                   .closing = orsel::Closing::kCloses}},
+                   .notice = Notice{orsel::kDriveLostText, NoticeKind::kError}},
+       .closing = drive_ui::Closing::kCloses},
       {.name = "an error number is never a wrong password: the record read again is shown",
        .authentication = Fail(wrongWithCode),
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))},
                   {Op::kGetErrorInfo, Succeed()},
                   {Op::kGetErrorInfo, orsel::testing::ErrorReadGiving(readAgain)}},
        .calls = {"Authenticate", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kAuthenticate, wrongWithCode, orsel::Closing::kCloses, readAgain)},
+       .outcome = FailedWith(Operation::kAuthenticate, wrongWithCode, readAgain),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "status read fails: its own error is shown",
        .authentication = Fail(otherQualifier),
        .script = {{Op::kGetDeviceStatus, Fail(ErrorInfo::FromCode(31))}},
        .calls = {"Authenticate", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kGetDeviceStatus, ErrorInfo::FromCode(31), orsel::Closing::kCloses)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, ErrorInfo::FromCode(31)),
+       .closing = drive_ui::Closing::kCloses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +99,10 @@ TEST(AuthenticateTest, Outcomes) {
     orsel::fake::Queue(Op::kAuthenticate, c.authentication);
     for (const auto& [op, reply] : c.script) orsel::fake::Queue(op, reply);
     const orsel::SecretText password(u"Pa55\u3042");
-    EXPECT_EQ(Authenticate(orsel::DeviceLink(orsel::testing::kSequenceHandle), password), c.outcome);
+    const SequenceOutcome outcome =
+        Authenticate(orsel::DeviceLink(orsel::testing::kSequenceHandle), password);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(ClosingAfterAuthentication(outcome), c.closing);
     EXPECT_EQ(Ops(), c.calls);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
     ASSERT_FALSE(orsel::fake::Calls().empty());

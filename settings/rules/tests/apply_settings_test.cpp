@@ -11,6 +11,7 @@
 
 #include "device/tests/key_bytes.h"
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/settings_form.h"
 
@@ -63,7 +64,9 @@ const std::vector<std::string> kInitialSequence = {"SetAreaInfos",   "SetEncrypt
                                                    "SetErasePeriod", "SetIdleLockPeriod", "ReconnectDevice"};
 
 TEST_F(ApplySettingsTest, InitialSetupSendsEverythingThenReconnects) {
-  EXPECT_EQ(Initial(), orsel::Completed(orsel::Closing::kCloses));
+  const SequenceOutcome outcome = Initial();
+  EXPECT_EQ(outcome, orsel::Completed());
+  EXPECT_EQ(ClosingAfterInitialSetup(outcome), drive_ui::Closing::kCloses);
   EXPECT_EQ(Ops(), kInitialSequence);
   const std::vector<orsel::fake::Call>& calls = orsel::fake::Calls();
   EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{7, 40, 0}));
@@ -85,7 +88,9 @@ TEST_F(ApplySettingsTest, InitialSetupStopsAtTheFirstFailureAndStaysOpen) {
     orsel::fake::Reset();
     const ErrorInfo error = ErrorInfo::FromCode(static_cast<uint32_t>(30 + failing));
     Queue(steps[failing].first, Fail(error));
-    EXPECT_EQ(Initial(), FailedWith(steps[failing].second, error, orsel::Closing::kStaysOpen));
+    const SequenceOutcome outcome = Initial();
+    EXPECT_EQ(outcome, FailedWith(steps[failing].second, error));
+    EXPECT_EQ(ClosingAfterInitialSetup(outcome), drive_ui::Closing::kStaysOpen);
     std::vector<std::string> expected(kInitialSequence.begin(),
                                       kInitialSequence.begin() + static_cast<std::ptrdiff_t>(failing) + 1);
     expected.push_back("GetErrorInfo");
@@ -105,6 +110,7 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
     std::vector<std::pair<Op, Reply>> script;
     std::vector<std::string> calls;
     SequenceOutcome outcome;
+    drive_ui::Closing closing;
   };
   const std::vector<Case> cases = {
       {.name = "password and period",
@@ -112,32 +118,36 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
        .period = 300u,
        .script = {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "period only",
        .withPassword = false,
        .period = 0u,
        .script = {},
        .calls = {"GetDeviceStatus", "SetErasePeriod"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "password only, the drive keeping its period",
        .withPassword = true,
        .period = std::nullopt,
        .script = {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "status read fails",
        .withPassword = true,
        .period = 300u,
        .script = {{Op::kGetDeviceStatus, Fail(error31)}},
        .calls = {"GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kGetDeviceStatus, error31, orsel::Closing::kCloses)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, error31),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "not unlocked",
        .withPassword = false,
        .period = 300u,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning},
-                                 orsel::Closing::kCloses)},
+       .outcome = orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "current password refused",
        .withPassword = true,
        .period = 300u,
@@ -146,8 +156,8 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
        .outcome = {.ending = orsel::Ending::kWrongPassword,
                    .failedCall = Operation::kChangeAuthInfoL1,
                    .error = wrongCurrent,
-                   .notice = orsel::Notice{kWrongCurrentPasswordText, orsel::NoticeKind::kWarning},
-                   .closing = orsel::Closing::kStaysOpen}},
+                   .notice = orsel::Notice{kWrongCurrentPasswordText, orsel::NoticeKind::kWarning}},
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal while not ready: the record read again is shown",
        .withPassword = true,
        .period = 300u,
@@ -155,27 +165,31 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
                   {Op::kGetErrorInfo, Succeed()},
                   {Op::kGetErrorInfo, orsel::testing::ErrorReadGiving(readAgain)}},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kChangeAuthInfoL1, notReady, orsel::Closing::kStaysOpen, readAgain)},
+       .outcome = FailedWith(Operation::kChangeAuthInfoL1, notReady, readAgain),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "period write fails after the password change",
        .withPassword = true,
        .period = 300u,
        .script = {{Op::kSetErasePeriod, Fail(error31)}},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kSetErasePeriod, error31, orsel::Closing::kCloses)},
+       .outcome = FailedWith(Operation::kSetErasePeriod, error31),
+       .closing = drive_ui::Closing::kCloses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::Reset();
     orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(4)));
     for (const auto& [op, reply] : c.script) Queue(op, reply);
-    EXPECT_EQ(Change(c.withPassword, c.period), c.outcome);
+    const SequenceOutcome outcome = Change(c.withPassword, c.period);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(ClosingAfterChanges(outcome), c.closing);
     EXPECT_EQ(Ops(), c.calls);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
 }
 
 TEST_F(ApplySettingsTest, ChangeSendsNewKeyCurrentKeyLimitAndPeriod) {
-  EXPECT_EQ(Change(true, 90000u), orsel::Completed(orsel::Closing::kCloses));
+  EXPECT_EQ(Change(true, 90000u), orsel::Completed());
   const std::vector<orsel::fake::Call>& calls = orsel::fake::Calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].args, (std::vector<uint32_t>{7, 36}));
@@ -215,7 +229,7 @@ TEST_F(ApplySettingsTest, TheFormsPasswordsLeaveNoUnitsBehind) {
   form->password.Assign(second);  // chosen again in the change dialog
   EXPECT_FALSE(holds(storage, sizeof storage, first)) << "the replaced password";
   ASSERT_EQ(ApplyChanges(device_, PasswordChange{form->currentPassword, form->password, 3}, std::nullopt),
-            orsel::Completed(orsel::Closing::kCloses));
+            orsel::Completed());
 
   form->~SettingsForm();
   EXPECT_FALSE(holds(storage, sizeof storage, current)) << "the current password";

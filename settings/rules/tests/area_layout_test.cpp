@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 #include "settings/rules/lock_state_rules.h"
 
 namespace settings {
@@ -66,7 +67,9 @@ class ResetAreasTest : public ::testing::Test {
 
 TEST_F(ResetAreasTest, DecliningCallsNothing) {
   Asker asker{.answer = false};
-  EXPECT_EQ(ResetAreas(device_, true, asker.Ask()), orsel::Declined());
+  const SequenceOutcome outcome = ResetAreas(device_, true, asker.Ask());
+  EXPECT_EQ(outcome, orsel::Declined());
+  EXPECT_EQ(ClosingAfterAreaReset(outcome), drive_ui::Closing::kStaysOpen);
   EXPECT_EQ(asker.asked, (std::vector<Notice>{{kResetQuestionText, NoticeKind::kInformation}}));
   EXPECT_TRUE(orsel::fake::Calls().empty());
 }
@@ -83,6 +86,7 @@ TEST_F(ResetAreasTest, Outcomes) {
     std::vector<std::pair<Op, Reply>> script;
     std::vector<std::string> calls;
     SequenceOutcome outcome;
+    drive_ui::Closing closing;
   };
   const std::vector<std::string> periodsOff = {"GetDeviceStatus", "SetErasePeriod", "SetIdleLockPeriod"};
   auto then = [](std::vector<std::string> first, std::vector<std::string> rest) {
@@ -96,49 +100,58 @@ TEST_F(ResetAreasTest, Outcomes) {
        .protectedArea = true,
        .script = {},
        .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "status read fails",
        .protectedArea = true,
        .script = {{Op::kGetDeviceStatus, Fail(error31)}},
        .calls = {"GetDeviceStatus", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kGetDeviceStatus, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "protected area, locked",
        .protectedArea = true,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(Notice{kNotUnlockedText, NoticeKind::kWarning}, orsel::Closing::kCloses)},
+       .outcome = orsel::Refused(Notice{kNotUnlockedText, NoticeKind::kWarning}),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "no protected area, locked: no lock check",
        .protectedArea = false,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "erase period fails",
        .protectedArea = true,
        .script = {{Op::kSetErasePeriod, Fail(error31)}},
        .calls = {"GetDeviceStatus", "SetErasePeriod", "GetErrorInfo"},
-       .outcome = FailedWith(Operation::kSetErasePeriod, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kSetErasePeriod, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "idle-lock period fails",
        .protectedArea = true,
        .script = {{Op::kSetIdleLockPeriod, Fail(error31)}},
        .calls = then(periodsOff, {"GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kSetIdleLockPeriod, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kSetIdleLockPeriod, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "reset fails otherwise",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(error31)}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kResetAreaInfos, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kResetAreaInfos, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, unlocked: the whole fallback",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)}},
        .calls = then(periodsOff, then(fallback, {"ResetAreaInfos", "ReconnectDevice"})),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "refusal, second status read fails",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)},
                   {Op::kGetDeviceStatus, Succeed(StatusOf(4))},
                   {Op::kGetDeviceStatus, Fail(error31)}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kGetDeviceStatus, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kGetDeviceStatus, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, then lock state 0: the refusal read again is shown",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)},
@@ -147,23 +160,27 @@ TEST_F(ResetAreasTest, Outcomes) {
                   {Op::kGetErrorInfo, Succeed()},
                   {Op::kGetErrorInfo, orsel::testing::ErrorReadGiving(readAgain)}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kResetAreaInfos, refusal, orsel::Closing::kStaysOpen, readAgain)},
+       .outcome = FailedWith(Operation::kResetAreaInfos, refusal, readAgain),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, logout fails",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)}, {Op::kLogout, Fail(error31)}},
        .calls =
            then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "Logout", "GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kLogout, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kLogout, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, clearing fails",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)}, {Op::kClearEncryptionInfo, Fail(error31)}},
        .calls = then(periodsOff, then(fallback, {"GetErrorInfo"})),
-       .outcome = FailedWith(Operation::kClearEncryptionInfo, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kClearEncryptionInfo, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, second reset fails",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)}, {Op::kResetAreaInfos, Fail(error31)}},
        .calls = then(periodsOff, then(fallback, {"ResetAreaInfos", "GetErrorInfo"})),
-       .outcome = FailedWith(Operation::kResetAreaInfos, error31, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kResetAreaInfos, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal, then lock state 3: clearing without logout",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)},
@@ -171,7 +188,8 @@ TEST_F(ResetAreasTest, Outcomes) {
                   {Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ClearEncryptionInfo",
                                   "ResetAreaInfos", "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       // Lock states 6 and 7 keep their encryption information.
       {.name = "refusal, then lock state 6: straight to the second reset",
        .protectedArea = true,
@@ -180,7 +198,8 @@ TEST_F(ResetAreasTest, Outcomes) {
                   {Op::kGetDeviceStatus, Succeed(StatusOf(6))}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos",
                                   "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "refusal, then lock state 7: straight to the second reset",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusal)},
@@ -188,22 +207,26 @@ TEST_F(ResetAreasTest, Outcomes) {
                   {Op::kGetDeviceStatus, Succeed(StatusOf(7))}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus", "ResetAreaInfos",
                                   "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "security sense with an error number is no refusal",
        .protectedArea = true,
        .script = {{Op::kResetAreaInfos, Fail(refusalWithCode)}},
        .calls = then(periodsOff, {"ResetAreaInfos", "GetErrorInfo"}),
-       .outcome = FailedWith(Operation::kResetAreaInfos, refusalWithCode, orsel::Closing::kStaysOpen)},
+       .outcome = FailedWith(Operation::kResetAreaInfos, refusalWithCode),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "reconnection failing is not looked at",
        .protectedArea = true,
        .script = {{Op::kReconnectDevice, Fail(error31)}},
        .calls = then(periodsOff, {"ResetAreaInfos", "ReconnectDevice"}),
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "lost drive without protected area: no period calls",
        .protectedArea = false,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(5))}},
        .calls = {"GetDeviceStatus", "ResetAreaInfos", "ReconnectDevice"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "lost drive: no periods, refusal, clearing without logout",
        .protectedArea = true,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(5))},
@@ -211,7 +234,8 @@ TEST_F(ResetAreasTest, Outcomes) {
                   {Op::kGetDeviceStatus, Succeed(StatusOf(5))}},
        .calls = {"GetDeviceStatus", "ResetAreaInfos", "GetErrorInfo", "GetDeviceStatus",
                  "ClearEncryptionInfo", "ResetAreaInfos", "ReconnectDevice"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kCloses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +243,9 @@ TEST_F(ResetAreasTest, Outcomes) {
     orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(4)));
     for (const auto& [op, reply] : c.script) Queue(op, reply);
     Asker asker;
-    EXPECT_EQ(ResetAreas(device_, c.protectedArea, asker.Ask()), c.outcome);
+    const SequenceOutcome outcome = ResetAreas(device_, c.protectedArea, asker.Ask());
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(ClosingAfterAreaReset(outcome), c.closing);
     EXPECT_EQ(Ops(), c.calls);
     EXPECT_EQ(asker.asked.size(), 1u);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
 
 namespace settings {
 namespace {
@@ -27,6 +28,7 @@ TEST(SetDriveClockTest, Outcomes) {
     bool fails;
     std::vector<std::string> calls;
     orsel::SequenceOutcome outcome;
+    drive_ui::Closing closing;
   };
   const Case cases[] = {
       {.name = "valid clock: nothing to say",
@@ -34,34 +36,38 @@ TEST(SetDriveClockTest, Outcomes) {
        .clockInvalid = false,
        .fails = false,
        .calls = {"SetCurrentTime"},
-       .outcome = orsel::Completed(orsel::Closing::kStaysOpen)},
+       .outcome = orsel::Completed(),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "invalid clock repaired: said, and the dialog closes",
        .now = kNow,
        .clockInvalid = true,
        .fails = false,
        .calls = {"SetCurrentTime"},
-       .outcome = orsel::Completed(orsel::Closing::kCloses,
-                                   orsel::Notice{kClockSetText, orsel::NoticeKind::kWarning})},
+       .outcome = orsel::Completed(orsel::Notice{kClockSetText, orsel::NoticeKind::kWarning}),
+       .closing = drive_ui::Closing::kCloses},
       {.name = "refused by the drive",
        .now = kNow,
        .clockInvalid = true,
        .fails = true,
        .calls = {"SetCurrentTime", "GetErrorInfo"},
-       .outcome = orsel::testing::FailedWith(orsel::Operation::kSetCurrentTime, error31,
-                                             orsel::Closing::kStaysOpen)},
+       .outcome = orsel::testing::FailedWith(orsel::Operation::kSetCurrentTime, error31),
+       .closing = drive_ui::Closing::kStaysOpen},
       {.name = "a computer clock beyond breaking down sends nothing",
        .now = std::numeric_limits<std::time_t>::max(),
        .clockInvalid = true,
        .fails = false,
        .calls = {},
-       .outcome = orsel::Refused(std::nullopt, orsel::Closing::kStaysOpen)},
+       .outcome = orsel::Refused(std::nullopt),
+       .closing = drive_ui::Closing::kStaysOpen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     orsel::fake::ScopedFake fake;
     if (c.fails) orsel::fake::Queue(Op::kSetCurrentTime, orsel::fake::Fail(error31));
-    EXPECT_EQ(SetDriveClock(orsel::DeviceLink(orsel::testing::kSequenceHandle), c.now, c.clockInvalid),
-              c.outcome);
+    const orsel::SequenceOutcome outcome =
+        SetDriveClock(orsel::DeviceLink(orsel::testing::kSequenceHandle), c.now, c.clockInvalid);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(ClosingAfterClockSetting(outcome), c.closing);
     EXPECT_EQ(Ops(), c.calls);
   }
   orsel::fake::ScopedFake fake;
