@@ -250,7 +250,10 @@ DriveBackend& TheBackend() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace orsel::vdrive;
   if (sodium_init() < 0) return 1;
-  return HashAuthKey(kKeyA, hashOfKeyA, kCheapHash) ? 1 : 0;
+  auto hash = HashAuthKey(kKeyA, kCheapHash);
+  if (!hash) return 1;
+  hashOfKeyA = std::move(*hash);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
