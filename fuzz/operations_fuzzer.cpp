@@ -37,9 +37,9 @@ const Key kKeyB = {'o', 't', 'h', 'e', 'r'};
 std::string hashOfKeyA;
 
 void ExpectSavesAndReloads(const DriveState& state) {
-  DriveState reloaded;
-  fuzz::Expect(!DecodeDriveFile(EncodeDriveFile(state), reloaded), "a reached state saves");
-  fuzz::Expect(reloaded == state, "a reached state reloads unchanged");
+  const auto reloaded = DecodeDriveFile(EncodeDriveFile(state));
+  fuzz::Expect(bool(reloaded), "a reached state saves");
+  fuzz::Expect(reloaded && *reloaded == state, "a reached state reloads unchanged");
 }
 
 class MemoryBackend final : public DriveBackend {
