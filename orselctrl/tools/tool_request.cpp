@@ -109,9 +109,8 @@ std::optional<UsageError> ParseFail(const ParsedArguments& args, FailRequest& fa
 
 std::variant<ToolRequest, UsageError> ParseCommand(const CommandSyntax& syntax,
                                                    std::span<const std::string> rest) {
-  std::string error;
-  const auto args = ParseArguments(rest, syntax.options, error);
-  if (!args) return UsageError{std::string(syntax.name) + ": " + error};
+  const auto args = ParseArguments(rest, syntax.options);
+  if (!args) return UsageError{std::string(syntax.name) + ": " + args.Error()};
   if (args->positionals.size() != syntax.positionals) {
     return UsageError{std::string(syntax.name) + ": expected " + std::to_string(syntax.positionals) +
                       " argument(s), got " + std::to_string(args->positionals.size())};
