@@ -81,7 +81,7 @@ MaybeError DriveDirectory::InFolder(bool create, bool lock,
 template <class Value>
 Result<Value> DriveDirectory::InFolder(bool create, bool lock,
                                        const std::function<Result<Value>(int folder)>& work) const {
-  // Empty when the folder could not be reached, or with these rights.
+  // Empty when the work never ran: the folder or the rights were not had.
   std::optional<Result<Value>> answer;
   if (auto error = InFolder(create, lock, [&](int folder) -> MaybeError {
         answer.emplace(work(folder));
