@@ -48,13 +48,14 @@ void ReadRecords(DriveState state, int64_t now) {
 }
 
 void CheckDecoded(std::span<const uint8_t> file) {
-  DriveState state;
-  if (vdrive::DecodeDriveFile(file, state)) return;
+  const auto decoded = vdrive::DecodeDriveFile(file);
+  if (!decoded) return;
+  const DriveState& state = *decoded;
 
   const std::vector<uint8_t> encoded = vdrive::EncodeDriveFile(state);
-  DriveState again;
-  Expect(!vdrive::DecodeDriveFile(encoded, again), "an encoded drive decodes");
-  Expect(again == state, "decode, encode, decode keeps the state");
+  const auto again = vdrive::DecodeDriveFile(encoded);
+  Expect(bool(again), "an encoded drive decodes");
+  Expect(again && *again == state, "decode, encode, decode keeps the state");
   // Version 1 lacks a field that the writer adds; any newer file is written back as it was.
   if (file[kVersionOffset + 1] != 1) {
     Expect(std::equal(encoded.begin(), encoded.end(), file.begin(), file.end()), "same bytes encoded back");

@@ -37,9 +37,9 @@ const Key kKeyB = {'o', 't', 'h', 'e', 'r'};
 std::string hashOfKeyA;
 
 void ExpectSavesAndReloads(const DriveState& state) {
-  DriveState reloaded;
-  fuzz::Expect(!DecodeDriveFile(EncodeDriveFile(state), reloaded), "a reached state saves");
-  fuzz::Expect(reloaded == state, "a reached state reloads unchanged");
+  const auto reloaded = DecodeDriveFile(EncodeDriveFile(state));
+  fuzz::Expect(bool(reloaded), "a reached state saves");
+  fuzz::Expect(reloaded && *reloaded == state, "a reached state reloads unchanged");
 }
 
 class MemoryBackend final : public DriveBackend {
@@ -250,7 +250,10 @@ DriveBackend& TheBackend() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace orsel::vdrive;
   if (sodium_init() < 0) return 1;
-  return HashAuthKey(kKeyA, hashOfKeyA, kCheapHash) ? 1 : 0;
+  auto hash = HashAuthKey(kKeyA, kCheapHash);
+  if (!hash) return 1;
+  hashOfKeyA = std::move(*hash);
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -43,29 +43,24 @@ KeyHashCost InteractiveKeyHashCost() {
   return KeyHashCost{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-MaybeError HashAuthKey(AuthKeyBytes key, std::string& hash, KeyHashCost cost) {
+Result<std::string> HashAuthKey(AuthKeyBytes key, KeyHashCost cost) {
   if (!SodiumReady()) return DriveError::Errno(ENOSYS);
   const SecretBytes<kAuthKeySize> copy(key);
   std::array<char, crypto_pwhash_STRBYTES> out{};
   if (crypto_pwhash_str(out.data(), copy.data(), copy.size(), cost.passes, cost.memoryBytes) != 0) {
     return DriveError::Errno(ENOMEM);
   }
-  hash.assign(out.data());
-  return std::nullopt;
+  return std::string(out.data());
 }
 
-MaybeError CheckAuthKey(const std::string& hash, AuthKeyBytes key, bool& matches) {
-  matches = false;
+Result<bool> CheckAuthKey(const std::string& hash, AuthKeyBytes key) {
   if (!SodiumReady()) return DriveError::Errno(ENOSYS);
-  if (hash.empty()) return std::nullopt;
+  if (hash.empty()) return false;
   const SecretBytes<kAuthKeySize> copy(key);
   errno = 0;
-  if (crypto_pwhash_str_verify(hash.c_str(), copy.data(), copy.size()) == 0) {
-    matches = true;
-    return std::nullopt;
-  }
+  if (crypto_pwhash_str_verify(hash.c_str(), copy.data(), copy.size()) == 0) return true;
   // A mismatch sets EINVAL; a hash it cannot parse leaves errno alone.
-  if (errno == 0 || errno == EINVAL) return std::nullopt;
+  if (errno == 0 || errno == EINVAL) return false;
   return DriveError::Errno(errno);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
@@ -25,11 +26,12 @@ KeyHashCost InteractiveKeyHashCost();
 
 // The hash string carries its salt and cost, so a check needs nothing else.
 // ENOMEM when the hash cannot be computed.
-MaybeError HashAuthKey(AuthKeyBytes key, std::string& hash, KeyHashCost cost = InteractiveKeyHashCost());
+Result<std::string> HashAuthKey(AuthKeyBytes key, KeyHashCost cost = InteractiveKeyHashCost());
 
-// Constant-time check. `matches` is false also for an empty or malformed hash;
-// an error (ENOMEM) means the check could not be made, which is no answer.
-MaybeError CheckAuthKey(const std::string& hash, AuthKeyBytes key, bool& matches);
+// Constant-time check: whether `key` matches, false also for an empty or
+// malformed hash. An error (ENOMEM) means the check could not be made, which
+// is no answer.
+Result<bool> CheckAuthKey(const std::string& hash, AuthKeyBytes key);
 
 // A hash string as HashAuthKey writes it, costing no more than the drive's
 // own: a planted file must not make a check take minutes or gigabytes.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,17 +69,31 @@ std::filesystem::path DriveDirectory::DrivePath(std::string_view name) const {
 MaybeError DriveDirectory::InFolder(bool create, bool lock,
                                     const std::function<MaybeError(int folder)>& work) const {
   return identity_.Run([&]() -> MaybeError {
-    UniqueFd folder;
-    if (auto error = OpenFolder(path_, create, identity_.TrustedOwner(), folder)) return error;
+    const auto folder = OpenFolder(path_, create, identity_.TrustedOwner());
+    if (!folder) return folder.Error();
     if (lock) {
-      if (auto error = LockFolder(folder)) return error;
+      if (auto error = LockFolder(*folder)) return error;
     }
-    return work(folder.Get());
+    return work(folder->Get());
   });
 }
 
-MaybeError DriveDirectory::ListDrives(std::vector<std::string>& names) const {
-  return InFolder(false, false, [&](int folder) { return ListDriveNames(folder, names); });
+template <class Value>
+Result<Value> DriveDirectory::InFolder(bool create, bool lock,
+                                       const std::function<Result<Value>(int folder)>& work) const {
+  // Empty when the work never ran: the folder or the rights were not had.
+  std::optional<Result<Value>> answer;
+  if (auto error = InFolder(create, lock, [&](int folder) -> MaybeError {
+        answer.emplace(work(folder));
+        return ErrorOf(*answer);
+      })) {
+    return *error;
+  }
+  return std::move(*answer);
+}
+
+Result<std::vector<std::string>> DriveDirectory::ListDrives() const {
+  return InFolder<std::vector<std::string>>(false, false, ListDriveNames);
 }
 
 MaybeError DriveDirectory::Create(std::string_view name, const DriveState& state) const {
@@ -102,10 +117,10 @@ MaybeError DriveDirectory::Remove(std::string_view name) const {
   });
 }
 
-MaybeError DriveDirectory::Read(std::string_view name, DriveState& state) const {
+Result<DriveState> DriveDirectory::Read(std::string_view name) const {
   if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
   const std::string file = DriveFileName(name);
-  return InFolder(false, true, [&](int folder) { return ReadDriveFile(folder, file, state); });
+  return InFolder<DriveState>(false, true, [&](int folder) { return ReadDriveFile(folder, file); });
 }
 
 MaybeError DriveDirectory::Update(std::string_view name,
@@ -113,8 +128,9 @@ MaybeError DriveDirectory::Update(std::string_view name,
   if (!IsValidDriveName(name)) return DriveError::Errno(EINVAL);
   const std::string file = DriveFileName(name);
   return InFolder(false, true, [&](int folder) -> MaybeError {
-    DriveState original;
-    if (auto error = ReadDriveFile(folder, file, original)) return error;
+    const auto read = ReadDriveFile(folder, file);
+    if (!read) return read.Error();
+    const DriveState& original = *read;
     DriveState state = original;
     const MaybeError result = change(state);
     if (state != original) {

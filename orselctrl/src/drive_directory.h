@@ -15,6 +15,7 @@
 #include "drive_name.h"
 #include "drive_state.h"
 #include "folder_identity.h"
+#include "result.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
@@ -37,12 +38,12 @@ class DriveDirectory {
   std::filesystem::path DrivePath(std::string_view name) const;
 
   // Sorted; ENOENT when the folder does not exist.
-  MaybeError ListDrives(std::vector<std::string>& names) const;
+  Result<std::vector<std::string>> ListDrives() const;
 
   // EEXIST when the drive is there already; creates the folder (0700) as needed.
   MaybeError Create(std::string_view name, const DriveState& state) const;
   MaybeError Remove(std::string_view name) const;
-  MaybeError Read(std::string_view name, DriveState& state) const;
+  Result<DriveState> Read(std::string_view name) const;
   // One read-modify-write under the folder's lock, so no update of another
   // process is lost: the state is written back when `change` changed it,
   // also when it answers an error.
@@ -50,6 +51,8 @@ class DriveDirectory {
 
  private:
   MaybeError InFolder(bool create, bool lock, const std::function<MaybeError(int folder)>& work) const;
+  template <class Value>
+  Result<Value> InFolder(bool create, bool lock, const std::function<Result<Value>(int folder)>& work) const;
 
   std::filesystem::path path_;
   FolderIdentity identity_;

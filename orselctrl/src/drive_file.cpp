@@ -33,7 +33,9 @@ MaybeError KindError(mode_t mode) {
   return DriveError::Errno(ENODEV);
 }
 
-MaybeError ReadAll(int fd, std::vector<uint8_t>& bytes) {
+// At most `limit` bytes, fewer when the file ends first.
+Result<std::vector<uint8_t>> ReadAll(int fd, std::size_t limit) {
+  std::vector<uint8_t> bytes(limit);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
@@ -43,7 +45,7 @@ MaybeError ReadAll(int fd, std::vector<uint8_t>& bytes) {
     done += static_cast<std::size_t>(n);
   }
   bytes.resize(done);
-  return std::nullopt;
+  return bytes;
 }
 
 MaybeError WriteAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -57,8 +59,15 @@ MaybeError WriteAll(int fd, const std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-MaybeError CreateTemporary(int folder, const std::string& fileName, std::string& name, UniqueFd& file) {
+struct TemporaryFile {
+  std::string name;
+  UniqueFd file;
+};
+
+Result<TemporaryFile> CreateTemporary(int folder, const std::string& fileName) {
   if (!SodiumReady()) return DriveError::Errno(ENOSYS);
+  std::string name;
+  UniqueFd file;
   for (int i = 0; i < kTemporaryNameTries; ++i) {
     name = TemporaryFileName(fileName, randombytes_uniform);
     file.Reset(file_calls::OpenAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -72,7 +81,7 @@ MaybeError CreateTemporary(int folder, const std::string& fileName, std::string&
     unlinkat(folder, name.c_str(), 0);
     return DriveError::Errno(error);
   }
-  return std::nullopt;
+  return TemporaryFile{std::move(name), std::move(file)};
 }
 
 using DirectoryStream = std::unique_ptr<DIR, int (*)(DIR*)>;
@@ -93,30 +102,31 @@ bool IsFolder(int folder, const dirent& entry) {
 
 }  // namespace
 
-MaybeError ReadDriveFile(int folder, const std::string& fileName, DriveState& state) {
+Result<DriveState> ReadDriveFile(int folder, const std::string& fileName) {
   // The kind is known before anything is opened, so no device is ever opened.
   struct stat info {};
   if (file_calls::StatAt(folder, fileName.c_str(), &info) != 0) return DriveError::Errno(errno);
-  if (auto error = KindError(info.st_mode)) return error;
+  if (auto error = KindError(info.st_mode)) return *error;
   // Should it change kind meanwhile: no blocking on a FIFO, no following a link, no terminal taken over.
   UniqueFd file(file_calls::OpenAt(folder, fileName.c_str(),
                                    O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
   if (!file.IsOpen()) return DriveError::Errno(errno);
   if (fstat(file.Get(), &info) != 0) return DriveError::Errno(errno);
-  if (auto error = KindError(info.st_mode)) return error;
+  if (auto error = KindError(info.st_mode)) return *error;
   if (info.st_size > kMaxDriveFileSize) return DriveError::Errno(EBADMSG);
 
   // One byte more than announced, so a file that grew is noticed as corrupt.
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
-  if (auto error = ReadAll(file.Get(), bytes)) return error;
-  return DecodeDriveFile(bytes, state);
+  const auto bytes = ReadAll(file.Get(), static_cast<std::size_t>(info.st_size) + 1);
+  if (!bytes) return bytes.Error();
+  return DecodeDriveFile(*bytes);
 }
 
 MaybeError WriteDriveFile(int folder, const std::string& fileName, const DriveState& state) {
   const std::vector<uint8_t> bytes = EncodeDriveFile(state);
-  std::string temporary;
-  UniqueFd file;
-  if (auto error = CreateTemporary(folder, fileName, temporary, file)) return error;
+  auto created = CreateTemporary(folder, fileName);
+  if (!created) return created.Error();
+  const std::string& temporary = created->name;
+  UniqueFd& file = created->file;
 
   MaybeError error = WriteAll(file.Get(), bytes);
   if (!error && file_calls::Sync(file.Get()) != 0) error = DriveError::Errno(errno);
@@ -144,10 +154,10 @@ void RemoveTemporaryFiles(int folder) {
   for (const auto& name : leftovers) unlinkat(folder, name.c_str(), 0);
 }
 
-MaybeError ListDriveNames(int folder, std::vector<std::string>& names) {
+Result<std::vector<std::string>> ListDriveNames(int folder) {
   const auto stream = OpenStream(folder);
   if (!stream) return DriveError::Errno(errno);
-  names.clear();
+  std::vector<std::string> names;
   errno = 0;
   // NOLINTNEXTLINE(concurrency-mt-unsafe): readdir is safe on a stream of this call's own
   while (const dirent* entry = readdir(stream.get())) {
@@ -158,7 +168,7 @@ MaybeError ListDriveNames(int folder, std::vector<std::string>& names) {
   }
   if (errno != 0) return DriveError::Errno(errno);
   std::sort(names.begin(), names.end());
-  return std::nullopt;
+  return names;
 }
 
 }  // namespace orsel::vdrive

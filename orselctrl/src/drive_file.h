@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drive_state.h"
+#include "result.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
@@ -14,7 +15,7 @@ namespace orsel::vdrive {
 // file. What is not a regular file is refused before it is read, each kind
 // with its own error: ELOOP a symlink, EISDIR a folder, ESPIPE a FIFO, ENXIO a
 // socket, ENODEV a device.
-MaybeError ReadDriveFile(int folder, const std::string& fileName, DriveState& state);
+Result<DriveState> ReadDriveFile(int folder, const std::string& fileName);
 
 // Writes a temporary file (mode 0600) beside the drive, syncs it, renames it
 // over the drive and syncs the folder, so a crash leaves either the old or
@@ -27,6 +28,6 @@ void RemoveTemporaryFiles(int folder);
 // The drive names in the folder, sorted: every NAME.vdrive but folders. A
 // drive file that is not a regular file still counts, so that its
 // operations tell why it cannot be used.
-MaybeError ListDriveNames(int folder, std::vector<std::string>& names);
+Result<std::vector<std::string>> ListDriveNames(int folder);
 
 }  // namespace orsel::vdrive

@@ -150,7 +150,7 @@ std::vector<uint8_t> EncodeDriveFile(const DriveState& state) {
   return std::move(file.Buffer());
 }
 
-MaybeError DecodeDriveFile(std::span<const uint8_t> bytes, DriveState& state) {
+Result<DriveState> DecodeDriveFile(std::span<const uint8_t> bytes) {
   if (!SodiumReady()) return DriveError::Errno(ENOSYS);
   if (bytes.size() < kHeaderSize + kChecksumSize) return kCorrupt;
   const auto body = bytes.first(bytes.size() - kChecksumSize);
@@ -178,8 +178,7 @@ MaybeError DecodeDriveFile(std::span<const uint8_t> bytes, DriveState& state) {
   DriveState decoded;
   ByteReader payload(body.subspan(kHeaderSize));
   if (!DecodePayload(payload, version, decoded)) return kCorrupt;
-  state = std::move(decoded);
-  return std::nullopt;
+  return decoded;
 }
 
 }  // namespace orsel::vdrive

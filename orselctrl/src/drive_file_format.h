@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drive_state.h"
-#include "sense.h"
+#include "result.h"
 
 namespace orsel::vdrive {
 
@@ -21,6 +21,6 @@ inline constexpr uint16_t kDriveFileVersion = 2;
 std::vector<uint8_t> EncodeDriveFile(const DriveState& state);
 
 // EBADMSG for anything but an intact file of version 1 or 2.
-MaybeError DecodeDriveFile(std::span<const uint8_t> bytes, DriveState& state);
+Result<DriveState> DecodeDriveFile(std::span<const uint8_t> bytes);
 
 }  // namespace orsel::vdrive

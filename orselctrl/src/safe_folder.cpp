@@ -34,8 +34,8 @@ bool WritableOnlyBy(const struct stat& folder, std::optional<uid_t> trustedOwner
 
 // The target of the symlink `name` in `folder` when it may be followed.
 // `error` is what refusing it reports.
-MaybeError TrustedLinkTarget(int folder, const std::string& name, std::optional<uid_t> trustedOwner,
-                             int error, std::string& target) {
+Result<std::string> TrustedLinkTarget(int folder, const std::string& name, std::optional<uid_t> trustedOwner,
+                                      int error) {
   struct stat entry {};
   struct stat holder {};
   if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return DriveError::Errno(errno);
@@ -46,14 +46,13 @@ MaybeError TrustedLinkTarget(int folder, const std::string& name, std::optional<
   const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return DriveError::Errno(ELOOP);
   text.resize(static_cast<std::size_t>(length));
-  target = std::move(text);
-  return std::nullopt;
+  return text;
 }
 
 }  // namespace
 
-MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optional<uid_t> trustedOwner,
-                      UniqueFd& folder) {
+Result<UniqueFd> OpenFolder(const std::filesystem::path& path, bool create,
+                            std::optional<uid_t> trustedOwner) {
   if (path.empty()) return DriveError::Errno(ENOENT);
   std::deque<std::string> parts = PartsOf(path);
   UniqueFd current = OpenStart(path);
@@ -82,10 +81,10 @@ MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optio
     }
     const int error = errno;
     if (error != ELOOP && error != ENOTDIR) return DriveError::Errno(error);
-    std::string target;
-    if (auto refused = TrustedLinkTarget(current.Get(), part, trustedOwner, error, target)) return refused;
+    const auto target = TrustedLinkTarget(current.Get(), part, trustedOwner, error);
+    if (!target) return target.Error();
     if (++linksFollowed > kMaxLinks) return DriveError::Errno(ELOOP);
-    const std::filesystem::path targetPath = target;
+    const std::filesystem::path targetPath = *target;
     auto targetParts = PartsOf(targetPath);
     parts.insert(parts.begin(), targetParts.begin(), targetParts.end());
     if (targetPath.is_absolute()) {
@@ -93,8 +92,7 @@ MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optio
       if (!current.IsOpen()) return DriveError::Errno(errno);
     }
   }
-  folder = std::move(current);
-  return std::nullopt;
+  return current;
 }
 
 MaybeError LockFolder(const UniqueFd& folder) {

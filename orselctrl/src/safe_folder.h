@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "result.h"
 #include "sense.h"
 #include "unique_fd.h"
 
@@ -17,8 +18,8 @@ namespace orsel::vdrive {
 
 // ELOOP for a symlink that is not followed, ENOTDIR for a file in the way.
 // With `create`, missing folders are made on the way, mode 0700.
-MaybeError OpenFolder(const std::filesystem::path& path, bool create, std::optional<uid_t> trustedOwner,
-                      UniqueFd& folder);
+Result<UniqueFd> OpenFolder(const std::filesystem::path& path, bool create,
+                            std::optional<uid_t> trustedOwner);
 
 // Waits for the exclusive lock of the open folder. It is the folder itself
 // that is locked, which nothing can swap; the lock holds until `folder` closes.

@@ -16,13 +16,13 @@ DriveDirectory DirectoryOf(const DriveId& drive) {
 
 std::vector<DriveId> VirtualDriveBackend::Enumerate() {
   const auto directory = DriveDirectory::FromEnvironment();
-  std::vector<std::string> names;
-  if (auto error = directory.ListDrives(names)) {
-    if (error->errorCode == ENOENT) return {};
+  auto names = directory.ListDrives();
+  if (!names) {
+    if (names.Error().errorCode == ENOENT) return {};
     return {DriveId{directory.Path().string(), ""}};
   }
   std::vector<DriveId> drives;
-  for (auto& name : names) drives.push_back(DriveId{directory.Path().string(), std::move(name)});
+  for (auto& name : *names) drives.push_back(DriveId{directory.Path().string(), std::move(name)});
   return drives;
 }
 
@@ -43,8 +43,7 @@ bool VirtualDriveBackend::Open(const DriveId& drive) {
 MaybeError VirtualDriveBackend::Run(const DriveId& drive, Operation operation, const DriveAction& action) {
   const auto directory = DirectoryOf(drive);
   if (drive.name.empty()) {
-    std::vector<std::string> names;
-    if (auto error = directory.ListDrives(names)) return error;
+    if (auto error = ErrorOf(directory.ListDrives())) return error;
     return DriveError::Errno(ENOENT);
   }
   const int64_t now = options_.now();

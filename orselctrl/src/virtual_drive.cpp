@@ -153,9 +153,9 @@ MaybeError VirtualDrive::SetAuthKey(AuthKeyBytes key, uint32_t retryLimit) {
   if (!IsValidRetryLimit(retryLimit)) return sense::kInvalidFieldInCdb;
   if (auto error = RequireSetUpAllowed()) return error;
   if (!state_.encryption) return sense::kCommandSequenceError;
-  std::string hash;
-  if (auto error = HashAuthKey(key, hash, hashCost_)) return error;
-  state_.keyHash = std::move(hash);
+  auto hash = HashAuthKey(key, hashCost_);
+  if (!hash) return hash.Error();
+  state_.keyHash = std::move(*hash);
   state_.retryLimit = static_cast<uint8_t>(retryLimit);
   state_.failedAttempts = 0;
   state_.expired = false;
@@ -170,9 +170,9 @@ MaybeError VirtualDrive::ChangeAuthKey(AuthKeyBytes newKey, AuthKeyBytes current
   if (!state_.HasKey()) return sense::kCommandSequenceError;
   if (state_.lockState != LockState::kUnlocked) return sense::kAuthenticationFailed;
   if (auto error = CheckKeyCountingFailures(currentKey)) return error;
-  std::string hash;
-  if (auto error = HashAuthKey(newKey, hash, hashCost_)) return error;
-  state_.keyHash = std::move(hash);
+  auto hash = HashAuthKey(newKey, hashCost_);
+  if (!hash) return hash.Error();
+  state_.keyHash = std::move(*hash);
   state_.retryLimit = static_cast<uint8_t>(retryLimit);
   MarkAccessed();
   return std::nullopt;
@@ -258,9 +258,9 @@ MaybeError VirtualDrive::RequirePeriodsWritable() const {
 
 // Every wrong level-1 key counts; one more than the limit loses the key.
 MaybeError VirtualDrive::CheckKeyCountingFailures(AuthKeyBytes key) {
-  bool matches = false;
-  if (auto error = CheckAuthKey(state_.keyHash, key, matches)) return error;
-  if (matches) {
+  const auto matches = CheckAuthKey(state_.keyHash, key);
+  if (!matches) return matches.Error();
+  if (*matches) {
     state_.failedAttempts = 0;
     return std::nullopt;
   }

@@ -77,13 +77,13 @@ TEST(DriveDirectoryTest, CreateRefusesBadNamesAndExistingDrives) {
   const DriveDirectory directory(root / "nested" / "vdrives");
   const DriveState state;
 
-  std::vector<std::string> names;
-  EXPECT_EQ(directory.ListDrives(names), DriveError::Errno(ENOENT));
+  EXPECT_EQ(ErrorOf(directory.ListDrives()), DriveError::Errno(ENOENT));
   EXPECT_EQ(directory.Create("../escape", state), DriveError::Errno(EINVAL));
   EXPECT_EQ(directory.Create("one", state), std::nullopt);
   EXPECT_EQ(directory.Create("one", state), DriveError::Errno(EEXIST));
-  EXPECT_EQ(directory.ListDrives(names), std::nullopt);
-  EXPECT_EQ(names, std::vector<std::string>{"one"});
+  const auto names = directory.ListDrives();
+  ASSERT_EQ(ErrorOf(names), std::nullopt);
+  EXPECT_EQ(*names, std::vector<std::string>{"one"});
   for (const auto& folder : {root / "nested", directory.Path()}) {
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all)
@@ -91,8 +91,9 @@ TEST(DriveDirectoryTest, CreateRefusesBadNamesAndExistingDrives) {
   }
   EXPECT_EQ(directory.Remove("one"), std::nullopt);
   EXPECT_EQ(directory.Remove("one"), DriveError::Errno(ENOENT));
-  EXPECT_EQ(directory.ListDrives(names), std::nullopt);
-  EXPECT_TRUE(names.empty());
+  const auto none = directory.ListDrives();
+  ASSERT_EQ(ErrorOf(none), std::nullopt);
+  EXPECT_TRUE(none->empty());
   std::filesystem::remove_all(root);
 }
 

@@ -55,10 +55,7 @@ class DriveFileCallsTest : public ::testing::Test {
     TheSeam() = {};
   }
 
-  MaybeError Read() {
-    DriveState state;
-    return ReadDriveFile(folder_.Get(), kDrive, state);
-  }
+  MaybeError Read() { return ErrorOf(ReadDriveFile(folder_.Get(), kDrive)); }
 
   bool Opened(const std::string& name) const {
     for (const auto& call : TheSeam().calls) {

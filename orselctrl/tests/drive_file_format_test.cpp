@@ -45,31 +45,30 @@ std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes) {
 
 TEST(DriveFileFormatTest, RoundTripKeepsEveryField) {
   const DriveState original = EveryFieldSet();
-  DriveState decoded;
-  ASSERT_EQ(DecodeDriveFile(EncodeDriveFile(original), decoded), std::nullopt);
-  EXPECT_EQ(decoded, original);
+  const auto decoded = DecodeDriveFile(EncodeDriveFile(original));
+  ASSERT_EQ(ErrorOf(decoded), std::nullopt);
+  EXPECT_EQ(*decoded, original);
 
   const DriveState fresh = NewDriveState(kDefaultTotalSectors, false, 1'700'000'000);
-  ASSERT_EQ(DecodeDriveFile(EncodeDriveFile(fresh), decoded), std::nullopt);
-  EXPECT_EQ(decoded, fresh);
+  const auto decodedFresh = DecodeDriveFile(EncodeDriveFile(fresh));
+  ASSERT_EQ(ErrorOf(decodedFresh), std::nullopt);
+  EXPECT_EQ(*decodedFresh, fresh);
 }
 
 TEST(DriveFileFormatTest, AnyFlippedBitOrMissingByteIsCorrupt) {
   const auto bytes = EncodeDriveFile(EveryFieldSet());
-  DriveState decoded;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto damaged = bytes;
     damaged[i] ^= 0x10;
-    ASSERT_EQ(DecodeDriveFile(damaged, decoded), DriveError::Errno(EBADMSG)) << "byte " << i;
+    ASSERT_EQ(ErrorOf(DecodeDriveFile(damaged)), DriveError::Errno(EBADMSG)) << "byte " << i;
   }
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     const std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    ASSERT_EQ(DecodeDriveFile(truncated, decoded), DriveError::Errno(EBADMSG)) << "length " << length;
+    ASSERT_EQ(ErrorOf(DecodeDriveFile(truncated)), DriveError::Errno(EBADMSG)) << "length " << length;
   }
   auto longer = bytes;
   longer.push_back(0);
-  EXPECT_EQ(DecodeDriveFile(longer, decoded), DriveError::Errno(EBADMSG));
-  EXPECT_EQ(decoded, DriveState{});
+  EXPECT_EQ(ErrorOf(DecodeDriveFile(longer)), DriveError::Errno(EBADMSG));
 }
 
 TEST(DriveFileFormatTest, IntactFileWithUnknownContentIsRefused) {
@@ -88,13 +87,12 @@ TEST(DriveFileFormatTest, IntactFileWithUnknownContentIsRefused) {
       {"unknown flag", 46, 0x80},     {"retry limit 100", 47, 100},
       {"payload length", 15, 0xFF},
   };
-  DriveState decoded;
   for (const auto& c : cases) {
     auto changed = bytes;
     changed[c.offset] = c.value;
-    EXPECT_EQ(DecodeDriveFile(Resealed(changed), decoded), DriveError::Errno(EBADMSG)) << c.what;
+    EXPECT_EQ(ErrorOf(DecodeDriveFile(Resealed(changed))), DriveError::Errno(EBADMSG)) << c.what;
   }
-  EXPECT_EQ(DecodeDriveFile(Resealed(bytes), decoded), std::nullopt);
+  EXPECT_EQ(ErrorOf(DecodeDriveFile(Resealed(bytes))), std::nullopt);
 }
 
 // Drives written before the scripted failures had `after` still load.
@@ -110,9 +108,9 @@ TEST(DriveFileFormatTest, VersionOneFileLoadsWithNothingLetThrough) {
   SetField<12, 4>(header, GetField<12, 4>(header) - 4);
   std::copy(header.begin(), header.end(), bytes.begin());
 
-  DriveState decoded;
-  ASSERT_EQ(DecodeDriveFile(Resealed(bytes), decoded), std::nullopt);
-  EXPECT_EQ(decoded, state);
+  const auto decoded = DecodeDriveFile(Resealed(bytes));
+  ASSERT_EQ(ErrorOf(decoded), std::nullopt);
+  EXPECT_EQ(*decoded, state);
 }
 
 // A key hash is checked at every authentication: a planted one must not make
@@ -135,13 +133,11 @@ TEST(DriveFileFormatTest, CostlyOrForeignKeyHashIsRefused) {
   for (const auto& c : cases) {
     DriveState state;
     state.keyHash = c.parameters + kSalt + "$" + kHash;
-    DriveState decoded;
-    EXPECT_EQ(DecodeDriveFile(EncodeDriveFile(state), decoded).has_value(), !c.accepted) << state.keyHash;
+    EXPECT_EQ(bool(DecodeDriveFile(EncodeDriveFile(state))), c.accepted) << state.keyHash;
   }
   DriveState noHashPart;
   noHashPart.keyHash = std::string("$argon2id$v=19$m=65536,t=2,p=1$") + kSalt;
-  DriveState decoded;
-  EXPECT_EQ(DecodeDriveFile(EncodeDriveFile(noHashPart), decoded), DriveError::Errno(EBADMSG));
+  EXPECT_EQ(ErrorOf(DecodeDriveFile(EncodeDriveFile(noHashPart))), DriveError::Errno(EBADMSG));
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ class InstalledBuildTest : public ::testing::Test {
   DriveDirectory Directory() const { return DriveDirectory(dir_); }
 
   DriveState Stored() const {
-    DriveState state;
-    EXPECT_EQ(Directory().Read("drive", state), std::nullopt);
-    return state;
+    auto state = Directory().Read("drive");
+    EXPECT_EQ(ErrorOf(state), std::nullopt);
+    return state ? std::move(*state) : DriveState{};
   }
 
   std::filesystem::path dir_;
@@ -143,9 +143,9 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   if (user) {
     ASSERT_EQ(chown(dir_.c_str(), user->uid, user->gid), 0);
   }
-  UniqueFd folder;
-  ASSERT_EQ(OpenFolder(dir_, false, geteuid(), folder), std::nullopt);
-  ASSERT_EQ(LockFolder(folder), std::nullopt);
+  auto folder = OpenFolder(dir_, false, geteuid());
+  ASSERT_EQ(ErrorOf(folder), std::nullopt);
+  ASSERT_EQ(LockFolder(*folder), std::nullopt);
 
   const std::string tool = user ? ReachableCopy(kTool).string() : kTool;
   const pid_t pid = fork();
@@ -164,7 +164,7 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   struct stat status {};
   const bool statusRead = stat((proc / "status").c_str(), &status) == 0;
-  folder.Reset();
+  folder->Reset();
   int exitStatus = 0;
   waitpid(pid, &exitStatus, 0);
 

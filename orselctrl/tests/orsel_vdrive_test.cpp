@@ -209,6 +209,40 @@ TEST_F(OrselVdriveTest, UsageErrorsExitWithTwoAndChangeNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escape.vdrive"));
 }
 
+// The first line of stderr names what is wrong, option by option.
+TEST_F(OrselVdriveTest, UsageErrorsNameWhatIsWrong) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"create x --bogus", "create: unknown option --bogus"},
+      {"create x --sectors", "create: option --sectors needs a value"},
+      {"create x --clock-valid=yes", "create: option --clock-valid takes no value"},
+      {"show d --json --json", "show: option --json given twice"},
+      {"create x --sectors 0", "--sectors needs a number of sectors from 1"},
+      {"create x --sectors many", "--sectors needs a number of sectors from 1"},
+      {"set d", "set needs at least one of --lock-state, --level2, --clock-invalid, --elapsed"},
+      {"set d --lock-state 8", "--lock-state needs a number from 0 to 7"},
+      {"set d --lock-state 1 --level2 yes", "--level2 needs on or off"},
+      {"set d --level2 on --clock-invalid 1", "--clock-invalid needs on or off"},
+      {"set d --elapsed 4294967296", "--elapsed needs a number of seconds from 0 to 4294967295"},
+      {"fail d NoSuchOperation --error 5", "unknown operation 'NoSuchOperation'"},
+      {"fail d Authenticate --times x --after y", "--times needs a number from 0 to 4294967295"},
+      {"fail d Authenticate --after -1 --error 5", "--after needs a number from 0 to 4294967295"},
+      {"fail d Authenticate --error 5 --sense 05-74-40", "give either --error or --sense, not both"},
+      {"fail d Authenticate --error 0", "--error needs a non-zero error number (use --sense for sense data)"},
+      {"fail d Authenticate --sense 05-74-4G", "--sense needs KK-AA-QQ in hexadecimal, e.g. 05-74-40"},
+      {"fail d Authenticate", "fail needs --error N or --sense KK-AA-QQ"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Tool(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), std::string("orsel-vdrive: ") + c.message)
+        << c.arguments;
+  }
+}
+
 TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   const auto help = Tool("--help");
   EXPECT_EQ(help.exitCode, 0);

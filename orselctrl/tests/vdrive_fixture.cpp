@@ -79,9 +79,9 @@ void VirtualDriveTest::SetNow(int64_t now) {
 }
 
 DriveState VirtualDriveTest::StoredState(const std::string& name) const {
-  DriveState state;
-  EXPECT_EQ(DriveDirectory(dir_).Read(name, state), std::nullopt);
-  return state;
+  auto state = DriveDirectory(dir_).Read(name);
+  EXPECT_EQ(ErrorOf(state), std::nullopt);
+  return state ? std::move(*state) : DriveState{};
 }
 
 void VirtualDriveTest::ChangeDrive(const std::function<void(VirtualDrive&)>& change,

@@ -12,10 +12,11 @@ std::optional<uint8_t> ParseHexByte(std::string_view text) {
   return static_cast<uint8_t>(value);
 }
 
+using Parsed = Result<ParsedArguments, std::string>;
+
 }  // namespace
 
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const KnownOptions& known,
-                                              std::string& error) {
+Parsed ParseArguments(std::span<const std::string> args, const KnownOptions& known) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -29,24 +30,15 @@ std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args,
     if (equals != std::string::npos) value = arg.substr(equals + 1);
     if (known.withValue.contains(name)) {
       if (!value && i + 1 < args.size()) value = args[++i];
-      if (!value) {
-        error = "option " + name + " needs a value";
-        return std::nullopt;
-      }
+      if (!value) return Parsed::Failure("option " + name + " needs a value");
     } else if (known.flags.contains(name)) {
-      if (value) {
-        error = "option " + name + " takes no value";
-        return std::nullopt;
-      }
+      if (value) return Parsed::Failure("option " + name + " takes no value");
       value = "";
     } else {
-      error = "unknown option " + name;
-      return std::nullopt;
+      return Parsed::Failure("unknown option " + name);
     }
-    if (!parsed.options.emplace(name, *value).second) {
-      error = "option " + name + " given twice";
-      return std::nullopt;
-    }
+    if (!parsed.options.emplace(name, *value).second)
+      return Parsed::Failure("option " + name + " given twice");
   }
   return parsed;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
@@ -27,9 +28,9 @@ struct KnownOptions {
   std::set<std::string> flags;
 };
 
-// Empty, with `error` set, for an unknown, repeated or incomplete option.
-std::optional<ParsedArguments> ParseArguments(std::span<const std::string> args, const KnownOptions& known,
-                                              std::string& error);
+// What is wrong, for an unknown, repeated or incomplete option.
+Result<ParsedArguments, std::string> ParseArguments(std::span<const std::string> args,
+                                                    const KnownOptions& known);
 
 // Decimal, no sign, at most `max`.
 std::optional<uint64_t> ParseUnsigned(const std::string& text, uint64_t max);

@@ -124,12 +124,13 @@ int Create(const ToolRequest& request) {
 
 int List() {
   const auto directory = DriveDirectory::FromEnvironment();
-  std::vector<std::string> names;
-  if (auto error = directory.ListDrives(names)) {
+  const auto names = directory.ListDrives();
+  if (!names) {
     // A folder not made yet holds no drive; any other failure is one.
-    if (error->errorCode != ENOENT) return Failure(directory.Description(), *error);
+    if (names.Error().errorCode != ENOENT) return Failure(directory.Description(), names.Error());
+    return kExitOk;
   }
-  for (const auto& name : names) std::cout << name << "\n";
+  for (const auto& name : *names) std::cout << name << "\n";
   return kExitOk;
 }
 

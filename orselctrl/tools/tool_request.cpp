@@ -1,6 +1,8 @@
 #include "tool_request.h"
 
 #include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -30,32 +32,35 @@ const std::vector<CommandSyntax>& Commands() {
   return kCommands;
 }
 
-// The option's value when it was given; `invalid` set when it does not parse.
-template <class Parse>
-auto OptionValue(const ParsedArguments& args, const std::string& option, Parse&& parse, bool& invalid)
-    -> decltype(parse(std::string())) {
-  if (!args.Has(option)) return std::nullopt;
+template <class Value>
+using Parsed = Result<Value, UsageError>;
+
+// The option's value when it was given, nothing when it was not; `invalid`
+// when it does not parse.
+template <class Parse, class Value = std::invoke_result_t<Parse, const std::string&>>
+Parsed<Value> OptionValue(const ParsedArguments& args, const std::string& option, Parse&& parse,
+                          const char* invalid) {
+  if (!args.Has(option)) return Value();
   auto value = parse(args.options.at(option));
-  invalid = invalid || !value;
+  if (!value) return UsageError{invalid};
   return value;
 }
 
-std::optional<UsageError> ParseCreate(const ParsedArguments& args, ToolRequest& request) {
-  request.clockValid = args.Has("--clock-valid");
-  bool invalid = false;
+// The capacity; the default when none is given.
+Parsed<uint64_t> ParseSectors(const ParsedArguments& args) {
+  constexpr char kInvalid[] = "--sectors needs a number of sectors from 1";
   // All ones marks an unallocated area, so it cannot be a capacity.
   const auto sectors = OptionValue(
       args, "--sectors",
-      [](const std::string& t) { return ParseUnsigned(t, AreaEntryRecord::kUnallocated - 1); }, invalid);
-  if (invalid || (sectors && *sectors == 0)) return UsageError{"--sectors needs a number of sectors from 1"};
-  if (sectors) request.sectors = *sectors;
-  return std::nullopt;
+      [](const std::string& t) { return ParseUnsigned(t, AreaEntryRecord::kUnallocated - 1); }, kInvalid);
+  if (!sectors) return sectors.Error();
+  if (*sectors == 0) return UsageError{kInvalid};
+  return sectors->value_or(kDefaultTotalSectors);
 }
 
-std::optional<UsageError> ParseSet(const ParsedArguments& args, SetRequest& set) {
+Parsed<SetRequest> ParseSet(const ParsedArguments& args) {
   if (args.options.empty())
     return UsageError{"set needs at least one of --lock-state, --level2, --clock-invalid, --elapsed"};
-  bool invalid = false;
   const auto lockState = OptionValue(
       args, "--lock-state",
       [](const std::string& t) -> std::optional<LockState> {
@@ -63,32 +68,34 @@ std::optional<UsageError> ParseSet(const ParsedArguments& args, SetRequest& set)
         if (!value) return std::nullopt;
         return LockStateFromWire(static_cast<uint8_t>(*value));
       },
-      invalid);
-  if (invalid) return UsageError{"--lock-state needs a number from 0 to 7"};
-  set.lockState = lockState;
-  set.level2 = OptionValue(args, "--level2", ParseSwitch, invalid);
-  if (invalid) return UsageError{"--level2 needs on or off"};
-  set.clockInvalid = OptionValue(args, "--clock-invalid", ParseSwitch, invalid);
-  if (invalid) return UsageError{"--clock-invalid needs on or off"};
+      "--lock-state needs a number from 0 to 7");
+  if (!lockState) return lockState.Error();
+  const auto level2 = OptionValue(args, "--level2", ParseSwitch, "--level2 needs on or off");
+  if (!level2) return level2.Error();
+  const auto clockInvalid =
+      OptionValue(args, "--clock-invalid", ParseSwitch, "--clock-invalid needs on or off");
+  if (!clockInvalid) return clockInvalid.Error();
   const auto elapsed = OptionValue(
-      args, "--elapsed", [](const std::string& t) { return ParseUnsigned(t, kMaxUint32); }, invalid);
-  if (invalid) return UsageError{"--elapsed needs a number of seconds from 0 to 4294967295"};
-  if (elapsed) set.elapsed = static_cast<uint32_t>(*elapsed);
-  return std::nullopt;
+      args, "--elapsed", [](const std::string& t) { return ParseUnsigned(t, kMaxUint32); },
+      "--elapsed needs a number of seconds from 0 to 4294967295");
+  if (!elapsed) return elapsed.Error();
+  SetRequest set{*lockState, *level2, *clockInvalid, std::nullopt};
+  if (*elapsed) set.elapsed = static_cast<uint32_t>(**elapsed);
+  return set;
 }
 
-std::optional<UsageError> ParseFail(const ParsedArguments& args, FailRequest& fail) {
+Parsed<FailRequest> ParseFail(const ParsedArguments& args) {
   const auto operation = ParseOperation(args.positionals[1]);
   if (!operation) return UsageError{"unknown operation '" + args.positionals[1] + "'"};
+  FailRequest fail;
   fail.operation = *operation;
-  bool invalid = false;
   const auto count = [](const std::string& t) { return ParseUnsigned(t, kMaxUint32); };
-  const auto times = OptionValue(args, "--times", count, invalid);
-  if (invalid) return UsageError{"--times needs a number from 0 to 4294967295"};
-  const auto after = OptionValue(args, "--after", count, invalid);
-  if (invalid) return UsageError{"--after needs a number from 0 to 4294967295"};
-  fail.times = static_cast<uint32_t>(times.value_or(1));
-  fail.after = static_cast<uint32_t>(after.value_or(0));
+  const auto times = OptionValue(args, "--times", count, "--times needs a number from 0 to 4294967295");
+  if (!times) return times.Error();
+  const auto after = OptionValue(args, "--after", count, "--after needs a number from 0 to 4294967295");
+  if (!after) return after.Error();
+  fail.times = static_cast<uint32_t>(times->value_or(1));
+  fail.after = static_cast<uint32_t>(after->value_or(0));
   if (args.Has("--error") && args.Has("--sense"))
     return UsageError{"give either --error or --sense, not both"};
   if (args.Has("--error")) {
@@ -104,14 +111,13 @@ std::optional<UsageError> ParseFail(const ParsedArguments& args, FailRequest& fa
     return UsageError{"fail needs --error N or --sense KK-AA-QQ"};
   }
   if (fail.times == 0) fail = FailRequest{fail.operation, 0, 0, DriveError{}};
-  return std::nullopt;
+  return fail;
 }
 
 std::variant<ToolRequest, UsageError> ParseCommand(const CommandSyntax& syntax,
                                                    std::span<const std::string> rest) {
-  std::string error;
-  const auto args = ParseArguments(rest, syntax.options, error);
-  if (!args) return UsageError{std::string(syntax.name) + ": " + error};
+  const auto args = ParseArguments(rest, syntax.options);
+  if (!args) return UsageError{std::string(syntax.name) + ": " + args.Error()};
   if (args->positionals.size() != syntax.positionals) {
     return UsageError{std::string(syntax.name) + ": expected " + std::to_string(syntax.positionals) +
                       " argument(s), got " + std::to_string(args->positionals.size())};
@@ -124,24 +130,32 @@ std::variant<ToolRequest, UsageError> ParseCommand(const CommandSyntax& syntax,
       return UsageError{"invalid drive name '" + args->positionals[0] + "'"};
     request.name = args->positionals[0];
   }
-  std::optional<UsageError> invalid;
   switch (syntax.command) {
-    case ToolCommand::kCreate:
-      invalid = ParseCreate(*args, request);
+    case ToolCommand::kCreate: {
+      request.clockValid = args->Has("--clock-valid");
+      const auto sectors = ParseSectors(*args);
+      if (!sectors) return sectors.Error();
+      request.sectors = *sectors;
       break;
+    }
     case ToolCommand::kShow:
       request.json = args->Has("--json");
       break;
-    case ToolCommand::kSet:
-      invalid = ParseSet(*args, request.set);
+    case ToolCommand::kSet: {
+      auto set = ParseSet(*args);
+      if (!set) return set.Error();
+      request.set = std::move(*set);
       break;
-    case ToolCommand::kFail:
-      invalid = ParseFail(*args, request.fail);
+    }
+    case ToolCommand::kFail: {
+      auto fail = ParseFail(*args);
+      if (!fail) return fail.Error();
+      request.fail = std::move(*fail);
       break;
+    }
     default:
       break;
   }
-  if (invalid) return *invalid;
   return request;
 }
 
