@@ -53,6 +53,8 @@ bool SettingsForm::PasswordAndEraseAvailable() const {
 
 void SettingsForm::MakeEraseUnavailable() {
   password_.Wipe();
+  currentPassword_.Wipe();
+  passwordChanged_ = false;
   eraseDays_ = 0;
   eraseMinutes_ = 0;
 }

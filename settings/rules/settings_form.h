@@ -64,7 +64,8 @@ class SettingsForm {
   // The password and the period are for a drive that lists a protected area
   // and has not lost it.
   bool PasswordAndEraseAvailable() const;
-  // No protected area, or a lost drive: neither password nor period.
+  // No protected area, or a lost drive: neither password nor period, and no
+  // password change left to write.
   void MakeEraseUnavailable();
 
   // The user confirmed the set-password dialog (initial mode) or the

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace settings {
 namespace {
@@ -244,6 +245,30 @@ TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
   }
 }
 
+// The mode is the table start-up read; planning fills the table, not the mode.
+TEST(SettingsFormTest, TheModeComesFromTheTableReadAndPlanningKeepsIt) {
+  struct Case {
+    const char* name;
+    orsel::AreaTable read;
+    bool plan;
+    bool initialMode;
+  };
+  const Case cases[] = {
+      {.name = "unconfigured", .read = UnconfiguredTable(), .plan = false, .initialMode = true},
+      {.name = "unconfigured, planned", .read = UnconfiguredTable(), .plan = true, .initialMode = true},
+      {.name = "configured", .read = ConfiguredTable(), .plan = false, .initialMode = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsForm form;
+    form.TakeAreaTable(c.read);
+    if (c.plan) form.AreasPlanned(PlannedTable());
+    EXPECT_EQ(form.InitialMode(), c.initialMode);
+    EXPECT_EQ(form.Planned(), c.plan);
+    EXPECT_EQ(form.Areas().Bytes(), (c.plan ? PlannedTable() : c.read).Bytes());
+  }
+}
+
 TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
   SettingsForm form;
   form.TakeAreaTable(
@@ -298,14 +323,63 @@ TEST(SettingsFormTest, PasswordAndPeriodServeOnlyADriveWithAProtectedAreaNotLost
   }
 }
 
+TEST(SettingsFormTest, ChosenPasswordsAreHeldForOkAndTheNextDialog) {
+  SettingsForm set;
+  set.PasswordChosen(orsel::SecretText(u"secret"), 3);
+  EXPECT_TRUE(set.PasswordChanged());
+  EXPECT_EQ(set.Password().View(), u"secret");
+  EXPECT_TRUE(set.CurrentPassword().IsEmpty());
+  EXPECT_EQ(set.RetryLimit(), 3);
+
+  SettingsForm change;
+  change.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"new"), 9);
+  change.PasswordChangeChosen(orsel::SecretText(u"old2"), orsel::SecretText(u"new2"), 12);
+  EXPECT_TRUE(change.PasswordChanged());
+  EXPECT_EQ(change.CurrentPassword().View(), u"old2");
+  EXPECT_EQ(change.Password().View(), u"new2");
+  EXPECT_EQ(change.RetryLimit(), 12);
+}
+
+// A password chosen for a layout that turns out to have no protected area
+// goes with the period, and OK has no password change to write.
 TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
-  SettingsForm form;
-  form.PeriodTextChanged(u"3", EraseUnit::kDays, true);
-  form.PeriodTextChanged(u"4", EraseUnit::kMinutes, true);
-  form.PasswordChosen(orsel::SecretText(u"secret"), 3);
-  form.MakeEraseUnavailable();
-  EXPECT_TRUE(form.Password().IsEmpty());
-  EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+  const std::function<void(SettingsForm&)> choices[] = {
+      [](SettingsForm& f) { f.PasswordChosen(orsel::SecretText(u"secret"), 3); },
+      [](SettingsForm& f) {
+        f.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"secret"), 3);
+      },
+  };
+  for (const auto& choose : choices) {
+    SettingsForm form;
+    form.PeriodTextChanged(u"3", EraseUnit::kDays, true);
+    form.PeriodTextChanged(u"4", EraseUnit::kMinutes, true);
+    choose(form);
+    form.MakeEraseUnavailable();
+    EXPECT_TRUE(form.Password().IsEmpty());
+    EXPECT_TRUE(form.CurrentPassword().IsEmpty());
+    EXPECT_FALSE(form.PasswordChanged());
+    EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+  }
+}
+
+// Setting the clock repairs it once any tick saw it invalid.
+TEST(SettingsFormTest, AnInvalidClockSeenByATickStaysSeen) {
+  struct Case {
+    std::vector<bool> ticks;
+    bool invalid;
+  };
+  const Case cases[] = {
+      {.ticks = {}, .invalid = false},
+      {.ticks = {false, false}, .invalid = false},
+      {.ticks = {true}, .invalid = true},
+      {.ticks = {true, false, false}, .invalid = true},
+      {.ticks = {false, true, false}, .invalid = true},
+  };
+  for (const Case& c : cases) {
+    SettingsForm form;
+    for (bool invalid : c.ticks) form.ClockTickSaw(invalid);
+    EXPECT_EQ(form.ClockInvalid(), c.invalid) << ::testing::PrintToString(c.ticks);
+  }
 }
 
 }  // namespace
