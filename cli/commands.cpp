@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "auth/rules/authentication.h"
@@ -285,7 +286,7 @@ std::variant<settings::SettingsStart, int> StartAsSettings(
 }
 
 orsel::DeviceLink DriveOf(const settings::SettingsStart& start) {
-  return orsel::DeviceLink(start.form.deviceHandle);
+  return orsel::DeviceLink(start.form.Handle());
 }
 
 // With no clock tick, the clock's validity is the one start-up read.
@@ -300,42 +301,43 @@ bool EraseBoxTicked(const settings::SettingsStart& start) {
 
 int Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
-  if (!form.initialMode) {
+  if (!form.InitialMode()) {
     Say(console, texts::kAlreadyConfigured);
     return kExitRefused;
   }
   // The command is the answer to the planning question; it is shown for the sizes.
-  const bool planned = settings::PlanTwoAreas(form.areaTable, [&console](const orsel::Notice& question) {
+  orsel::AreaTable table = form.Areas();
+  const bool planned = settings::PlanTwoAreas(table, [&console](const orsel::Notice& question) {
     console.Message(question.text);
     return orsel::Answer::kYes;
   });
-  form.areasPlanned = planned;
+  if (planned) form.AreasPlanned(table);
   form.TakeListedAreas(true);
   if (!start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
+  orsel::SecretText password;
   orsel::SecretText confirmation;
-  if (const std::optional<int> failed = ReadPassword(console, texts::kNewPasswordPrompt, form.password))
+  if (const std::optional<int> failed = ReadPassword(console, texts::kNewPasswordPrompt, password))
     return *failed;
   if (const std::optional<int> failed = ReadPassword(console, texts::kConfirmPasswordPrompt, confirmation))
     return *failed;
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
-  if (!settings::CanSetPassword(form.password.View(), confirmation.View(), limit)) {
+  if (!settings::CanSetPassword(password.View(), confirmation.View(), limit)) {
     Say(console, texts::kPasswordsDiffer);
     return kExitUsage;
   }
-  form.passwordChanged = true;
-  form.retryLimit = limit;
+  form.PasswordChosen(std::move(password), limit);
   const settings::EraseForm erase = EraseFormOf(*request.period);
-  const bool allowed = settings::OkAllowedInInitialMode(form.areasPlanned, form.hasProtectedArea,
-                                                        form.passwordChanged, settings::PeriodValid(erase));
+  const bool allowed = settings::OkAllowedInInitialMode(form.Planned(), form.HasProtectedArea(),
+                                                        form.PasswordChanged(), settings::PeriodValid(erase));
   if (!allowed) return kExitUsage;
-  const uint32_t period = settings::InitialErasePeriod(erase, true, form.drivePeriod);
+  const uint32_t period = settings::InitialErasePeriod(erase, true, form.DrivePeriod());
   const orsel::SequenceOutcome outcome =
-      settings::ApplyInitialSetup(DriveOf(start), {.plannedTable = form.areaTable,
-                                                   .password = form.password,
-                                                   .retryLimit = form.retryLimit,
+      settings::ApplyInitialSetup(DriveOf(start), {.plannedTable = form.Areas(),
+                                                   .password = form.Password(),
+                                                   .retryLimit = form.RetryLimit(),
                                                    .erasePeriodSeconds = period});
   const int status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
@@ -346,7 +348,7 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
 
 // Change mode: a configured drive whose erase controls are available.
 std::optional<int> RefuseUnlessChangeable(Console& console, const settings::SettingsStart& start) {
-  if (start.form.initialMode || !start.form.PasswordAndEraseAvailable()) {
+  if (start.form.InitialMode() || !start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
@@ -356,26 +358,26 @@ std::optional<int> RefuseUnlessChangeable(Console& console, const settings::Sett
 int ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
   settings::SettingsForm& form = start.form;
-  if (form.level2PasswordSet) {
+  if (form.Level2PasswordSet()) {
     Say(console, settings::kLevel2PasswordRefusalText);
     return kExitRefused;
   }
+  orsel::SecretText current;
+  orsel::SecretText password;
   orsel::SecretText confirmation;
-  for (auto [prompt, secret] : {std::pair{texts::kCurrentPasswordPrompt, &form.currentPassword},
-                                std::pair{texts::kNewPasswordPrompt, &form.password},
-                                std::pair{texts::kConfirmPasswordPrompt, &confirmation}}) {
+  for (auto [prompt, secret] :
+       {std::pair{texts::kCurrentPasswordPrompt, &current}, std::pair{texts::kNewPasswordPrompt, &password},
+        std::pair{texts::kConfirmPasswordPrompt, &confirmation}}) {
     if (const std::optional<int> failed = ReadPassword(console, prompt, *secret)) return *failed;
   }
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
-  if (!settings::CanChangePassword(form.currentPassword.View(), form.password.View(), confirmation.View(),
-                                   limit)) {
+  if (!settings::CanChangePassword(current.View(), password.View(), confirmation.View(), limit)) {
     Say(console, texts::kPasswordsDiffer);
     return kExitUsage;
   }
-  form.passwordChanged = true;
-  form.retryLimit = limit;
+  form.PasswordChangeChosen(std::move(current), std::move(password), limit);
   // The erase controls untouched: the drive's period goes back as it was read.
-  const settings::PasswordChange change{form.currentPassword, form.password, form.retryLimit};
+  const settings::PasswordChange change{form.CurrentPassword(), form.Password(), form.RetryLimit()};
   return Conclude(console, settings::ApplyChanges(DriveOf(start), change,
                                                   form.ChangedErasePeriod(EraseBoxTicked(start))));
 }
@@ -383,7 +385,7 @@ int ChangePassword(const Request& request, Console& console, settings::SettingsS
 int SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
   const settings::EraseForm erase = EraseFormOf(*request.period);
-  const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.drivePeriod);
+  const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.DrivePeriod());
   return Conclude(console, settings::ApplyChanges(DriveOf(start), std::nullopt, period));
 }
 
@@ -398,7 +400,7 @@ int Reset(const Request& request, Console& console, settings::SettingsStart& sta
     return *answer ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
   const orsel::SequenceOutcome outcome =
-      settings::ResetAreas(DriveOf(start), start.form.deviceHasProtectedArea, ask);
+      settings::ResetAreas(DriveOf(start), start.form.DeviceHasProtectedArea(), ask);
   const int status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);

@@ -1,6 +1,7 @@
 #include "settings/settings_dialog.h"
 
 #include <optional>
+#include <utility>
 
 #include "device/device_clock.h"
 #include "drive_ui/device_error_report.h"
@@ -67,8 +68,8 @@ void SettingsDialog::OnInitDialog() {
   EnableControl(kOkButton, false);
   if (start.reach == StartReach::kHalfInitialised) return;
 
-  if (form_.initialMode) EnableControl(kSetAreasButton);
-  SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.areaTable)));
+  if (form_.InitialMode()) EnableControl(kSetAreasButton);
+  SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.Areas())));
   ListAreas();
   ShowEraseControls(true, false, start.shownPeriod);
   StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
@@ -82,25 +83,18 @@ void SettingsDialog::SetUpAreaList() {
 }
 
 void SettingsDialog::OnPasswordButton() {
-  if (form_.initialMode) {
-    SetPasswordDialog dialog(this, form_.password, form_.retryLimit);
-    if (dialog.RunModal() == wxID_OK) {
-      form_.passwordChanged = true;
-      form_.password.Assign(dialog.password.View());
-      form_.retryLimit = dialog.retryLimit;
-    }
+  if (form_.InitialMode()) {
+    SetPasswordDialog dialog(this, form_.Password(), form_.RetryLimit());
+    if (dialog.RunModal() == wxID_OK) form_.PasswordChosen(std::move(dialog.password), dialog.retryLimit);
   } else {
-    if (form_.level2PasswordSet) {
+    if (form_.Level2PasswordSet()) {
       ShowMessage(ui::Translated(kLevel2PasswordRefusalText));
       return;
     }
-    ChangePasswordDialog dialog(this, form_.currentPassword, form_.password, form_.retryLimit);
-    if (dialog.RunModal() == wxID_OK) {
-      form_.passwordChanged = true;
-      form_.currentPassword.Assign(dialog.currentPassword.View());
-      form_.password.Assign(dialog.newPassword.View());
-      form_.retryLimit = dialog.retryLimit;
-    }
+    ChangePasswordDialog dialog(this, form_.CurrentPassword(), form_.Password(), form_.RetryLimit());
+    if (dialog.RunModal() == wxID_OK)
+      form_.PasswordChangeChosen(std::move(dialog.currentPassword), std::move(dialog.newPassword),
+                                 dialog.retryLimit);
   }
   UpdateOkButton();
 }

@@ -71,7 +71,7 @@ class SettingsDialog : public ui::TemplateDialog {
   void OnClockTick();
   void OnSetClockButton();
 
-  orsel::DeviceLink Device() const { return orsel::DeviceLink(form_.deviceHandle); }
+  orsel::DeviceLink Device() const { return orsel::DeviceLink(form_.Handle()); }
   // True when the operation succeeded; else its error has been reported.
   template <class Value>
   bool Succeeded(const orsel::Result<Value>& result) {

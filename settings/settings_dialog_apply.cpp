@@ -7,7 +7,7 @@
 using namespace settings;
 
 void SettingsDialog::OnOkButton() {
-  if (form_.initialMode) {
+  if (form_.InitialMode()) {
     const orsel::SequenceOutcome outcome = ApplyInitialSetup();
     drive_ui::ConcludeSequence(*this, outcome, ClosingAfterInitialSetup(outcome), wxID_OK);
   } else {
@@ -18,15 +18,15 @@ void SettingsDialog::OnOkButton() {
 
 orsel::SequenceOutcome SettingsDialog::ApplyInitialSetup() const {
   return settings::ApplyInitialSetup(Device(),
-                                     {.plannedTable = form_.areaTable,
-                                      .password = form_.password,
-                                      .retryLimit = form_.retryLimit,
+                                     {.plannedTable = form_.Areas(),
+                                      .password = form_.Password(),
+                                      .retryLimit = form_.RetryLimit(),
                                       .erasePeriodSeconds = form_.InitialErasePeriod(IsTicked(kEraseBox))});
 }
 
 orsel::SequenceOutcome SettingsDialog::ApplyChanges() const {
   std::optional<PasswordChange> passwordChange;
-  if (form_.passwordChanged)
-    passwordChange.emplace(PasswordChange{form_.currentPassword, form_.password, form_.retryLimit});
+  if (form_.PasswordChanged())
+    passwordChange.emplace(PasswordChange{form_.CurrentPassword(), form_.Password(), form_.RetryLimit()});
   return settings::ApplyChanges(Device(), passwordChange, form_.ChangedErasePeriod(IsTicked(kEraseBox)));
 }

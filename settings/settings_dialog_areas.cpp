@@ -8,15 +8,16 @@ using namespace settings;
 
 void SettingsDialog::OnSetAreasButton() {
   // Only this copy changes; OK sends the layout.
-  if (!PlanTwoAreas(form_.areaTable, drive_ui::AskInBoxes(this))) return;
+  orsel::AreaTable planned = form_.Areas();
+  if (!PlanTwoAreas(planned, drive_ui::AskInBoxes(this))) return;
   // Before the refresh: its OK rule reads it.
-  form_.areasPlanned = true;
-  RefreshAreaList(form_.initialMode, true);
+  form_.AreasPlanned(planned);
+  RefreshAreaList(form_.InitialMode(), true);
   EnableControl(kSetAreasButton, false);
 }
 
 void SettingsDialog::OnResetAreasButton() {
   const orsel::SequenceOutcome outcome =
-      ResetAreas(Device(), form_.deviceHasProtectedArea, drive_ui::AskInBoxes(this));
+      ResetAreas(Device(), form_.DeviceHasProtectedArea(), drive_ui::AskInBoxes(this));
   drive_ui::ConcludeSequence(*this, outcome, ClosingAfterAreaReset(outcome), wxID_OK);
 }

@@ -14,11 +14,11 @@ void SettingsDialog::OnClockTick() {
   const std::time_t now = environment_.now();
   SetControlText(kComputerClockText, FromUtf8(PcClockText(now)));
   const std::optional<orsel::TimeStatus> time = driveClock_.Tick(*this, Device(), now);
-  if (time && time->ClockInvalid()) form_.clockInvalid = true;
+  form_.ClockTickSaw(time && time->ClockInvalid());
 }
 
 void SettingsDialog::OnSetClockButton() {
   // After repairing an invalid clock the program ends, cancelled.
-  const orsel::SequenceOutcome outcome = SetDriveClock(Device(), environment_.now(), form_.clockInvalid);
+  const orsel::SequenceOutcome outcome = SetDriveClock(Device(), environment_.now(), form_.ClockInvalid());
   drive_ui::ConcludeSequence(*this, outcome, ClosingAfterClockSetting(outcome), wxID_CANCEL);
 }

@@ -35,7 +35,7 @@ void SettingsDialog::ShowEraseControls(bool withDeviceState, bool planned,
       for (int id : {kDaysRadio, kPeriodEdit, kMinutesRadio}) EnableControl(id, false);
     }
     if (withDeviceState) {
-      if (form_.deviceHasProtectedArea) EnableControl(kPasswordButton);
+      if (form_.DeviceHasProtectedArea()) EnableControl(kPasswordButton);
       EnableControl(kEraseBox);
       if (shown) {
         SetTicked(kEraseBox, true);
@@ -55,13 +55,13 @@ void SettingsDialog::ListAreas() {
   ui::ReportList* list = List(kAreaList);
   list->DeleteAllRows();
   int row = 0;
-  for (const AreaRow& area : AreaListRows(form_.areaTable)) {
+  for (const AreaRow& area : AreaListRows(form_.Areas())) {
     list->AppendRow(FromUtf8(area.disk));
     list->SetCellText(row, 1, FromUtf8(area.type));
     list->SetCellText(row, 2, FromUtf8(area.size));
     ++row;
   }
-  SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.areaTable)));
+  SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.Areas())));
 }
 
 std::optional<ShownPeriod> SettingsDialog::ReadDriveErasePeriod() {

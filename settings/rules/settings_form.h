@@ -1,8 +1,9 @@
 // The state of the main dialog of Settings, free of any window: what
 // start-up read from the drive, the mode, what the user chose, and the rules
-// of the OK button and the erase period over them. The ticked states of the
-// erase box and the unit buttons stay in the controls; the rules that need
-// them take them as arguments.
+// of the OK button and the erase period over them. The state changes only
+// through handlers named for what happened, so that its rules hold. The
+// ticked states of the erase box and the unit buttons stay in the controls;
+// the rules that need them take them as arguments.
 #pragma once
 
 #include <cstdint>
@@ -17,34 +18,37 @@
 
 namespace settings {
 
-struct SettingsForm {
-  ORSEL_HANDLE deviceHandle = 0;
-  orsel::DeviceStatus deviceStatus{};   // read once, at start-up
-  orsel::AreaTable areaTable{};         // as read, then as planned
-  bool initialMode = false;             // the drive was unconfigured at start-up
-  bool hasProtectedArea = false;        // never cleared once a list showed one
-  bool deviceHasProtectedArea = false;  // listed while taking the drive's own state
-  bool level2PasswordSet = false;
-  bool eraseSettingsChanged = false;
-  bool passwordChanged = false;
-  bool areasPlanned = false;
-  bool clockInvalid = false;     // seen by a clock tick; never cleared
-  orsel::SecretText password{};  // the new password
-  orsel::SecretText currentPassword{};
-  uint8_t retryLimit = 0;
-  int32_t eraseDays = 0;
-  int32_t eraseMinutes = 0;
-  // The drive's period to the second, known only after a successful read,
-  // and whether the user has touched the erase controls since they last
-  // showed it.
-  std::optional<uint32_t> drivePeriod{};
-  bool eraseControlsTouched = false;
+class SettingsForm {
+ public:
+  // The drive start-up found, with its status, read once.
+  ORSEL_HANDLE Handle() const { return deviceHandle_; }
+  const orsel::DeviceStatus& Status() const { return deviceStatus_; }
+  // As read, then as planned.
+  const orsel::AreaTable& Areas() const { return areaTable_; }
+  // The drive was unconfigured at start-up; planning leaves it so.
+  bool InitialMode() const { return initialMode_; }
+  // A list has shown a protected area, whether or not the drive holds it.
+  bool HasProtectedArea() const { return hasProtectedArea_; }
+  // A list taken with the drive's own state showed a protected area.
+  bool DeviceHasProtectedArea() const { return deviceHasProtectedArea_; }
+  bool Level2PasswordSet() const { return level2PasswordSet_; }
+  bool Planned() const { return areasPlanned_; }
+  bool PasswordChanged() const { return passwordChanged_; }
+  // A clock tick has seen the drive's clock invalid.
+  bool ClockInvalid() const { return clockInvalid_; }
+  // The new password, and the current one a change is made with.
+  const orsel::SecretText& Password() const { return password_; }
+  const orsel::SecretText& CurrentPassword() const { return currentPassword_; }
+  uint8_t RetryLimit() const { return retryLimit_; }
+  // The drive's period to the second, known only after a successful read.
+  std::optional<uint32_t> DrivePeriod() const { return drivePeriod_; }
 
-  // The drive start-up found, with its status.
   void TakeDrive(ORSEL_HANDLE handle, const orsel::DeviceStatus& status);
   // The drive's table as read. The first entry alone tells an unconfigured
   // drive, whatever the header says: the form is then in initial mode.
   void TakeAreaTable(const orsel::AreaTable& table);
+  // The user planned the layout into a copy of the table.
+  void AreasPlanned(const orsel::AreaTable& planned);
   // The listed areas, as the area list shows them: a protected type counts
   // whether or not the entry is allocated. Taking the drive's own state, a
   // listed protected area also brings the status's level-2 password bit,
@@ -60,8 +64,19 @@ struct SettingsForm {
   // The password and the period are for a drive that lists a protected area
   // and has not lost it.
   bool PasswordAndEraseAvailable() const;
-  // No protected area, or a lost drive: neither password nor period.
+  // No protected area, or a lost drive: neither password nor period, and no
+  // password change left to write.
   void MakeEraseUnavailable();
+
+  // The user confirmed the set-password dialog (initial mode) or the
+  // change-password dialog.
+  void PasswordChosen(orsel::SecretText password, uint8_t retryLimit);
+  void PasswordChangeChosen(orsel::SecretText currentPassword, orsel::SecretText newPassword,
+                            uint8_t retryLimit);
+
+  // A tick read the drive's time status; an invalid clock stays known, since
+  // setting the clock is then a repair, whatever later ticks say.
+  void ClockTickSaw(bool clockInvalid);
 
   // The handlers of the erase controls.
   void EraseBoxClicked();
@@ -81,6 +96,27 @@ struct SettingsForm {
 
  private:
   EraseForm Erase(bool eraseBoxTicked) const;
+
+  ORSEL_HANDLE deviceHandle_ = 0;
+  orsel::DeviceStatus deviceStatus_{};
+  orsel::AreaTable areaTable_{};
+  bool initialMode_ = false;
+  bool hasProtectedArea_ = false;
+  bool deviceHasProtectedArea_ = false;
+  bool level2PasswordSet_ = false;
+  bool eraseSettingsChanged_ = false;
+  bool passwordChanged_ = false;
+  bool areasPlanned_ = false;
+  bool clockInvalid_ = false;
+  orsel::SecretText password_{};
+  orsel::SecretText currentPassword_{};
+  uint8_t retryLimit_ = 0;
+  int32_t eraseDays_ = 0;
+  int32_t eraseMinutes_ = 0;
+  std::optional<uint32_t> drivePeriod_{};
+  // The user has touched the erase controls since they last showed the
+  // drive's period.
+  bool eraseControlsTouched_ = false;
 };
 
 }  // namespace settings

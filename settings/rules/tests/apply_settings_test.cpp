@@ -217,19 +217,18 @@ TEST_F(ApplySettingsTest, TheFormsPasswordsLeaveNoUnitsBehind) {
   };
   alignas(SettingsForm) unsigned char storage[sizeof(SettingsForm)];
   auto* form = new (storage) SettingsForm();
-  form->password.Assign(first);
-  form->currentPassword.Assign(current);
-  form->passwordChanged = true;
+  form->PasswordChangeChosen(orsel::SecretText(current), orsel::SecretText(first), 3);
   ASSERT_TRUE(holds(storage, sizeof storage, first));
 
+  const auto change = [&] {
+    return PasswordChange{form->CurrentPassword(), form->Password(), form->RetryLimit()};
+  };
   Queue(Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x05, 0x74, 0x40)));
-  ASSERT_EQ(
-      ApplyChanges(device_, PasswordChange{form->currentPassword, form->password, 3}, std::nullopt).ending,
-      orsel::Ending::kWrongPassword);
-  form->password.Assign(second);  // chosen again in the change dialog
+  ASSERT_EQ(ApplyChanges(device_, change(), std::nullopt).ending, orsel::Ending::kWrongPassword);
+  // Chosen again in the change dialog.
+  form->PasswordChangeChosen(orsel::SecretText(current), orsel::SecretText(second), 3);
   EXPECT_FALSE(holds(storage, sizeof storage, first)) << "the replaced password";
-  ASSERT_EQ(ApplyChanges(device_, PasswordChange{form->currentPassword, form->password, 3}, std::nullopt),
-            orsel::Completed());
+  ASSERT_EQ(ApplyChanges(device_, change(), std::nullopt), orsel::Completed());
 
   form->~SettingsForm();
   EXPECT_FALSE(holds(storage, sizeof storage, current)) << "the current password";

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace settings {
 namespace {
@@ -22,6 +23,35 @@ orsel::AreaTable TableOf(std::initializer_list<orsel::AreaEntry> entries) {
   std::size_t i = 0;
   for (const orsel::AreaEntry& entry : entries) table.SetEntry(i++, entry);
   return table;
+}
+
+orsel::AreaTable UnconfiguredTable() {
+  return TableOf({Entry(0x00, orsel::AreaEntry::kUnallocated)});
+}
+
+orsel::AreaTable PlannedTable() {
+  orsel::AreaTable table = UnconfiguredTable();
+  table.WritePlannedLayout();
+  return table;
+}
+
+orsel::AreaTable ConfiguredTable() {
+  return TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)});
+}
+
+orsel::DeviceStatus StatusOf(uint8_t lockByte) {
+  orsel::DeviceStatus status;
+  status.SetLockByte(lockByte);
+  return status;
+}
+
+// Start-up on an unconfigured drive, then the planning and its refresh, as
+// the dialog runs them.
+void PlanOnUnconfiguredDrive(SettingsForm& form) {
+  form.TakeAreaTable(UnconfiguredTable());
+  form.TakeListedAreas(true);
+  form.AreasPlanned(PlannedTable());
+  form.TakeListedAreas(true);
 }
 
 // The form as the dialog drives it when start-up shows a drive period: the
@@ -149,98 +179,207 @@ TEST(SettingsFormTest, InitialSetupKeepsTheDrivesOwnPeriodWhileUntouched) {
 }
 
 TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
+  const auto choosePassword = [](SettingsForm& f) { f.PasswordChosen(orsel::SecretText(u"pw"), 3); };
+  const auto changePassword = [](SettingsForm& f) {
+    f.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"new"), 3);
+  };
   struct Case {
     const char* name;
-    SettingsForm form;
+    std::function<void(SettingsForm&)> user;
     bool boxTicked;
     bool ok;
   };
   const Case cases[] = {
-      {.name = "initial: nothing planned", .form = {.initialMode = true}, .boxTicked = false, .ok = false},
+      {.name = "initial: nothing planned",
+       .user =
+           [](SettingsForm& f) {
+             f.TakeAreaTable(UnconfiguredTable());
+             f.TakeListedAreas(true);
+           },
+       .boxTicked = false,
+       .ok = false},
       {.name = "initial: planned, protected area without password",
-       .form = {.initialMode = true, .hasProtectedArea = true, .areasPlanned = true},
+       .user = PlanOnUnconfiguredDrive,
        .boxTicked = false,
        .ok = false},
       {.name = "initial: planned with password",
-       .form = {.initialMode = true, .hasProtectedArea = true, .passwordChanged = true, .areasPlanned = true},
+       .user =
+           [&](SettingsForm& f) {
+             PlanOnUnconfiguredDrive(f);
+             choosePassword(f);
+           },
        .boxTicked = false,
        .ok = true},
       {.name = "initial: planned with password, box ticked without a period",
-       .form = {.initialMode = true, .hasProtectedArea = true, .passwordChanged = true, .areasPlanned = true},
+       .user =
+           [&](SettingsForm& f) {
+             PlanOnUnconfiguredDrive(f);
+             choosePassword(f);
+           },
        .boxTicked = true,
        .ok = false},
-      {.name = "change: nothing changed", .form = {}, .boxTicked = false, .ok = false},
-      {.name = "change: password only", .form = {.passwordChanged = true}, .boxTicked = false, .ok = true},
+      {.name = "change: nothing changed", .user = [](SettingsForm&) {}, .boxTicked = false, .ok = false},
+      {.name = "change: password only", .user = changePassword, .boxTicked = false, .ok = true},
       {.name = "change: period touched but empty",
-       .form = {.eraseSettingsChanged = true, .passwordChanged = true},
+       .user =
+           [&](SettingsForm& f) {
+             f.EraseBoxClicked();
+             changePassword(f);
+           },
        .boxTicked = true,
        .ok = false},
       {.name = "change: 9999 days",
-       .form = {.eraseSettingsChanged = true, .eraseDays = 9999},
+       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"9999", EraseUnit::kDays, true); },
        .boxTicked = true,
        .ok = true},
       {.name = "change: 1000 minutes",
-       .form = {.eraseSettingsChanged = true, .eraseMinutes = 1000},
+       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"1000", EraseUnit::kMinutes, true); },
        .boxTicked = true,
        .ok = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.form.OkAllowed(c.boxTicked), c.ok);
+    SettingsForm form;
+    c.user(form);
+    EXPECT_EQ(form.OkAllowed(c.boxTicked), c.ok);
+  }
+}
+
+// The mode is the table start-up read; planning fills the table, not the mode.
+TEST(SettingsFormTest, TheModeComesFromTheTableReadAndPlanningKeepsIt) {
+  struct Case {
+    const char* name;
+    orsel::AreaTable read;
+    bool plan;
+    bool initialMode;
+  };
+  const Case cases[] = {
+      {.name = "unconfigured", .read = UnconfiguredTable(), .plan = false, .initialMode = true},
+      {.name = "unconfigured, planned", .read = UnconfiguredTable(), .plan = true, .initialMode = true},
+      {.name = "configured", .read = ConfiguredTable(), .plan = false, .initialMode = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsForm form;
+    form.TakeAreaTable(c.read);
+    if (c.plan) form.AreasPlanned(PlannedTable());
+    EXPECT_EQ(form.InitialMode(), c.initialMode);
+    EXPECT_EQ(form.Planned(), c.plan);
+    EXPECT_EQ(form.Areas().Bytes(), (c.plan ? PlannedTable() : c.read).Bytes());
   }
 }
 
 TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
   SettingsForm form;
-  form.areaTable =
-      TableOf({Entry(0x00, 2048), Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)});
+  form.TakeAreaTable(
+      TableOf({Entry(0x00, 2048), Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)}));
   form.TakeListedAreas(false);
-  EXPECT_TRUE(form.hasProtectedArea) << "an unallocated entry counts by its type";
-  EXPECT_FALSE(form.deviceHasProtectedArea) << "not the drive's own state";
+  EXPECT_TRUE(form.HasProtectedArea()) << "an unallocated entry counts by its type";
+  EXPECT_FALSE(form.DeviceHasProtectedArea()) << "not the drive's own state";
   form.TakeListedAreas(true);
-  EXPECT_TRUE(form.deviceHasProtectedArea);
+  EXPECT_TRUE(form.DeviceHasProtectedArea());
 
-  form.areaTable = TableOf({Entry(0x00, 2048)});
+  form.AreasPlanned(TableOf({Entry(0x00, 2048)}));
   form.TakeListedAreas(true);
-  EXPECT_TRUE(form.hasProtectedArea) << "never cleared";
+  EXPECT_TRUE(form.HasProtectedArea()) << "never cleared";
+  EXPECT_TRUE(form.DeviceHasProtectedArea()) << "never cleared";
 
+  orsel::AreaTable table = TableOf({Entry(0x00, 2048)});
+  table.SetEntry(1, Entry(orsel::AreaEntry::kProtectedArea, 2048));  // beyond dataLength
   SettingsForm unlisted;
-  unlisted.areaTable = TableOf({Entry(0x00, 2048)});
-  unlisted.areaTable.SetEntry(1, Entry(orsel::AreaEntry::kProtectedArea, 2048));  // beyond dataLength
+  unlisted.TakeAreaTable(table);
   unlisted.TakeListedAreas(true);
-  EXPECT_FALSE(unlisted.hasProtectedArea);
+  EXPECT_FALSE(unlisted.HasProtectedArea());
+  EXPECT_FALSE(unlisted.DeviceHasProtectedArea());
 }
 
+// The level-2 bit is the drive's, brought by a listed protected area on a
+// drive not lost.
 TEST(SettingsFormTest, PasswordAndPeriodServeOnlyADriveWithAProtectedAreaNotLost) {
   const struct {
     orsel::AreaTable table;
     uint8_t lockByte;
     bool available;
+    bool level2;
   } cases[] = {
-      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x04,
-       true},
-      {TableOf({Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)}), 0x00, true},
-      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x05,
-       false},
-      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1), Entry(orsel::AreaEntry::kProtectedArea, 1)}), 0x45,
-       false},
-      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1)}), 0x04, false},
+      {ConfiguredTable(), 0x04, true, false},
+      {ConfiguredTable(), 0x44, true, true},
+      {TableOf({Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)}), 0x00, true, false},
+      {ConfiguredTable(), 0x05, false, false},
+      {ConfiguredTable(), 0x45, false, false},
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1)}), 0x04, false, false},
+      {TableOf({Entry(orsel::AreaEntry::kNormalArea, 1)}), 0x44, false, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "lock byte " << int{c.lockByte});
     SettingsForm form;
-    form.areaTable = c.table;
-    form.deviceStatus.SetLockByte(c.lockByte);
+    form.TakeDrive(1, StatusOf(c.lockByte));
+    form.TakeAreaTable(c.table);
+    form.TakeListedAreas(false);
+    EXPECT_FALSE(form.Level2PasswordSet()) << "only with the drive's own state";
     form.TakeListedAreas(true);
-    EXPECT_EQ(form.PasswordAndEraseAvailable(), c.available) << "lock byte " << int{c.lockByte};
+    EXPECT_EQ(form.PasswordAndEraseAvailable(), c.available);
+    EXPECT_EQ(form.Level2PasswordSet(), c.level2);
   }
 }
 
+TEST(SettingsFormTest, ChosenPasswordsAreHeldForOkAndTheNextDialog) {
+  SettingsForm set;
+  set.PasswordChosen(orsel::SecretText(u"secret"), 3);
+  EXPECT_TRUE(set.PasswordChanged());
+  EXPECT_EQ(set.Password().View(), u"secret");
+  EXPECT_TRUE(set.CurrentPassword().IsEmpty());
+  EXPECT_EQ(set.RetryLimit(), 3);
+
+  SettingsForm change;
+  change.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"new"), 9);
+  change.PasswordChangeChosen(orsel::SecretText(u"old2"), orsel::SecretText(u"new2"), 12);
+  EXPECT_TRUE(change.PasswordChanged());
+  EXPECT_EQ(change.CurrentPassword().View(), u"old2");
+  EXPECT_EQ(change.Password().View(), u"new2");
+  EXPECT_EQ(change.RetryLimit(), 12);
+}
+
+// A password chosen for a layout that turns out to have no protected area
+// goes with the period, and OK has no password change to write.
 TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
-  SettingsForm form{.eraseDays = 3, .eraseMinutes = 4};
-  form.password.Assign(u"secret");
-  form.MakeEraseUnavailable();
-  EXPECT_TRUE(form.password.IsEmpty());
-  EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+  const std::function<void(SettingsForm&)> choices[] = {
+      [](SettingsForm& f) { f.PasswordChosen(orsel::SecretText(u"secret"), 3); },
+      [](SettingsForm& f) {
+        f.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"secret"), 3);
+      },
+  };
+  for (const auto& choose : choices) {
+    SettingsForm form;
+    form.PeriodTextChanged(u"3", EraseUnit::kDays, true);
+    form.PeriodTextChanged(u"4", EraseUnit::kMinutes, true);
+    choose(form);
+    form.MakeEraseUnavailable();
+    EXPECT_TRUE(form.Password().IsEmpty());
+    EXPECT_TRUE(form.CurrentPassword().IsEmpty());
+    EXPECT_FALSE(form.PasswordChanged());
+    EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+  }
+}
+
+// Setting the clock repairs it once any tick saw it invalid.
+TEST(SettingsFormTest, AnInvalidClockSeenByATickStaysSeen) {
+  struct Case {
+    std::vector<bool> ticks;
+    bool invalid;
+  };
+  const Case cases[] = {
+      {.ticks = {}, .invalid = false},
+      {.ticks = {false, false}, .invalid = false},
+      {.ticks = {true}, .invalid = true},
+      {.ticks = {true, false, false}, .invalid = true},
+      {.ticks = {false, true, false}, .invalid = true},
+  };
+  for (const Case& c : cases) {
+    SettingsForm form;
+    for (bool invalid : c.ticks) form.ClockTickSaw(invalid);
+    EXPECT_EQ(form.ClockInvalid(), c.invalid) << ::testing::PrintToString(c.ticks);
+  }
 }
 
 }  // namespace

@@ -151,11 +151,11 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   const SettingsStart configured = StartSettings(false);
   ASSERT_EQ(configured.reach, StartReach::kOpen);
   const SettingsForm& form = configured.form;
-  EXPECT_NE(form.deviceHandle, 0u);
-  EXPECT_FALSE(form.initialMode);
-  EXPECT_TRUE(form.deviceHasProtectedArea);
-  EXPECT_TRUE(form.level2PasswordSet);
-  EXPECT_FALSE(form.clockInvalid) << "only a clock tick sets it";
+  EXPECT_NE(form.Handle(), 0u);
+  EXPECT_FALSE(form.InitialMode());
+  EXPECT_TRUE(form.DeviceHasProtectedArea());
+  EXPECT_TRUE(form.Level2PasswordSet());
+  EXPECT_FALSE(form.ClockInvalid()) << "only a clock tick sets it";
   ASSERT_TRUE(configured.time.has_value());
   EXPECT_TRUE(configured.time->ClockInvalid());
   // 100000 s shows as one day; an untouched form writes the drive's own back.
@@ -166,15 +166,15 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
   const SettingsStart unconfigured = StartSettings(false);
-  EXPECT_TRUE(unconfigured.form.initialMode);
-  EXPECT_FALSE(unconfigured.form.hasProtectedArea);
+  EXPECT_TRUE(unconfigured.form.InitialMode());
+  EXPECT_FALSE(unconfigured.form.HasProtectedArea());
   EXPECT_FALSE(unconfigured.shownPeriod.has_value());
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Fail(ErrorInfo::FromCode(31)));
   const SettingsStart half = StartSettings(false);
   EXPECT_EQ(half.reach, StartReach::kHalfInitialised);
-  EXPECT_FALSE(half.form.initialMode) << "runs as in change mode";
-  EXPECT_NE(half.form.deviceHandle, 0u) << "the clock and reset buttons still reach the drive";
+  EXPECT_FALSE(half.form.InitialMode()) << "runs as in change mode";
+  EXPECT_NE(half.form.Handle(), 0u) << "the clock and reset buttons still reach the drive";
 }
 
 }  // namespace
