@@ -30,7 +30,7 @@ SequenceOutcome WrongPassword(const ErrorInfo& error) {
   return {.ending = orsel::Ending::kWrongPassword,
           .failedCall = Operation::kAuthenticate,
           .error = error,
-          .notice = Notice{kWrongPasswordText, NoticeKind::kError},
+          .notice = Notice{orsel::Tr(kWrongPasswordText), NoticeKind::kError},
           .closing = orsel::Closing::kStaysOpen,
           .pauseAfterNotice = std::chrono::milliseconds(1000)};
 }
@@ -54,8 +54,8 @@ TEST(AuthenticateTest, Outcomes) {
        .authentication = Succeed(),
        .script = {},
        .calls = {"Authenticate"},
-       .outcome =
-           orsel::Completed(orsel::Closing::kCloses, Notice{kAuthenticatedText, NoticeKind::kInformation})},
+       .outcome = orsel::Completed(orsel::Closing::kCloses,
+                                   Notice{orsel::Tr(kAuthenticatedText), NoticeKind::kInformation})},
       {.name = "wrong password",
        .authentication = Fail(wrong),
        .script = {},
@@ -73,7 +73,7 @@ TEST(AuthenticateTest, Outcomes) {
        .outcome = {.ending = orsel::Ending::kDriveLost,
                    .failedCall = Operation::kAuthenticate,
                    .error = otherQualifier,
-                   .notice = Notice{orsel::kDriveLostText, NoticeKind::kError},
+                   .notice = Notice{orsel::Tr(orsel::kDriveLostText), NoticeKind::kError},
                    .closing = orsel::Closing::kCloses}},
       {.name = "an error number is never a wrong password: the record read again is shown",
        .authentication = Fail(wrongWithCode),

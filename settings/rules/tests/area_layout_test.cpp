@@ -67,7 +67,7 @@ class ResetAreasTest : public ::testing::Test {
 TEST_F(ResetAreasTest, DecliningCallsNothing) {
   Asker asker{.answer = false};
   EXPECT_EQ(ResetAreas(device_, true, asker.Ask()), orsel::Declined());
-  EXPECT_EQ(asker.asked, (std::vector<Notice>{{kResetQuestionText, NoticeKind::kInformation}}));
+  EXPECT_EQ(asker.asked, (std::vector<Notice>{{orsel::Tr(kResetQuestionText), NoticeKind::kInformation}}));
   EXPECT_TRUE(orsel::fake::Calls().empty());
 }
 
@@ -106,7 +106,8 @@ TEST_F(ResetAreasTest, Outcomes) {
        .protectedArea = true,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(Notice{kNotUnlockedText, NoticeKind::kWarning}, orsel::Closing::kCloses)},
+       .outcome = orsel::Refused(Notice{orsel::Tr(kNotUnlockedText), NoticeKind::kWarning},
+                                 orsel::Closing::kCloses)},
       {.name = "no protected area, locked: no lock check",
        .protectedArea = false,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},

@@ -41,7 +41,7 @@ TEST(SetDriveClockTest, Outcomes) {
        .fails = false,
        .calls = {"SetCurrentTime"},
        .outcome = orsel::Completed(orsel::Closing::kCloses,
-                                   orsel::Notice{kClockSetText, orsel::NoticeKind::kWarning})},
+                                   orsel::Notice{orsel::Tr(kClockSetText), orsel::NoticeKind::kWarning})},
       {.name = "refused by the drive",
        .now = kNow,
        .clockInvalid = true,
