@@ -49,9 +49,9 @@ bool AuthDialog::FindDrive() {
 }
 
 bool AuthDialog::PassLockStateGate() {
-  const char* refusal = auth::LockStateRefusal(deviceStatus_.LockState());
-  if (refusal == nullptr) return true;
-  CloseWithMessage(ui::Translated(refusal));
+  const std::optional<orsel::SourceText> refusal = auth::LockStateRefusal(deviceStatus_.LockState());
+  if (!refusal) return true;
+  CloseWithMessage(ui::Translated(*refusal));
   return false;
 }
 

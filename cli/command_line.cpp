@@ -302,7 +302,7 @@ class Parser {
     return std::nullopt;
   }
 
-  void Fail(const char* text, std::string_view argument) {
+  void Fail(orsel::SourceText text, std::string_view argument) {
     if (!error_) error_ = UsageError{text, std::string(argument)};
   }
 

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "device/translation.h"
+
 namespace cli {
 
 enum class Command {
@@ -72,15 +74,10 @@ struct Request {
 };
 
 struct UsageError {
-  const char* text = nullptr;  // untranslated
-  std::string argument{};      // the argument at fault, when there is one
+  orsel::SourceText text{};
+  std::string argument{};  // the argument at fault, when there is one
 
-  // By the texts: one literal may stand at several addresses.
-  bool operator==(const UsageError& other) const {
-    return std::string_view(text == nullptr ? "" : text) ==
-               std::string_view(other.text == nullptr ? "" : other.text) &&
-           argument == other.argument;
-  }
+  bool operator==(const UsageError&) const = default;
 };
 
 // `args` without the program name. --help anywhere wins over every other

@@ -30,7 +30,7 @@ namespace cli {
 
 namespace {
 
-void Say(Console& console, const char* text) {
+void Say(Console& console, orsel::SourceText text) {
   console.Message(Translate(text));
 }
 
@@ -117,7 +117,7 @@ std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> ind
 }
 
 // Reads a password; a failure is reported and answered with its exit status.
-std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::SecretText& password) {
+std::optional<int> ReadPassword(Console& console, orsel::SourceText prompt, orsel::SecretText& password) {
   switch (console.ReadPassword(Translate(prompt).c_str(), password)) {
     case SecretLine::kRead:
       if (!password.IsEmpty()) return std::nullopt;
@@ -137,7 +137,7 @@ std::optional<int> ReadPassword(Console& console, const char* prompt, orsel::Sec
 }
 
 // A value out of its range is a usage error, told as the parser tells one.
-int RefuseValue(Console& console, const char* text) {
+int RefuseValue(Console& console, orsel::SourceText text) {
   Say(console, text);
   Say(console, texts::kSeeHelp);
   return kExitUsage;
@@ -205,8 +205,8 @@ int Unlock(const Request& request, Console& console) {
     Say(console, texts::kAlreadyUnlocked);
     return kExitDone;
   }
-  if (const char* refusal = auth::LockStateRefusal(drive.status.LockState())) {
-    Say(console, refusal);
+  if (const std::optional<orsel::SourceText> refusal = auth::LockStateRefusal(drive.status.LockState())) {
+    Say(console, *refusal);
     return kExitRefused;
   }
   int attempts = console.PasswordsInteractive() ? kUnlockAttempts : 1;

@@ -13,7 +13,7 @@ namespace cli {
 
 namespace {
 
-const char* LockStateMeaning(orsel::LockState state) {
+orsel::SourceText LockStateMeaning(orsel::LockState state) {
   switch (state) {
     case orsel::LockState::kUnsecured:
     case orsel::LockState::kKeyPending:
@@ -33,7 +33,7 @@ const char* LockStateMeaning(orsel::LockState state) {
   return texts::kLockStateUnknown;
 }
 
-std::string Line(const char* label, const std::string& value) {
+std::string Line(orsel::SourceText label, const std::string& value) {
   return Translate(label) + value + "\n";
 }
 

@@ -2,7 +2,7 @@
 
 namespace cli {
 
-std::string Translate(const char* text) {
+std::string Translate(orsel::SourceText text) {
   return orsel::Tr(text);
 }
 

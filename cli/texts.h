@@ -12,100 +12,103 @@
 namespace cli {
 
 // `text` in the user's language, once a catalogue is in use.
-std::string Translate(const char* text);
+std::string Translate(orsel::SourceText text);
 
 namespace texts {
 
 // Usage errors, followed by ": " and the argument concerned where there is one.
-inline constexpr const char* kNoCommand = TR_NOOP("コマンドを指定して下さい。");
-inline constexpr const char* kUnknownCommand = TR_NOOP("不明なコマンドです");
-inline constexpr const char* kUnknownOption = TR_NOOP("不明なオプションです");
-inline constexpr const char* kOptionNotForCommand = TR_NOOP("このコマンドには使えないオプションです");
-inline constexpr const char* kRepeatedOption = TR_NOOP("オプションが重複しています");
-inline constexpr const char* kMissingValue = TR_NOOP("オプションの値がありません");
-inline constexpr const char* kNotANumber = TR_NOOP("数値ではありません");
-inline constexpr const char* kBadPeriod =
+inline constexpr orsel::SourceText kNoCommand = TR_NOOP("コマンドを指定して下さい。");
+inline constexpr orsel::SourceText kUnknownCommand = TR_NOOP("不明なコマンドです");
+inline constexpr orsel::SourceText kUnknownOption = TR_NOOP("不明なオプションです");
+inline constexpr orsel::SourceText kOptionNotForCommand = TR_NOOP("このコマンドには使えないオプションです");
+inline constexpr orsel::SourceText kRepeatedOption = TR_NOOP("オプションが重複しています");
+inline constexpr orsel::SourceText kMissingValue = TR_NOOP("オプションの値がありません");
+inline constexpr orsel::SourceText kNotANumber = TR_NOOP("数値ではありません");
+inline constexpr orsel::SourceText kBadPeriod =
     TR_NOOP("期間は Nd (1〜9999 日)、Nm (1〜999 分) または off で指定して下さい");
-inline constexpr const char* kBadLeadTime =
+inline constexpr orsel::SourceText kBadLeadTime =
     TR_NOOP("--before は Nd (日)、Nh (時間) または Nm (分) で、N は 1〜9999 で指定して下さい");
-inline constexpr const char* kExtraArgument = TR_NOOP("余分な引数です");
-inline constexpr const char* kMissingLimit = TR_NOOP("--limit N を指定して下さい。");
-inline constexpr const char* kMissingErasePeriod = TR_NOOP("--erase-after PERIOD を指定して下さい。");
-inline constexpr const char* kMissingPeriod = TR_NOOP("PERIOD を指定して下さい。");
-inline constexpr const char* kLimitOutOfRange =
+inline constexpr orsel::SourceText kExtraArgument = TR_NOOP("余分な引数です");
+inline constexpr orsel::SourceText kMissingLimit = TR_NOOP("--limit N を指定して下さい。");
+inline constexpr orsel::SourceText kMissingErasePeriod = TR_NOOP("--erase-after PERIOD を指定して下さい。");
+inline constexpr orsel::SourceText kMissingPeriod = TR_NOOP("PERIOD を指定して下さい。");
+inline constexpr orsel::SourceText kLimitOutOfRange =
     TR_NOOP("パスワード認証失敗制限回数は 1〜99 で指定して下さい。");
-inline constexpr const char* kBadPasswordFd = TR_NOOP("パスワードを読むファイル記述子が開いていません");
-inline constexpr const char* kSeeHelp = TR_NOOP("詳しくは orsel --help を参照して下さい。");
-inline constexpr const char* kOptionsConflict = TR_NOOP("--ask-password と一緒には使えないオプションです");
-inline constexpr const char* kNeedsAskPassword = TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
-inline constexpr const char* kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
-inline constexpr const char* kBadTimeout = TR_NOOP("--timeout は 0〜86400 秒で指定して下さい。");
+inline constexpr orsel::SourceText kBadPasswordFd = TR_NOOP("パスワードを読むファイル記述子が開いていません");
+inline constexpr orsel::SourceText kSeeHelp = TR_NOOP("詳しくは orsel --help を参照して下さい。");
+inline constexpr orsel::SourceText kOptionsConflict =
+    TR_NOOP("--ask-password と一緒には使えないオプションです");
+inline constexpr orsel::SourceText kNeedsAskPassword =
+    TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
+inline constexpr orsel::SourceText kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
+inline constexpr orsel::SourceText kBadTimeout = TR_NOOP("--timeout は 0〜86400 秒で指定して下さい。");
 
 // Choosing among several drives.
-inline constexpr const char* kChooseDrive =
+inline constexpr orsel::SourceText kChooseDrive =
     TR_NOOP("--drive N でドライブを選んで下さい (一覧は orsel list で表示します)。");
-inline constexpr const char* kNoSuchDrive = TR_NOOP("その番号のドライブはありません");
+inline constexpr orsel::SourceText kNoSuchDrive = TR_NOOP("その番号のドライブはありません");
 
 // Passwords.
-inline constexpr const char* kPasswordPrompt = TR_NOOP("パスワード: ");
-inline constexpr const char* kCurrentPasswordPrompt = TR_NOOP("現在のパスワード: ");
-inline constexpr const char* kNewPasswordPrompt = TR_NOOP("新しいパスワード: ");
-inline constexpr const char* kConfirmPasswordPrompt = TR_NOOP("新しいパスワード(確認): ");
-inline constexpr const char* kNoPassword = TR_NOOP("パスワードが入力されていません。");
-inline constexpr const char* kPasswordTooLong = TR_NOOP("パスワードが長すぎます。");
-inline constexpr const char* kPasswordNotText = TR_NOOP("パスワードが UTF-8 の文字列ではありません。");
-inline constexpr const char* kPasswordsDiffer = TR_NOOP("新しいパスワードと確認のパスワードが一致しません。");
-inline constexpr const char* kEveryAttemptCounts =
+inline constexpr orsel::SourceText kPasswordPrompt = TR_NOOP("パスワード: ");
+inline constexpr orsel::SourceText kCurrentPasswordPrompt = TR_NOOP("現在のパスワード: ");
+inline constexpr orsel::SourceText kNewPasswordPrompt = TR_NOOP("新しいパスワード: ");
+inline constexpr orsel::SourceText kConfirmPasswordPrompt = TR_NOOP("新しいパスワード(確認): ");
+inline constexpr orsel::SourceText kNoPassword = TR_NOOP("パスワードが入力されていません。");
+inline constexpr orsel::SourceText kPasswordTooLong = TR_NOOP("パスワードが長すぎます。");
+inline constexpr orsel::SourceText kPasswordNotText = TR_NOOP("パスワードが UTF-8 の文字列ではありません。");
+inline constexpr orsel::SourceText kPasswordsDiffer =
+    TR_NOOP("新しいパスワードと確認のパスワードが一致しません。");
+inline constexpr orsel::SourceText kEveryAttemptCounts =
     TR_NOOP("ドライブは間違ったパスワードをすべて数えます。失敗が制限回数を超えるとドライブは失われます。");
-inline constexpr const char* kAskPasswordPrompt = TR_NOOP("Orselドライブのパスワード:");
-inline constexpr const char* kAskPasswordFailed =
+inline constexpr orsel::SourceText kAskPasswordPrompt = TR_NOOP("Orselドライブのパスワード:");
+inline constexpr orsel::SourceText kAskPasswordFailed =
     TR_NOOP("systemd-ask-password からパスワードを受け取れませんでした。");
 
 // Refusals of orsel's own.
-inline constexpr const char* kAnotherCopyRuns = TR_NOOP("別の設定ツールがこのドライブを使用中です。");
-inline constexpr const char* kAlreadyConfigured =
+inline constexpr orsel::SourceText kAnotherCopyRuns = TR_NOOP("別の設定ツールがこのドライブを使用中です。");
+inline constexpr orsel::SourceText kAlreadyConfigured =
     TR_NOOP("領域設定済みのドライブです。初期設定はできません。");
-inline constexpr const char* kNoProtectedArea =
+inline constexpr orsel::SourceText kNoProtectedArea =
     TR_NOOP("このドライブでは、パスワードと自動消去の期間は設定できません。");
-inline constexpr const char* kNoConfirmation =
+inline constexpr orsel::SourceText kNoConfirmation =
     TR_NOOP("確認できる端末がありません。初期化するには --yes を指定して下さい。");
-inline constexpr const char* kYesNo = TR_NOOP(" [y/N] ");
-inline constexpr const char* kAlreadyUnlocked = TR_NOOP("ドライブはすでにアンロック状態です。");
-inline constexpr const char* kSetupLeftPartWay = TR_NOOP(
+inline constexpr orsel::SourceText kYesNo = TR_NOOP(" [y/N] ");
+inline constexpr orsel::SourceText kAlreadyUnlocked = TR_NOOP("ドライブはすでにアンロック状態です。");
+inline constexpr orsel::SourceText kSetupLeftPartWay = TR_NOOP(
     "ドライブには途中まで書き込まれた設定が残っています。orsel reset で初期化してから、もう一度 orsel setup "
     "を実行して下さい。");
-inline constexpr const char* kResetNeedsUnlock = TR_NOOP(
+inline constexpr orsel::SourceText kResetNeedsUnlock = TR_NOOP(
     "パスワードが設定されたドライブは、アンロック状態でなければ初期化できません。orsel unlock "
     "でアンロックしてから、もう一度 orsel reset を実行して下さい。");
 
 // Status. Labels end with ": ".
-inline constexpr const char* kLockStateLabel = TR_NOOP("ロック状態: ");
-inline constexpr const char* kLevel2Label = TR_NOOP("L2パスワード: ");
-inline constexpr const char* kSet = TR_NOOP("設定済み");
-inline constexpr const char* kNotSet = TR_NOOP("未設定");
-inline constexpr const char* kDriveClockLabel = TR_NOOP("ドライブ時刻: ");
-inline constexpr const char* kErasePeriodLabel = TR_NOOP("自動消去期間: ");
-inline constexpr const char* kEraseOff = TR_NOOP("なし");
-inline constexpr const char* kRemainingLabel = TR_NOOP("残り時間: ");
-inline constexpr const char* kLockStateNoAuthentication = TR_NOOP("認証不要");
-inline constexpr const char* kLockStateLevel2Locked = TR_NOOP("L2パスワード認証待ち");
-inline constexpr const char* kLockStateLocked = TR_NOOP("パスワード認証待ち");
-inline constexpr const char* kLockStateUnlocked = TR_NOOP("アンロック");
-inline constexpr const char* kLockStateLost = TR_NOOP("ドライブ喪失");
-inline constexpr const char* kLockStateUnknown = TR_NOOP("不明");
+inline constexpr orsel::SourceText kLockStateLabel = TR_NOOP("ロック状態: ");
+inline constexpr orsel::SourceText kLevel2Label = TR_NOOP("L2パスワード: ");
+inline constexpr orsel::SourceText kSet = TR_NOOP("設定済み");
+inline constexpr orsel::SourceText kNotSet = TR_NOOP("未設定");
+inline constexpr orsel::SourceText kDriveClockLabel = TR_NOOP("ドライブ時刻: ");
+inline constexpr orsel::SourceText kErasePeriodLabel = TR_NOOP("自動消去期間: ");
+inline constexpr orsel::SourceText kEraseOff = TR_NOOP("なし");
+inline constexpr orsel::SourceText kRemainingLabel = TR_NOOP("残り時間: ");
+inline constexpr orsel::SourceText kLockStateNoAuthentication = TR_NOOP("認証不要");
+inline constexpr orsel::SourceText kLockStateLevel2Locked = TR_NOOP("L2パスワード認証待ち");
+inline constexpr orsel::SourceText kLockStateLocked = TR_NOOP("パスワード認証待ち");
+inline constexpr orsel::SourceText kLockStateUnlocked = TR_NOOP("アンロック");
+inline constexpr orsel::SourceText kLockStateLost = TR_NOOP("ドライブ喪失");
+inline constexpr orsel::SourceText kLockStateUnknown = TR_NOOP("不明");
 
 // The reminder of the erasure. The placeholders are the time left, then the
 // local date and time of the erasure.
-inline constexpr const char* kReminderSummary = TR_NOOP("Orselドライブの自動消去が近づいています");
-inline constexpr const char* kReminderBody = TR_NOOP(
+inline constexpr orsel::SourceText kReminderSummary = TR_NOOP("Orselドライブの自動消去が近づいています");
+inline constexpr orsel::SourceText kReminderBody = TR_NOOP(
     "残り時間: {left}\n消去予定: {when}\nそれまでにパスワードを認証しないと、保護領域のデータは失われます。");
-inline constexpr const char* kReminderLine =
+inline constexpr orsel::SourceText kReminderLine =
     TR_NOOP("Orselドライブの自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
-inline constexpr const char* kUnlockNow = TR_NOOP("今すぐアンロック");
-inline constexpr const char* kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
+inline constexpr orsel::SourceText kUnlockNow = TR_NOOP("今すぐアンロック");
+inline constexpr orsel::SourceText kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
 
 // Help.
-inline constexpr const char* kProgramHelp = TR_NOOP(
+inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "使い方: orsel [--drive N] COMMAND [OPTIONS]\n"
     "       orsel [COMMAND] --help | --version\n"
     "\n"
@@ -132,19 +135,19 @@ inline constexpr const char* kProgramHelp = TR_NOOP(
     "いいえと答えたときも)、2 使い方の誤り、3 パスワードの誤り、\n"
     "4 ドライブが見つからないか、--drive なしで複数あります。\n"
     "各コマンドの説明: orsel COMMAND --help\n");
-inline constexpr const char* kListHelp = TR_NOOP(
+inline constexpr orsel::SourceText kListHelp = TR_NOOP(
     "使い方: orsel list [--json]\n"
     "\n"
     "ライブラリが見つけたドライブを 1 行に 1 台ずつ、番号、ロック状態、\n"
     "合計容量で表示します。番号は --drive N に指定します。\n"
     "  --json    1 つの JSON オブジェクトで出力します\n");
-inline constexpr const char* kStatusHelp = TR_NOOP(
+inline constexpr orsel::SourceText kStatusHelp = TR_NOOP(
     "使い方: orsel status [--json] [--drive N]\n"
     "\n"
     "ロック状態、L2パスワードの有無、容量、領域一覧、ドライブ時刻、\n"
     "自動消去の期間と残り時間を表示します。\n"
     "  --json    1 つの JSON オブジェクトで出力します\n");
-inline constexpr const char* kUnlockHelp = TR_NOOP(
+inline constexpr orsel::SourceText kUnlockHelp = TR_NOOP(
     "使い方: orsel unlock [--password-fd N] [--drive N]\n"
     "       orsel unlock --ask-password [--tries N] [--timeout SECONDS] [--drive N]\n"
     "\n"
@@ -155,7 +158,7 @@ inline constexpr const char* kUnlockHelp = TR_NOOP(
     "                        終了ステータス 4、アンロック済みなら 0 で、何も尋ねません\n"
     "  --tries N             --ask-password で尋ねる回数 (1〜99、既定 3)\n"
     "  --timeout SECONDS     systemd-ask-password に渡す待ち時間 (0 は無制限)\n");
-inline constexpr const char* kSetupHelp = TR_NOOP(
+inline constexpr orsel::SourceText kSetupHelp = TR_NOOP(
     "使い方: orsel setup --limit N --erase-after PERIOD [--password-fd N]\n"
     "\n"
     "未設定のドライブを同じ大きさの通常領域と保護領域に分け、パスワードを\n"
@@ -163,30 +166,30 @@ inline constexpr const char* kSetupHelp = TR_NOOP(
     "  --limit N              パスワード認証失敗制限回数 (1〜99)\n"
     "  --erase-after PERIOD   自動消去の期間: Nd (1〜9999 日)、Nm (1〜999 分) または off\n"
     "  --password-fd N        パスワードをファイル記述子 N から読みます\n");
-inline constexpr const char* kChangePasswordHelp = TR_NOOP(
+inline constexpr orsel::SourceText kChangePasswordHelp = TR_NOOP(
     "使い方: orsel change-password --limit N [--password-fd N]\n"
     "\n"
     "アンロック状態のドライブのパスワードを変更します。現在のパスワードと\n"
     "新しいパスワード (2 回) を尋ねます。自動消去の期間はそのまま残ります。\n"
     "  --limit N          パスワード認証失敗制限回数 (1〜99)\n"
     "  --password-fd N    パスワードをファイル記述子 N から読みます\n");
-inline constexpr const char* kSetErasePeriodHelp = TR_NOOP(
+inline constexpr orsel::SourceText kSetErasePeriodHelp = TR_NOOP(
     "使い方: orsel set-erase-period PERIOD\n"
     "\n"
     "アンロック状態のドライブの自動消去の期間を設定します。\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n");
-inline constexpr const char* kSetClockHelp = TR_NOOP(
+inline constexpr orsel::SourceText kSetClockHelp = TR_NOOP(
     "使い方: orsel set-clock\n"
     "\n"
     "ドライブの時刻をこのコンピュータの時刻に合わせます。\n");
-inline constexpr const char* kResetHelp = TR_NOOP(
+inline constexpr orsel::SourceText kResetHelp = TR_NOOP(
     "使い方: orsel reset [--yes]\n"
     "\n"
     "領域設定を初期化します。保護領域のデータとパスワードは失われます。\n"
     "確認でいいえと答えると、何もせずに終了ステータス 1 で終わります。\n"
     "  --yes    確認せずに初期化します (端末がないときに必要です)\n");
 
-inline constexpr const char* kRemindHelp = TR_NOOP(
+inline constexpr orsel::SourceText kRemindHelp = TR_NOOP(
     "使い方: orsel remind [--before PERIOD]\n"
     "\n"
     "自動消去までの残り時間が PERIOD 以下なら、デスクトップに通知し、標準エラー出力に\n"

@@ -12,7 +12,7 @@ namespace orsel {
 
 // The clock text of a drive that reports its clock invalid; Settings also
 // warns with it at start-up.
-inline constexpr const char* kClockInvalidText = TR_NOOP("時刻が不正です。");
+inline constexpr orsel::SourceText kClockInvalidText = TR_NOOP("時刻が不正です。");
 
 enum class ClockFailure {
   // A clock field outside its calendar range; the first one checked wins.

@@ -23,7 +23,7 @@ enum class LockState : uint8_t {
 };
 
 // What both programs say of a lost drive.
-inline constexpr const char* kDriveLostText = TR_NOOP("Orselドライブが失われました。");
+inline constexpr orsel::SourceText kDriveLostText = TR_NOOP("Orselドライブが失われました。");
 
 // 6 and 7.
 inline bool IsOtherLocked(LockState state) {

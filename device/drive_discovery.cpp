@@ -32,7 +32,7 @@ DiscoveryResult DiscoverDrive() {
   return result;
 }
 
-const char* DiscoveryMessage(DiscoveryOutcome outcome) {
+SourceText DiscoveryMessage(DiscoveryOutcome outcome) {
   switch (outcome) {
     case DiscoveryOutcome::kNoDrive:
       return TR_NOOP("Orselドライブが見つかりません。");

@@ -6,6 +6,7 @@
 
 #include "device/device_status.h"
 #include "device/error_info.h"
+#include "device/translation.h"
 #include "orselctrl.h"
 
 namespace orsel {
@@ -29,9 +30,9 @@ struct DiscoveryResult {
 // step only after the previous one succeeded.
 DiscoveryResult DiscoverDrive();
 
-// The UTF-8 text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty
-// for the two outcomes that have no fixed text. In the source language: the
-// front end translates it where it shows it.
-const char* DiscoveryMessage(DiscoveryOutcome outcome);
+// The text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty for
+// the two outcomes that have no fixed text. The front end translates it
+// where it shows it.
+SourceText DiscoveryMessage(DiscoveryOutcome outcome);
 
 }  // namespace orsel

@@ -42,14 +42,16 @@ bool SameConversions(const char* source, const char* translated) {
   return Conversions(source) == Conversions(translated);
 }
 
-std::string Tr(const char* text) {
-  return Chosen(text, currentTranslator ? currentTranslator->Singular(text) : std::nullopt);
+std::string Tr(SourceText text) {
+  const char* key = text.AsWritten();
+  return Chosen(key, currentTranslator ? currentTranslator->Singular(key) : std::nullopt);
 }
 
-std::string TrPlural(const char* singular, const char* plural, unsigned long count) {
-  const char* source = count == 1 ? singular : plural;
-  return Chosen(source,
-                currentTranslator ? currentTranslator->Plural(singular, plural, count) : std::nullopt);
+std::string TrPlural(SourceText singular, SourceText plural, unsigned long count) {
+  const char* source = count == 1 ? singular.AsWritten() : plural.AsWritten();
+  return Chosen(source, currentTranslator
+                            ? currentTranslator->Plural(singular.AsWritten(), plural.AsWritten(), count)
+                            : std::nullopt);
 }
 
 }  // namespace orsel

@@ -7,13 +7,14 @@
 //   TR_NOOP("...")                a text defined here and translated where it is used
 //   Tr("...")                     a text translated where it is made
 //   TrPlural("...", "...", count) the same with plural forms
+// Each takes the text as a SourceText (text/source_text.h), never a text
+// already translated.
 #pragma once
 
 #include <optional>
 #include <string>
 
-// A no-op: only marks the text for the catalogue template.
-#define TR_NOOP(text) (text)
+#include "text/source_text.h"
 
 namespace orsel {
 
@@ -36,8 +37,8 @@ void UseTranslator(const Translator* translator);
 // `text` in the user's language (UTF-8). A translation whose conversions
 // (%u, %02X, ...) differ from the source text's is not used, so a damaged
 // catalogue can never make a format read arguments it was not given.
-std::string Tr(const char* text);
-std::string TrPlural(const char* singular, const char* plural, unsigned long count);
+std::string Tr(SourceText text);
+std::string TrPlural(SourceText singular, SourceText plural, unsigned long count);
 
 // Whether `translated` carries the same conversions as `source`, in order.
 bool SameConversions(const char* source, const char* translated);

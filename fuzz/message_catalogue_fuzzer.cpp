@@ -19,16 +19,22 @@ namespace {
 
 void LookUp(const MessageCatalogue& catalogue, std::string_view bytes) {
   UseTranslator(&catalogue);
-  const std::string probe(bytes.substr(0, 64));
-  for (const char* text : {"合計容量 %uMB", "認証に失敗しました。", "%d 日 ", probe.c_str()}) {
+  for (SourceText text :
+       {SourceText("合計容量 %uMB"), SourceText("認証に失敗しました。"), SourceText("%d 日 ")}) {
     const std::string shown = Tr(text);
-    Expect(SameConversions(text, shown.c_str()), "a translated format keeps its conversions");
+    Expect(SameConversions(text.AsWritten(), shown.c_str()), "a translated format keeps its conversions");
     for (unsigned long count : {0ul, 1ul, 2ul, 11ul, 101ul, 4294967295ul}) {
       const std::string form = TrPlural(text, text, count);
-      Expect(SameConversions(text, form.c_str()), "a plural form keeps its conversions");
+      Expect(SameConversions(text.AsWritten(), form.c_str()), "a plural form keeps its conversions");
     }
   }
   UseTranslator(nullptr);
+  // Only literals go through Tr; a key of the input's own bytes still
+  // exercises the lookup.
+  const std::string probe(bytes.substr(0, 64));
+  catalogue.Singular(probe.c_str());
+  for (unsigned long count : {0ul, 1ul, 2ul, 4294967295ul})
+    catalogue.Plural(probe.c_str(), probe.c_str(), count);
 }
 
 void ChooseLanguage(std::string_view bytes) {

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> views(args.begin(), args.end());
   const auto parsed = cli::ParseCommandLine(views);
   if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    orsel::fuzz::Expect(error->text != nullptr && *error->text != '\0', "a refusal says why");
+    orsel::fuzz::Expect(!error->text.Empty(), "a refusal says why");
     return 0;
   }
   CheckAccepted(std::get<cli::Request>(parsed));

@@ -2,7 +2,7 @@
 
 namespace ui {
 
-DialogTemplate AboutTemplate(const std::string& caption, const std::string& versionText) {
+DialogTemplate AboutTemplate(orsel::SourceText caption, orsel::SourceText versionText) {
   return DialogTemplate{caption,
                         235,
                         55,

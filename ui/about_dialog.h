@@ -14,7 +14,7 @@ namespace ui {
 inline constexpr int kAboutIconControl = 3;
 
 // `caption` such as "バージョン情報 Auth", `versionText` such as "Auth Version 1.0".
-DialogTemplate AboutTemplate(const std::string& caption, const std::string& versionText);
+DialogTemplate AboutTemplate(orsel::SourceText caption, orsel::SourceText versionText);
 
 class AboutDialog : public TemplateDialog {
  public:

@@ -2,8 +2,9 @@
 // units, so each dialog file states its layout the way its resource reads.
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "text/source_text.h"
 
 namespace ui {
 
@@ -33,14 +34,14 @@ inline constexpr int kUnnumbered = 0;
 struct ControlTemplate {
   int id;
   ControlKind kind;
-  std::string text;  // UTF-8
+  orsel::SourceText text;  // shown translated
   int x, y, width, height;
   unsigned style = kNoStyle;
 };
 
 struct DialogTemplate {
-  std::string caption;  // UTF-8
-  int width, height;    // dialog units
+  orsel::SourceText caption;  // shown translated
+  int width, height;          // dialog units
   int pointSize;
   std::vector<ControlTemplate> controls;  // template order is tab order
 };

@@ -6,10 +6,10 @@
 
 namespace ui {
 
-wxString Translated(const std::string& text) {
+wxString Translated(orsel::SourceText text) {
   // wx would look up the empty text and answer with the catalogue's header.
-  if (text.empty()) return wxString();
-  return wxGetTranslation(FromUtf8(text));
+  if (text.Empty()) return wxString();
+  return wxGetTranslation(FromUtf8(text.AsWritten()));
 }
 
 }  // namespace ui

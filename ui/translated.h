@@ -4,10 +4,10 @@
 
 #include <wx/string.h>
 
-#include <string>
+#include "text/source_text.h"
 
 namespace ui {
 
-wxString Translated(const std::string& text);
+wxString Translated(orsel::SourceText text);
 
 }  // namespace ui

@@ -11,8 +11,8 @@
 
 namespace auth {
 
-inline constexpr const char* kAuthenticatedText = TR_NOOP("認証に成功しました。");
-inline constexpr const char* kWrongPasswordText = TR_NOOP("認証に失敗しました。");
+inline constexpr orsel::SourceText kAuthenticatedText = TR_NOOP("認証に成功しました。");
+inline constexpr orsel::SourceText kWrongPasswordText = TR_NOOP("認証に失敗しました。");
 // Holds the next attempt back after a wrong password.
 inline constexpr std::chrono::milliseconds kWrongPasswordPause{1000};
 

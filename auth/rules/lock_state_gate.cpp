@@ -4,7 +4,7 @@
 
 namespace auth {
 
-const char* LockStateRefusal(orsel::LockState lockState) {
+std::optional<orsel::SourceText> LockStateRefusal(orsel::LockState lockState) {
   switch (lockState) {
     case orsel::LockState::kUnsecured:
     case orsel::LockState::kKeyPending:
@@ -19,7 +19,7 @@ const char* LockStateRefusal(orsel::LockState lockState) {
     case orsel::LockState::kOtherLocked7:
       break;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace auth

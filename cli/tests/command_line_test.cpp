@@ -65,7 +65,8 @@ TEST(CommandLine, ReadsEveryCommandWithItsOptionsInAnyOrder) {
   for (const Accepted& c : cases) {
     const std::string line = ::testing::PrintToString(c.args);
     const auto parsed = Parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << line << ": " << std::get<UsageError>(parsed).text;
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed))
+        << line << ": " << std::get<UsageError>(parsed).text.AsWritten();
     EXPECT_EQ(std::get<Request>(parsed), c.request) << line;
     EXPECT_EQ(Parse(ToCommandLine(c.request)), parsed) << line << " written back";
   }
@@ -149,7 +150,7 @@ TEST(CommandLine, RefusesWhatIsMalformedNamingTheArgumentAtFault) {
     const auto parsed = Parse(c.args);
     ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << ::testing::PrintToString(c.args);
     const UsageError& error = std::get<UsageError>(parsed);
-    EXPECT_STREQ(error.text, c.error.text) << ::testing::PrintToString(c.args);
+    EXPECT_STREQ(error.text.AsWritten(), c.error.text.AsWritten()) << ::testing::PrintToString(c.args);
     EXPECT_EQ(error.argument, c.error.argument) << ::testing::PrintToString(c.args);
   }
 }

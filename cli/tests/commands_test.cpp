@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "auth/rules/authentication.h"
@@ -20,6 +21,9 @@
 
 namespace cli {
 namespace {
+
+// A notice the rules made is translated already: it is shown, never looked up.
+static_assert(!std::is_invocable_v<decltype(&Translate), std::string>);
 
 using orsel::fake::Op;
 using ::testing::Contains;
@@ -121,7 +125,7 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
        orsel::fake::Returns(2),
        {},
        kExitNoDrive,
-       {"Orselドライブを１台のみ接続して下さい。", texts::kChooseDrive}},
+       {"Orselドライブを１台のみ接続して下さい。", Translate(texts::kChooseDrive)}},
       {"status unreadable",
        orsel::fake::Returns(1),
        orsel::fake::Fail(statusError),
@@ -158,7 +162,7 @@ TEST_F(Commands, DriveIndexPicksThatDriveForEveryCommandAndAMissingOneIsNoDrive)
     console_ = ScriptedConsole{};
     orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
     EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), kExitNoDrive);
-    EXPECT_THAT(console_.messages, ElementsAre(std::string(texts::kNoSuchDrive) + ": 2"));
+    EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kNoSuchDrive) + ": 2"));
     EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
   }
 }
@@ -168,7 +172,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
   console_.passwords = {u"never asked"};
   EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitDone);
   EXPECT_THAT(console_.askPrompts, IsEmpty());
-  EXPECT_THAT(console_.messages, ElementsAre(texts::kAlreadyUnlocked));
+  EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kAlreadyUnlocked)));
 
   const struct {
     std::optional<uint32_t> tries;
@@ -182,7 +186,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
     console_.passwords = {u"1", u"2", u"3", u"4", u"5", u"6"};
     EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true, .tries = c.tries}, console_),
               kExitWrongPassword);
-    EXPECT_THAT(console_.askPrompts, ::testing::Each(std::string(texts::kAskPasswordPrompt)));
+    EXPECT_THAT(console_.askPrompts, ::testing::Each(Translate(texts::kAskPasswordPrompt)));
     EXPECT_EQ(console_.askPrompts.size(), c.asked);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), c.asked);
   }
@@ -192,7 +196,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
   ScriptDrive(0x03, true);
   console_ = ScriptedConsole{};
   EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitUsage);
-  EXPECT_THAT(console_.messages, ElementsAre(texts::kAskPasswordFailed));
+  EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kAskPasswordFailed)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
 }
 
@@ -220,8 +224,9 @@ TEST_F(Commands, UnlockOnATerminalAsksThreeTimesWarningBeforeEachNewTry) {
   console_.passwords = {u"one", u"two", u"three", u"four"};
   EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitWrongPassword);
   EXPECT_THAT(console_.messages,
-              ElementsAre(auth::kWrongPasswordText, texts::kEveryAttemptCounts, auth::kWrongPasswordText,
-                          texts::kEveryAttemptCounts, auth::kWrongPasswordText));
+              ElementsAre(Translate(auth::kWrongPasswordText), Translate(texts::kEveryAttemptCounts),
+                          Translate(auth::kWrongPasswordText), Translate(texts::kEveryAttemptCounts),
+                          Translate(auth::kWrongPasswordText)));
   EXPECT_THAT(console_.pauses,
               ElementsAre(auth::kWrongPasswordPause, auth::kWrongPasswordPause, auth::kWrongPasswordPause));
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 3u);
@@ -234,7 +239,7 @@ TEST_F(Commands, UnlockStopsAtTheFirstRightPasswordAndWithoutATerminalAfterOneTr
   console_.interactive = true;
   console_.passwords = {u"wrong", u"right"};
   EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitDone);
-  EXPECT_EQ(console_.messages.back(), auth::kAuthenticatedText);
+  EXPECT_EQ(console_.messages.back(), Translate(auth::kAuthenticatedText));
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 2u);
 
   orsel::fake::Reset();
@@ -244,13 +249,13 @@ TEST_F(Commands, UnlockStopsAtTheFirstRightPasswordAndWithoutATerminalAfterOneTr
   script.passwords = {u"wrong", u"right"};
   EXPECT_EQ(RunCommand({.command = Command::kUnlock}, script), kExitWrongPassword);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 1u);
-  EXPECT_THAT(script.messages, ElementsAre(auth::kWrongPasswordText));
+  EXPECT_THAT(script.messages, ElementsAre(Translate(auth::kWrongPasswordText)));
 }
 
 TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
   const struct {
     Request request;
-    const char* message;
+    orsel::SourceText message;
   } cases[] = {
       {{.command = Command::kSetup, .retryLimit = 0, .period = PeriodArgument{}}, texts::kLimitOutOfRange},
       {{.command = Command::kSetup, .retryLimit = 100, .period = PeriodArgument{}}, texts::kLimitOutOfRange},
@@ -267,7 +272,7 @@ TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
     orsel::fake::Reset();
     console_ = ScriptedConsole{};
     EXPECT_EQ(RunCommand(c.request, console_), kExitUsage);
-    EXPECT_THAT(console_.messages, ElementsAre(c.message, texts::kSeeHelp));
+    EXPECT_THAT(console_.messages, ElementsAre(Translate(c.message), Translate(texts::kSeeHelp)));
     EXPECT_THAT(orsel::fake::Calls(), IsEmpty());
   }
 }
@@ -283,14 +288,18 @@ TEST_F(Commands, SettingsGatesRefuseWithTheDialogsTexts) {
     std::vector<std::string> messages;
   } cases[] = {
       {"locked drive", 0x03, true, setup, {"パスワード認証して下さい。"}},
-      {"setup of a configured drive", 0x04, true, setup, {texts::kAlreadyConfigured}},
-      {"change with a level-2 password", 0x44, true, change, {settings::kLevel2PasswordRefusalText}},
-      {"change on an unconfigured drive", 0x00, false, change, {texts::kNoProtectedArea}},
+      {"setup of a configured drive", 0x04, true, setup, {Translate(texts::kAlreadyConfigured)}},
+      {"change with a level-2 password",
+       0x44,
+       true,
+       change,
+       {Translate(settings::kLevel2PasswordRefusalText)}},
+      {"change on an unconfigured drive", 0x00, false, change, {Translate(texts::kNoProtectedArea)}},
       {"period on a lost drive",
        0x05,
        true,
        Request{.command = Command::kSetErasePeriod, .period = PeriodArgument{}},
-       {orsel::kDriveLostText, texts::kNoProtectedArea}},
+       {Translate(orsel::kDriveLostText), Translate(texts::kNoProtectedArea)}},
   };
   for (const auto& c : cases) {
     orsel::fake::Reset();
@@ -311,7 +320,7 @@ TEST_F(Commands, SetupRefusesDifferingPasswordsAndOtherwiseRunsTheWholeSequence)
       .command = Command::kSetup, .retryLimit = 5, .period = PeriodArgument{PeriodUnit::kMinutes, 7}};
   console_.passwords = {u"secret", u"secrets"};
   EXPECT_EQ(RunCommand(setup, console_), kExitUsage);
-  EXPECT_EQ(console_.messages.back(), texts::kPasswordsDiffer);
+  EXPECT_EQ(console_.messages.back(), Translate(texts::kPasswordsDiffer));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetAreaInfos), IsEmpty());
 
   orsel::fake::Reset();
@@ -345,7 +354,8 @@ TEST_F(Commands, SetupFailingPastTheAreasSaysToResetAndSetUpAgain) {
     console_.passwords = {u"secret", u"secret"};
     EXPECT_EQ(RunCommand({.command = Command::kSetup, .retryLimit = 3, .period = PeriodArgument{}}, console_),
               kExitRefused);
-    EXPECT_EQ(console_.messages.back() == texts::kSetupLeftPartWay, hinted) << console_.messages.back();
+    EXPECT_EQ(console_.messages.back() == Translate(texts::kSetupLeftPartWay), hinted)
+        << console_.messages.back();
   }
 }
 
@@ -362,7 +372,7 @@ TEST_F(Commands, PasswordChangeWritesTheDrivesOwnPeriodBackToTheSecond) {
 TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
   ScriptDrive(0x04, true);
   EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitUsage);
-  EXPECT_THAT(console_.messages, Contains(texts::kNoConfirmation));
+  EXPECT_THAT(console_.messages, Contains(Translate(texts::kNoConfirmation)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
 
   console_ = ScriptedConsole{};
@@ -379,7 +389,7 @@ TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
   orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x04)));
   console_ = ScriptedConsole{};
   EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitRefused);
-  EXPECT_THAT(console_.messages, ::testing::Contains(texts::kResetNeedsUnlock));
+  EXPECT_THAT(console_.messages, ::testing::Contains(Translate(texts::kResetNeedsUnlock)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
   orsel::fake::Reset();
   ScriptDrive(0x04, true);

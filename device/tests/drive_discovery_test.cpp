@@ -83,13 +83,13 @@ TEST_F(DiscoveryTest, OneDriveWithAHandleAndAStatusIsFound) {
 }
 
 TEST(DiscoveryMessageTest, EachFailureBeforeTheStatusReadHasItsText) {
-  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoDrive), "Orselドライブが見つかりません。");
-  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kMoreThanOneDrive),
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoDrive).AsWritten(), "Orselドライブが見つかりません。");
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kMoreThanOneDrive).AsWritten(),
                "Orselドライブを１台のみ接続して下さい。");
-  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoHandle),
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoHandle).AsWritten(),
                "Orselのデバイスハンドルが取得できませんでした。");
-  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kFound), "");
-  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kStatusReadFailed), "");
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kFound).AsWritten(), "");
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kStatusReadFailed).AsWritten(), "");
 }
 
 }  // namespace

@@ -7,9 +7,26 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace orsel {
 namespace {
+
+// Only a literal is a text before translation. A translated text, which is a
+// std::string, cannot go back into a lookup. A pointer known only at run
+// time is refused by the consteval constructor where it is written; a type
+// trait or requires-expression cannot show that, since neither evaluates it.
+static_assert(!std::is_constructible_v<SourceText, std::string>);
+static_assert(!std::is_convertible_v<std::string, SourceText>);
+static_assert(!std::is_convertible_v<const std::string&, SourceText>);
+static_assert(!std::is_constructible_v<SourceText, std::string_view>);
+static_assert(!std::is_invocable_v<decltype(&Tr), std::string>);
+static_assert(!std::is_invocable_v<decltype(&TrPlural), std::string, std::string, unsigned long>);
+static_assert(std::is_same_v<decltype(Tr(TR_NOOP("x"))), std::string>);
+static_assert(std::is_same_v<decltype(TR_NOOP("x")), SourceText>);
+
+inline constexpr SourceText kMarked = TR_NOOP("認証に失敗しました。");
 
 // A catalogue of a two-form language (one, other).
 class TableTranslator : public Translator {
@@ -67,6 +84,26 @@ TEST_F(TranslationTest, AFormatWithOtherConversionsIsNotUsed) {
       << "one conversion short";
   EXPECT_EQ(TrPlural("%d 分", "%d 分", 1), "%d min");
   EXPECT_EQ(TrPlural("%d 分", "%d 分", 5), "%d 分") << "%n in the plural form";
+}
+
+TEST_F(TranslationTest, AMarkedConstantIsLookedUpByItsTextAsWritten) {
+  UseTranslator(&catalogue_);
+  EXPECT_STREQ(kMarked.AsWritten(), "認証に失敗しました。");
+  EXPECT_EQ(Tr(kMarked), "Authentication failed.");
+  UseTranslator(nullptr);
+  EXPECT_EQ(Tr(kMarked), "認証に失敗しました。");
+}
+
+TEST(SourceTextTest, ComparesByTextNotByAddress) {
+  // Two arrays with the same text stand at two addresses.
+  static constexpr char kFirst[] = "認証に失敗しました。";
+  static constexpr char kSecond[] = "認証に失敗しました。";
+  ASSERT_NE(static_cast<const void*>(kFirst), static_cast<const void*>(kSecond));
+  EXPECT_TRUE(SourceText(kFirst) == SourceText(kSecond));
+  EXPECT_FALSE(SourceText(kFirst) == SourceText("認証に成功しました。"));
+  EXPECT_TRUE(SourceText() == SourceText(""));
+  EXPECT_TRUE(SourceText().Empty());
+  EXPECT_FALSE(kMarked.Empty());
 }
 
 TEST(SameConversionsTest, ComparesConversionsInOrder) {

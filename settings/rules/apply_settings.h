@@ -15,7 +15,7 @@
 
 namespace settings {
 
-inline constexpr const char* kWrongCurrentPasswordText = TR_NOOP("現在のパスワードが間違っています。");
+inline constexpr orsel::SourceText kWrongCurrentPasswordText = TR_NOOP("現在のパスワードが間違っています。");
 
 struct InitialSetup {
   const orsel::AreaTable& plannedTable;  // its entries as its entry count announces them

@@ -12,7 +12,7 @@
 
 namespace settings {
 
-inline constexpr const char* kResetQuestionText = TR_NOOP("領域設定を初期化しても良いですか？");
+inline constexpr orsel::SourceText kResetQuestionText = TR_NOOP("領域設定を初期化しても良いですか？");
 
 // Asks whether to plan the two areas, with their size; on Yes writes the
 // layout into `table` (only this copy changes) and answers true; anything

@@ -10,7 +10,7 @@
 
 namespace settings {
 
-inline constexpr const char* kClockSetText = TR_NOOP("時刻同期を行いました。");
+inline constexpr orsel::SourceText kClockSetText = TR_NOOP("時刻同期を行いました。");
 
 // Sends `now` broken down in UTC. A drive whose clock a tick has seen
 // invalid (`clockInvalid`) is told so; otherwise the next tick shows the new

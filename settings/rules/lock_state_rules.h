@@ -2,16 +2,18 @@
 // the states in which it resets the areas of a drive with a protected area.
 #pragma once
 
+#include <optional>
+
 #include "device/device_status.h"
 #include "device/translation.h"
 
 namespace settings {
 
-inline constexpr const char* kNotUnlockedText = TR_NOOP("Orselがアンロック状態ではありません。");
+inline constexpr orsel::SourceText kNotUnlockedText = TR_NOOP("Orselがアンロック状態ではありません。");
 
 struct StartUpGate {
-  const char* message = nullptr;  // UTF-8, untranslated; none when nullptr
-  bool closes = false;            // the dialog ends after the message
+  std::optional<orsel::SourceText> message{};  // untranslated
+  bool closes = false;                         // the dialog ends after the message
 };
 
 // A drive waiting for a password is refused; a lost drive is warned about

@@ -17,7 +17,7 @@ inline constexpr uint8_t kMinRetryLimit = 1;
 inline constexpr uint8_t kMaxRetryLimit = 99;
 
 // A drive with a level-2 password keeps its level-1 password as it is.
-inline constexpr const char* kLevel2PasswordRefusalText =
+inline constexpr orsel::SourceText kLevel2PasswordRefusalText =
     TR_NOOP("L2パスワードが設定されている為、このツールではパスワード変更できません。");
 
 // The limit edit's text read as an integer, low 8 bits kept: "-1" is 255.

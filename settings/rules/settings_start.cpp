@@ -9,7 +9,7 @@ namespace settings {
 
 namespace {
 
-orsel::Notice Warning(const char* text) {
+orsel::Notice Warning(orsel::SourceText text) {
   return orsel::Notice{orsel::Tr(text), orsel::NoticeKind::kWarning};
 }
 
@@ -45,7 +45,7 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
   }
   start.form.TakeDrive(found.handle, found.status);
   const StartUpGate gate = LockStateGate(found.status.LockState());
-  if (gate.message) start.notices.push_back(Warning(gate.message));
+  if (gate.message) start.notices.push_back(Warning(*gate.message));
   if (gate.closes) {
     start.reach = StartReach::kGateClosed;
     return start;

@@ -26,11 +26,12 @@ TEST(SettingsTemplatesTest, CapacityAndClockTextsShowWholeInTheMainDialog) {
   largest.SetDataLength(10);
   ASSERT_EQ(largest.TotalMegabytes(), 0xFFFFFFFFu);
   ASSERT_EQ(largest.FreeMegabytes(), 0xFFFFFFFFu);
-  ui::testing::ExpectWellLaidOut(SettingsDialogTemplate(), {{kTotalCapacityText, TotalCapacityText(largest)},
-                                                            {kFreeCapacityText, FreeCapacityText(largest)},
-                                                            {kComputerClockText, "2013/12/31 20:00:00"},
-                                                            {kDriveClockText, "2013/12/31 20:00:00"},
-                                                            {kDriveClockText, orsel::kClockInvalidText}});
+  ui::testing::ExpectWellLaidOut(SettingsDialogTemplate(),
+                                 {{kTotalCapacityText, TotalCapacityText(largest)},
+                                  {kFreeCapacityText, FreeCapacityText(largest)},
+                                  {kComputerClockText, "2013/12/31 20:00:00"},
+                                  {kDriveClockText, "2013/12/31 20:00:00"},
+                                  {kDriveClockText, orsel::Tr(orsel::kClockInvalidText)}});
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace ui::testing {
 namespace {
 
 std::string NameOf(const ControlTemplate& control) {
-  return control.id == kUnnumbered ? "'" + control.text + "'" : "control " + std::to_string(control.id);
+  return control.id == kUnnumbered ? "'" + std::string(control.text.AsWritten()) + "'"
+                                   : "control " + std::to_string(control.id);
 }
 
 wxSize TextExtent(wxWindow* window, const wxString& text) {
@@ -35,7 +36,7 @@ wxSize TextExtent(wxWindow* window, const wxString& text) {
 // static text grows sideways to show its text, so only its lines must fit the
 // height the template gives it (and the grown box must not overlap).
 void ExpectTextFits(const ControlTemplate& control, wxWindow* window) {
-  if (control.text.empty() || control.kind == ControlKind::kEdit || control.kind == ControlKind::kReportList)
+  if (control.text.Empty() || control.kind == ControlKind::kEdit || control.kind == ControlKind::kReportList)
     return;
   // Measured as shown: in the language of the loaded catalogue.
   const wxSize needed = TextExtent(window, Translated(control.text));
@@ -63,7 +64,7 @@ void ExpectShownWhole(TemplateDialog& dialog, int id, const std::string& text) {
 }  // namespace
 
 void ExpectWellLaidOut(const DialogTemplate& dialogTemplate, const TextsSetLater& textsSetLater) {
-  SCOPED_TRACE("dialog '" + dialogTemplate.caption + "'");
+  SCOPED_TRACE("dialog '" + std::string(dialogTemplate.caption.AsWritten()) + "'");
   auto* dialog = new TemplateDialog(nullptr, dialogTemplate);
   const std::vector<wxWindow*>& windows = dialog->ControlsInTemplateOrder();
   ASSERT_EQ(windows.size(), dialogTemplate.controls.size());
@@ -108,7 +109,7 @@ bool HasJapanese(const wxString& text) {
 }
 
 void ExpectNoJapaneseShown(const DialogTemplate& dialogTemplate) {
-  SCOPED_TRACE("dialog '" + dialogTemplate.caption + "'");
+  SCOPED_TRACE("dialog '" + std::string(dialogTemplate.caption.AsWritten()) + "'");
   auto* dialog = new TemplateDialog(nullptr, dialogTemplate);
   EXPECT_FALSE(HasJapanese(dialog->GetTitle())) << dialog->GetTitle();
   for (wxWindow* window : dialog->ControlsInTemplateOrder()) {

@@ -6,13 +6,22 @@
 #include <wx/evtloop.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 
 #include "ui/testing/dialog_driver.h"
 #include "ui/testing/modal_recorder.h"
 #include "ui/tests/sample_dialog.h"
+#include "ui/translated.h"
 
 namespace ui::testing {
 namespace {
+
+// What is shown has been translated: it cannot be looked up again.
+static_assert(!std::is_invocable_v<decltype(&Translated), wxString>);
+static_assert(!std::is_invocable_v<decltype(&Translated), std::string>);
+static_assert(std::is_same_v<decltype(DialogTemplate::caption), orsel::SourceText>);
+static_assert(std::is_same_v<decltype(ControlTemplate::text), orsel::SourceText>);
 
 struct DestroyDialog {
   void operator()(wxDialog* dialog) const { dialog->Destroy(); }

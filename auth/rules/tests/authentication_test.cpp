@@ -31,7 +31,7 @@ SequenceOutcome WrongPassword(const ErrorInfo& error) {
   return {.ending = orsel::Ending::kWrongPassword,
           .failedCall = Operation::kAuthenticate,
           .error = error,
-          .notice = Notice{kWrongPasswordText, NoticeKind::kError},
+          .notice = Notice{orsel::Tr(kWrongPasswordText), NoticeKind::kError},
           .pauseAfterNotice = std::chrono::milliseconds(1000)};
 }
 
@@ -55,7 +55,7 @@ TEST(AuthenticateTest, Outcomes) {
        .authentication = Succeed(),
        .script = {},
        .calls = {"Authenticate"},
-       .outcome = orsel::Completed(Notice{kAuthenticatedText, NoticeKind::kInformation}),
+       .outcome = orsel::Completed(Notice{orsel::Tr(kAuthenticatedText), NoticeKind::kInformation}),
        .closing = drive_ui::Closing::kCloses},
       {.name = "wrong password",
        .authentication = Fail(wrong),
@@ -76,7 +76,7 @@ TEST(AuthenticateTest, Outcomes) {
        .outcome = {.ending = orsel::Ending::kDriveLost,
                    .failedCall = Operation::kAuthenticate,
                    .error = otherQualifier,
-                   .notice = Notice{orsel::kDriveLostText, NoticeKind::kError}},
+                   .notice = Notice{orsel::Tr(orsel::kDriveLostText), NoticeKind::kError}},
        .closing = drive_ui::Closing::kCloses},
       {.name = "an error number is never a wrong password: the record read again is shown",
        .authentication = Fail(wrongWithCode),

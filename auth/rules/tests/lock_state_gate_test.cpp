@@ -24,8 +24,9 @@ TEST(LockStateRefusalTest, EveryLockState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int{c.lockState});
-    const char* refusal = LockStateRefusal(static_cast<orsel::LockState>(c.lockState));
-    EXPECT_EQ(refusal ? std::string(refusal) : std::string("-"),
+    const std::optional<orsel::SourceText> refusal =
+        LockStateRefusal(static_cast<orsel::LockState>(c.lockState));
+    EXPECT_EQ(refusal ? std::string(refusal->AsWritten()) : std::string("-"),
               c.refusal ? std::string(c.refusal) : std::string("-"));
   }
 }

@@ -146,7 +146,7 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
        .period = 300u,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(orsel::Notice{kNotUnlockedText, orsel::NoticeKind::kWarning}),
+       .outcome = orsel::Refused(orsel::Notice{orsel::Tr(kNotUnlockedText), orsel::NoticeKind::kWarning}),
        .closing = drive_ui::Closing::kCloses},
       {.name = "current password refused",
        .withPassword = true,
@@ -156,7 +156,8 @@ TEST_F(ApplySettingsTest, ChangeOutcomes) {
        .outcome = {.ending = orsel::Ending::kWrongPassword,
                    .failedCall = Operation::kChangeAuthInfoL1,
                    .error = wrongCurrent,
-                   .notice = orsel::Notice{kWrongCurrentPasswordText, orsel::NoticeKind::kWarning}},
+                   .notice =
+                       orsel::Notice{orsel::Tr(kWrongCurrentPasswordText), orsel::NoticeKind::kWarning}},
        .closing = drive_ui::Closing::kStaysOpen},
       {.name = "refusal while not ready: the record read again is shown",
        .withPassword = true,

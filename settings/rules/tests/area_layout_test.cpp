@@ -70,7 +70,7 @@ TEST_F(ResetAreasTest, DecliningCallsNothing) {
   const SequenceOutcome outcome = ResetAreas(device_, true, asker.Ask());
   EXPECT_EQ(outcome, orsel::Declined());
   EXPECT_EQ(ClosingAfterAreaReset(outcome), drive_ui::Closing::kStaysOpen);
-  EXPECT_EQ(asker.asked, (std::vector<Notice>{{kResetQuestionText, NoticeKind::kInformation}}));
+  EXPECT_EQ(asker.asked, (std::vector<Notice>{{orsel::Tr(kResetQuestionText), NoticeKind::kInformation}}));
   EXPECT_TRUE(orsel::fake::Calls().empty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ResetAreasTest, Outcomes) {
        .protectedArea = true,
        .script = {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        .calls = {"GetDeviceStatus"},
-       .outcome = orsel::Refused(Notice{kNotUnlockedText, NoticeKind::kWarning}),
+       .outcome = orsel::Refused(Notice{orsel::Tr(kNotUnlockedText), NoticeKind::kWarning}),
        .closing = drive_ui::Closing::kCloses},
       {.name = "no protected area, locked: no lock check",
        .protectedArea = false,

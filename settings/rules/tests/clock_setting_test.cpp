@@ -43,7 +43,7 @@ TEST(SetDriveClockTest, Outcomes) {
        .clockInvalid = true,
        .fails = false,
        .calls = {"SetCurrentTime"},
-       .outcome = orsel::Completed(orsel::Notice{kClockSetText, orsel::NoticeKind::kWarning}),
+       .outcome = orsel::Completed(orsel::Notice{orsel::Tr(kClockSetText), orsel::NoticeKind::kWarning}),
        .closing = drive_ui::Closing::kCloses},
       {.name = "refused by the drive",
        .now = kNow,

@@ -31,7 +31,7 @@ TEST(LockStateRulesTest, EveryLockState) {
     SCOPED_TRACE(int{c.lockState});
     const auto state = static_cast<orsel::LockState>(c.lockState);
     const StartUpGate gate = LockStateGate(state);
-    EXPECT_EQ(gate.message ? std::string(gate.message) : std::string("-"),
+    EXPECT_EQ(gate.message ? std::string(gate.message->AsWritten()) : std::string("-"),
               c.message ? std::string(c.message) : std::string("-"));
     EXPECT_EQ(gate.closes, c.closes);
     EXPECT_EQ(ResetAllowed(state), c.resets);

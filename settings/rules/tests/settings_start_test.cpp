@@ -97,7 +97,7 @@ TEST_F(SettingsStartTest, HowFarItGetsAndWhatItSays) {
        false,
        {{Op::kGetDeviceStatus, Succeed(StatusOf(5))}},
        StartReach::kOpen,
-       {{orsel::kDriveLostText, NoticeKind::kWarning}},
+       {{orsel::Tr(orsel::kDriveLostText), NoticeKind::kWarning}},
        then(read, {"GetAreaInfos", "GetTimeStatus"})},
       {"area table unread: half initialised",
        false,
