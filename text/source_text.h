@@ -5,6 +5,7 @@
 // and ui/ take their texts in this type, so it stands below both.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace orsel {
@@ -13,9 +14,10 @@ class SourceText {
  public:
   constexpr SourceText() = default;
   // consteval: only a literal of the sources, which the catalogue can hold.
-  consteval SourceText(const char* text) : text_(text) {
-    if (text == nullptr) throw "a source text is a literal";
-  }
+  // (No null check here: GCC's sanitizers make comparing a static array's
+  // address non-constant.)
+  consteval SourceText(const char* text) : text_(text) {}
+  SourceText(std::nullptr_t) = delete;
 
   // The text as written, which is also its key in the catalogue.
   constexpr const char* AsWritten() const { return text_; }

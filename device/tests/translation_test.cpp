@@ -21,6 +21,7 @@ static_assert(!std::is_constructible_v<SourceText, std::string>);
 static_assert(!std::is_convertible_v<std::string, SourceText>);
 static_assert(!std::is_convertible_v<const std::string&, SourceText>);
 static_assert(!std::is_constructible_v<SourceText, std::string_view>);
+static_assert(!std::is_constructible_v<SourceText, std::nullptr_t>);
 static_assert(!std::is_invocable_v<decltype(&Tr), std::string>);
 static_assert(!std::is_invocable_v<decltype(&TrPlural), std::string, std::string, unsigned long>);
 static_assert(std::is_same_v<decltype(Tr(TR_NOOP("x"))), std::string>);
