@@ -4,8 +4,8 @@
 # readability-identifier-naming family only) over every source the build
 # compiles, and the fault-finding checks (scripts/clang-tidy-faults.yaml:
 # bugprone, cert, concurrency) over the library with its tools and the wx-free
-# code, tests aside. Configures the given preset (default: ci) for its compile
-# commands; builds nothing.
+# code, tests aside (scripts/tidy.py). Configures the given preset (default:
+# ci) for its compile commands, which the build then reuses; builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,26 +16,12 @@ build_dir=build
 echo "== formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-echo "== naming"
+echo "== naming and faults"
 cmake --preset "$preset" >/dev/null
-# Compiler warnings are the build's business (warnings as errors there), not
-# this check's.
-run-clang-tidy -quiet -extra-arg=-Wno-everything -p "$build_dir" -j"$(nproc)" >"$build_dir/naming.log" 2>&1 || {
-  sed 's/\x1b\[[0-9;]*m//g' "$build_dir/naming.log" | grep -E "(error|warning):" | sort -u
-  echo "naming: see $build_dir/naming.log" >&2
-  exit 1
-}
-
-echo "== faults"
-# The library may be called from any thread, and the wx-free code runs as
-# root for a user: held to more than naming. Tests, fuzzers and the dialogs
-# are left out.
-run-clang-tidy -quiet -extra-arg=-Wno-everything -p "$build_dir" -j"$(nproc)" \
-  -config "$(cat scripts/clang-tidy-faults.yaml)" \
-  -header-filter '/(orselctrl|device|single_copy|cli|settings/rules|auth/rules)/' \
-  '/(orselctrl/(src|tools)|device|single_copy|cli|settings/rules|auth/rules)/[^/]+\.cpp$' >"$build_dir/faults.log" 2>&1 || {
-  sed 's/\x1b\[[0-9;]*m//g' "$build_dir/faults.log" | grep -E "(error|warning):" | sort -u
-  echo "faults: see $build_dir/faults.log" >&2
-  exit 1
-}
+# One clang-tidy pass: each file parsed once for both check sets. Compiler
+# warnings are the build's business (warnings as errors there), not this
+# check's. The library may be called from any thread, and the wx-free code
+# runs as root for a user: held to more than naming; tests, fuzzers and the
+# dialogs are not.
+python3 scripts/tidy.py "$build_dir" "$build_dir/tidy.log"
 echo "formatting, naming and fault checks clean"
