@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test (GUI tests under Xvfb).
 # ORSEL_PRESET=asan runs the same suite with AddressSanitizer and UBSan.
+#   scripts/test.sh [build|test]   only that half (CI times them apart)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+phase=${1:-all}
 preset=${ORSEL_PRESET:-default}
-cmake --preset "$preset"
-cmake --build --preset "$preset" -j"$(nproc)"
 build_dir=build
 [ "$preset" = default ] || build_dir="build-$preset"
+if [ "$phase" != test ]; then
+  bash scripts/install-deps.sh
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j"$(nproc)"
+fi
+[ "$phase" != build ] || exit 0
 export ORSEL_VDRIVE_DIR
 ORSEL_VDRIVE_DIR=$(mktemp -d)
 trap 'rm -rf "$ORSEL_VDRIVE_DIR"' EXIT
