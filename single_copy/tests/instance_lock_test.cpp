@@ -181,8 +181,8 @@ TEST_F(InstanceLockTest, WhatStandsInTheLockFilesPlaceNeverSwitchesTheLockOff) {
 // Copies started together on one folder, whatever stood in the lock file's
 // place: one holds the lock, every other one keeps away.
 TEST_F(InstanceLockTest, OfCopiesStartingAtOnceExactlyOneRuns) {
-  constexpr int kRounds = 50;
-  constexpr int kCopies = 6;
+  constexpr int kRounds = 200;
+  constexpr int kCopies = 8;
   const std::vector<Planted> plants = PlantedThings();
   for (int round = 0; round < kRounds; ++round) {
     const Planted& planted = plants[static_cast<std::size_t>(round) % plants.size()];
@@ -227,7 +227,7 @@ TEST_F(InstanceLockTest, OfCopiesStartingAtOnceExactlyOneRuns) {
     close(results[0]);
     for (const pid_t pid : copies) waitpid(pid, nullptr, 0);
     std::sort(states.begin(), states.end());
-    ASSERT_EQ(states, "AAAAAH") << "H: held, A: another copy, N: not held";
+    ASSERT_EQ(states, "AAAAAAAH") << "H: held, A: another copy, N: not held";
   }
 }
 
@@ -245,12 +245,10 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
 
 // A copy holding the lock has no socket at all, named or not: nothing for
 // another user to read in /proc/net/unix, connect to, flood or bind first.
+// (Its descriptors are looked at, as other programs' sockets come and go.)
 TEST_F(InstanceLockTest, AHeldLockOffersNothingToConnectTo) {
   LockHolderProcess holder({"ORSEL_VDRIVE_DIR=" + At("drives")});
   ASSERT_EQ(holder.State(), "held");
-  std::ifstream sockets("/proc/net/unix");
-  for (std::string line; std::getline(sockets, line);)
-    EXPECT_EQ(line.find("orsel"), std::string::npos) << line;
   const fs::path descriptors = "/proc/" + std::to_string(holder.Pid()) + "/fd";
   ASSERT_TRUE(fs::exists(descriptors));
   for (const fs::directory_entry& entry : fs::directory_iterator(descriptors)) {
