@@ -159,12 +159,12 @@ bool MakeLockFile(int folder, const struct stat& folderInfo, bool replace) {
 // replace: our own thing or a thing in our own folder, never a folder. Done
 // under the drive folder's own lock (the library's, held only for moments),
 // looked at again there: two copies replacing at once would each lock a file
-// of their own.
-InstanceLockState ReplaceWhatStands(int folder, const struct stat& folderInfo) {
+// of their own. Empty: look again.
+std::optional<InstanceLockState> ReplaceWhatStands(int folder, const struct stat& folderInfo) {
   while (flock(folder, LOCK_EX) != 0) {
     if (errno != EINTR) return InstanceLockState::kAnotherCopyRuns;
   }
-  InstanceLockState state = InstanceLockState::kNotHeld;  // not decided: look again
+  std::optional<InstanceLockState> state;
   struct stat standing {};
   const uid_t self = geteuid();
   if (fstatat(folder, kLockFile, &standing, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -209,10 +209,7 @@ Taken TakeIn(int folder) {
       }
       close(file);
     }
-    if (const InstanceLockState state = ReplaceWhatStands(folder, folderInfo);
-        state != InstanceLockState::kNotHeld) {
-      return {state};
-    }
+    if (const std::optional<InstanceLockState> state = ReplaceWhatStands(folder, folderInfo)) return {*state};
   }
   // Still changing under us: taken as held, never as no lock.
   return {InstanceLockState::kAnotherCopyRuns};
