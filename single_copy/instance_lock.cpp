@@ -3,34 +3,24 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <optional>
-#include <string_view>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace single_copy {
 namespace {
-
-constexpr const char* kNamePrefix = "orsel-settings/";
-// A copy that has bound the name but not yet listens is at most a few system
-// calls away from it.
-constexpr int kConnectAttempts = 10;
-constexpr useconds_t kConnectPause = 20'000;
 
 std::optional<uid_t> ParseUid(const char* text) {
   if (text == nullptr || *text == '\0') return std::nullopt;
@@ -53,15 +43,20 @@ std::optional<uid_t> UserActedFor() {
   return uid;
 }
 
-std::optional<std::string> AccountHome(uid_t uid) {
-  std::vector<char> buffer(16384);
+std::optional<passwd> Account(uid_t uid, std::vector<char>& buffer) {
+  buffer.resize(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      entry.pw_dir == nullptr || entry.pw_dir[0] != '/') {
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
     return std::nullopt;
-  }
-  return std::string(entry.pw_dir);
+  return entry;
+}
+
+std::optional<std::string> AccountHome(uid_t uid) {
+  std::vector<char> buffer;
+  const std::optional<passwd> entry = Account(uid, buffer);
+  if (!entry || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return std::nullopt;
+  return std::string(entry->pw_dir);
 }
 
 std::optional<std::string> AbsoluteVariable(const char* name) {
@@ -87,15 +82,12 @@ std::filesystem::path DriveFolder(std::optional<uid_t> actedFor) {
   return std::filesystem::path(home.value_or("/")) / ".local" / "state" / drives;
 }
 
-constexpr char kTokenFile[] = ".settings-lock";
-constexpr std::size_t kTokenSize = 32;  // hexadecimal digits: 128 random bits
+constexpr char kLockFile[] = ".settings-lock";
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-bool IsToken(std::string_view text) {
-  return text.size() == kTokenSize && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
-}
+// No blocking on a FIFO, no terminal taken over, no link followed.
+constexpr int kLockFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+// Each further turn answers a change another copy made in between.
+constexpr int kTakeAttempts = 16;
 
 // The drive folder, opened from / one step at a time, no symlink followed;
 // missing folders are made, mode 0700 whatever the umask.
@@ -118,197 +110,218 @@ int OpenDriveFolder(const std::filesystem::path& folder) {
   return current;
 }
 
-// The token file when it is one: a regular file of this user's or of the
-// folder's owner, readable by nobody else, holding a token.
-std::optional<std::string> ReadToken(int folder, uid_t folderOwner) {
-  const int file = openat(folder, kTokenFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) return std::nullopt;
-  struct stat info {};
-  std::string text(kTokenSize + 1, '\0');
-  ssize_t length = -1;
-  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
-      (info.st_uid == geteuid() || info.st_uid == folderOwner) && (info.st_mode & 077) == 0 &&
-      info.st_size == static_cast<off_t>(kTokenSize)) {
-    length = read(file, text.data(), text.size());
-  }
-  close(file);
-  if (length != static_cast<ssize_t>(kTokenSize)) return std::nullopt;
-  text.resize(kTokenSize);
-  if (!IsToken(text)) return std::nullopt;
-  return text;
+struct Taken {
+  InstanceLockState state = InstanceLockState::kNotHeld;
+  int file = -1;  // holds the lock when the state says so
+};
+
+// A lock file fit to hold: regular, for nobody else to open, the folder
+// owner's, or this user's in a folder of someone else's. Root's own file in
+// another's folder is not: the owner could not open it.
+bool IsLockFile(const struct stat& file, const struct stat& folder) {
+  const uid_t self = geteuid();
+  return S_ISREG(file.st_mode) && (file.st_mode & 077) == 0 &&
+         (file.st_uid == folder.st_uid || (self != 0 && file.st_uid == self));
 }
 
-// A new token, written whole to a file of its own before it takes the name:
-// a copy that reads it meanwhile sees the old file or the whole new one.
-std::optional<std::string> MakeToken(int folder, uid_t folderOwner, bool replace) {
-  std::array<unsigned char, kTokenSize / 2> random{};
-  if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) return std::nullopt;
-  std::string token;
+// A new lock file where there was none (linked, so a copy that made one
+// first wins) or in place of what stands there (renamed over it, which
+// follows nothing). It is whole before it has the name: mode 0600 whatever
+// the umask, and made by root in another's folder, it is the owner's.
+bool MakeLockFile(int folder, const struct stat& folderInfo, bool replace) {
+  std::array<unsigned char, 8> random{};
+  if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) return false;
+  std::string temporary = std::string(kLockFile) + ".";
   for (const unsigned char byte : random) {
-    token += "0123456789abcdef"[byte >> 4];
-    token += "0123456789abcdef"[byte & 0xF];
+    temporary += "0123456789abcdef"[byte >> 4];
+    temporary += "0123456789abcdef"[byte & 0xF];
   }
-  const std::string temporary = std::string(kTokenFile) + "." + token.substr(0, 12);
   const int file =
       openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file < 0) return std::nullopt;
-  const bool written = fchmod(file, 0600) == 0 &&
-                       write(file, token.data(), token.size()) == static_cast<ssize_t>(token.size());
+  if (file < 0) return false;
+  bool ready = fchmod(file, 0600) == 0;
+  if (ready && geteuid() == 0 && folderInfo.st_uid != 0)
+    ready = fchown(file, folderInfo.st_uid, folderInfo.st_gid) == 0;
   close(file);
   bool named = false;
-  if (written) {
-    // A copy that made one first wins; a damaged or planted one is replaced.
-    named = replace ? renameat(folder, temporary.c_str(), folder, kTokenFile) == 0
-                    : linkat(folder, temporary.c_str(), folder, kTokenFile, 0) == 0;
+  int error = EIO;
+  if (ready) {
+    named = replace ? renameat(folder, temporary.c_str(), folder, kLockFile) == 0
+                    : linkat(folder, temporary.c_str(), folder, kLockFile, 0) == 0;
+    error = errno;
   }
   unlinkat(folder, temporary.c_str(), 0);
-  if (named) return token;
-  if (written && !replace && errno == EEXIST) return ReadToken(folder, folderOwner);
-  return std::nullopt;
+  errno = error;
+  return named;
 }
 
-// The folder's token, made when there is none, with this process's own file
-// rights; empty when the folder cannot be reached without a symlink.
-std::optional<std::string> FolderToken(const std::filesystem::path& path, std::optional<uid_t>& owner) {
-  const int folder = OpenDriveFolder(path);
-  if (folder < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<std::string> token;
-  if (fstat(folder, &info) == 0) {
-    owner = info.st_uid;
-    token = ReadToken(folder, info.st_uid);
-    if (!token) {
-      const bool present = faccessat(folder, kTokenFile, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
-      token = MakeToken(folder, info.st_uid, present);
+// Puts a lock file in place of what is not one, when that is ours to
+// replace: our own thing or a thing in our own folder, never a folder. Done
+// under the drive folder's own lock (the library's, held only for moments),
+// looked at again there: two copies replacing at once would each lock a file
+// of their own. Empty: look again.
+std::optional<InstanceLockState> ReplaceWhatStands(int folder, const struct stat& folderInfo) {
+  while (flock(folder, LOCK_EX) != 0) {
+    if (errno != EINTR) return InstanceLockState::kAnotherCopyRuns;
+  }
+  std::optional<InstanceLockState> state;
+  struct stat standing {};
+  const uid_t self = geteuid();
+  if (fstatat(folder, kLockFile, &standing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) state = InstanceLockState::kAnotherCopyRuns;
+  } else if (!IsLockFile(standing, folderInfo)) {
+    if (S_ISDIR(standing.st_mode) || (standing.st_uid != self && folderInfo.st_uid != self) ||
+        !MakeLockFile(folder, folderInfo, true)) {
+      state = InstanceLockState::kAnotherCopyRuns;
     }
   }
-  close(folder);
-  return token;
+  flock(folder, LOCK_UN);
+  return state;
 }
 
-// FolderToken with the rights of the user root acts for (uid, primary group,
-// no other group: never more than the user's own), in a child process, so
-// that root learns nothing of a folder the user could not reach.
-std::optional<std::string> FolderTokenAs(uid_t uid, const std::filesystem::path& path,
-                                         std::optional<uid_t>& owner) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
-    return std::nullopt;
-  const gid_t gid = entry.pw_gid;
+// The lock of the open drive folder, with this process's own file rights.
+Taken TakeIn(int folder) {
+  struct stat folderInfo {};
+  if (fstat(folder, &folderInfo) != 0) return {};
+  for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
+    const int file = openat(folder, kLockFile, kLockFileFlags);
+    if (file < 0 && errno == ENOENT) {
+      if (MakeLockFile(folder, folderInfo, false) || errno == EEXIST) continue;
+      return {};  // no file can be made here: no lock
+    }
+    // Else a symlink, a socket, a file we may not read: for ReplaceWhatStands to judge.
+    if (file >= 0) {
+      struct stat info {};
+      if (fstat(file, &info) == 0 && IsLockFile(info, folderInfo)) {
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+          const int error = errno;
+          close(file);
+          return {error == EWOULDBLOCK ? InstanceLockState::kAnotherCopyRuns : InstanceLockState::kNotHeld};
+        }
+        // Still the file of that name, or another copy replaced it meanwhile.
+        struct stat named {};
+        if (fstatat(folder, kLockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
+            named.st_ino == info.st_ino) {
+          return {InstanceLockState::kHeld, file};
+        }
+        close(file);
+        continue;
+      }
+      close(file);
+    }
+    if (const std::optional<InstanceLockState> state = ReplaceWhatStands(folder, folderInfo)) return {*state};
+  }
+  // Still changing under us: taken as held, never as no lock.
+  return {InstanceLockState::kAnotherCopyRuns};
+}
+
+bool SendTaken(int channel, const Taken& taken) {
+  auto state = static_cast<unsigned char>(taken.state);
+  iovec part{&state, 1};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+  if (taken.file >= 0) {
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &taken.file, sizeof(int));
+  }
+  return sendmsg(channel, &message, MSG_NOSIGNAL) == 1;
+}
+
+Taken ReceiveTaken(int channel) {
+  unsigned char state = 0xFF;
+  iovec part{&state, 1};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
+  ssize_t got = -1;
+  do {
+    got = recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
+  } while (got < 0 && errno == EINTR);
+  int file = -1;
+  const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+  if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+      header->cmsg_len == CMSG_LEN(sizeof(int))) {
+    std::memcpy(&file, CMSG_DATA(header), sizeof(int));
+  }
+  if (got == 1 && state == static_cast<unsigned char>(InstanceLockState::kHeld) && file >= 0)
+    return {InstanceLockState::kHeld, file};
+  if (file >= 0) close(file);
+  if (got == 1 && state == static_cast<unsigned char>(InstanceLockState::kAnotherCopyRuns))
+    return {InstanceLockState::kAnotherCopyRuns};
+  return {};
+}
+
+// TakeIn with the rights of the user root acts for (uid, primary group, no
+// other group: never more than the user's own) in a child process, rather
+// than switching this process's file rights back and forth: the child can
+// never hand root's rights on, and whatever it made is the user's. It passes
+// back the descriptor; the lock lives on in it after the child ends.
+Taken TakeAs(uid_t uid, const std::filesystem::path& path) {
+  std::vector<char> buffer;
+  const std::optional<passwd> account = Account(uid, buffer);
+  if (!account) return {};
+  const gid_t gid = account->pw_gid;
   int channel[2];
-  if (pipe2(channel, O_CLOEXEC) != 0) return std::nullopt;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    std::optional<uid_t> folderOwner;
-    std::optional<std::string> token;
-    if (setgroups(1, &gid) == 0 && setgid(gid) == 0 && setuid(uid) == 0 && getuid() == uid) {
-      token = FolderToken(path, folderOwner);
+    Taken taken;
+    if (setgroups(1, &gid) == 0 && setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0) {
+      const int folder = OpenDriveFolder(path);
+      if (folder >= 0) {
+        taken = TakeIn(folder);
+        close(folder);
+      }
     }
-    const std::string answer = token ? *token + std::to_string(folderOwner.value_or(uid)) : std::string();
-    const bool sent = write(channel[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
-    _exit(sent ? 0 : 1);
+    _exit(SendTaken(channel[1], taken) ? 0 : 1);
   }
   close(channel[1]);
-  std::string answer(kTokenSize + 16, '\0');
-  std::size_t got = 0;
-  while (child > 0 && got < answer.size()) {
-    const ssize_t n = read(channel[0], answer.data() + got, answer.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  Taken taken = child > 0 ? ReceiveTaken(channel[0]) : Taken{};
   close(channel[0]);
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      got <= kTokenSize || !IsToken(std::string_view(answer).substr(0, kTokenSize))) {
-    return std::nullopt;
+  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const std::optional<uid_t> folderOwner = ParseUid(answer.substr(kTokenSize, got - kTokenSize).c_str());
-  if (!folderOwner) return std::nullopt;
-  owner = folderOwner;
-  return answer.substr(0, kTokenSize);
-}
-
-struct AbstractAddress {
-  sockaddr_un address{};
-  socklen_t length = 0;
-};
-
-std::optional<AbstractAddress> AddressOf(const std::string& name) {
-  AbstractAddress result;
-  result.address.sun_family = AF_UNIX;
-  // sun_path[0] stays NUL: the abstract namespace.
-  if (name.empty() || name.size() >= sizeof result.address.sun_path) return std::nullopt;
-  std::memcpy(result.address.sun_path + 1, name.data(), name.size());
-  result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  return result;
-}
-
-const sockaddr* AsSocketAddress(const AbstractAddress& address) {
-  return reinterpret_cast<const sockaddr*>(&address.address);
-}
-
-// The user of the process listening on the name, as the kernel recorded it;
-// empty when nobody listens or the holder cannot be asked.
-std::optional<uid_t> HolderOf(const AbstractAddress& address) {
-  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (probe < 0) return std::nullopt;
-    std::optional<uid_t> holder;
-    bool retry = false;
-    if (connect(probe, AsSocketAddress(address), address.length) == 0) {
-      ucred credentials{};
-      socklen_t size = sizeof credentials;
-      if (getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0) holder = credentials.uid;
-    } else {
-      retry = errno == ECONNREFUSED;
-    }
-    close(probe);
-    if (!retry) return holder;
-    usleep(kConnectPause);
+  struct stat info {};
+  if (taken.file >= 0 && (fstat(taken.file, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(taken.file);
+    taken = {};
   }
-  return std::nullopt;
+  return taken;
 }
 
 }  // namespace
 
 InstanceLockKey DriveFolderLockKey() {
   const std::optional<uid_t> actedFor = UserActedFor();
-  const std::filesystem::path folder = DriveFolder(actedFor);
-  std::optional<uid_t> owner;
-  const std::optional<std::string> token = folder.empty() ? std::nullopt
-                                           : actedFor     ? FolderTokenAs(*actedFor, folder, owner)
-                                                          : FolderToken(folder, owner);
-  // No token, no lock: an empty name is never bound.
-  InstanceLockKey key{token ? kNamePrefix + *token : std::string(), {0, actedFor.value_or(geteuid())}};
-  if (owner) key.trustedHolders.push_back(*owner);
-  return key;
+  return InstanceLockKey{DriveFolder(actedFor), actedFor};
 }
 
 InstanceLock::InstanceLock(const InstanceLockKey& key) {
-  const std::optional<AbstractAddress> address = AddressOf(key.name);
-  if (!address) return;
-  socket_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return;
-  if (bind(socket_, AsSocketAddress(*address), address->length) == 0) {
-    if (listen(socket_, SOMAXCONN) == 0) state_ = InstanceLockState::kHeld;
-    return;
+  if (key.folder.empty()) return;
+  Taken taken;
+  if (key.actedFor) {
+    taken = TakeAs(*key.actedFor, key.folder);
+  } else if (const int folder = OpenDriveFolder(key.folder); folder >= 0) {
+    taken = TakeIn(folder);
+    close(folder);
   }
-  const bool inUse = errno == EADDRINUSE;
-  close(socket_);
-  socket_ = -1;
-  if (!inUse) return;
-  const std::optional<uid_t> holder = HolderOf(*address);
-  if (holder &&
-      std::find(key.trustedHolders.begin(), key.trustedHolders.end(), *holder) != key.trustedHolders.end())
-    state_ = InstanceLockState::kAnotherCopyRuns;
+  state_ = taken.state;
+  file_ = taken.file;
 }
 
 InstanceLock::~InstanceLock() {
-  if (socket_ >= 0) close(socket_);
+  if (file_ >= 0) close(file_);
 }
 
 }  // namespace single_copy

@@ -1,33 +1,38 @@
 // One Settings per drive folder, whoever starts it. The lock follows the
-// drives: its name comes from the folder the device library works on for
-// this process (ORSEL_VDRIVE_DIR; the folder of the user root acts for under
+// drives: it lives in the folder the device library works on for this
+// process (ORSEL_VDRIVE_DIR; the folder of the user root acts for under
 // pkexec or sudo; the user's own), so the user's copy and a copy elevated for
 // that user keep each other away, and copies on different folders do not.
 //
-// The lock is a listening Unix socket in the abstract namespace. It goes with
-// the process that holds it and has no path that could be planted or pointed
-// elsewhere. Its name is a random token kept in the drive folder
-// (.settings-lock, mode 0600), made by the first copy: only those who may read
-// the folder's files learn it, so a stranger cannot bind it first. The folder
-// is reached from / without following any symlink, and root acting for a user
-// reads or makes the token with that user's rights alone, in a child process,
-// so that it learns nothing of a folder the user could not reach. A name
-// counts as held only when the kernel says (SO_PEERCRED) that its holder is
-// root, the user whose drives these are or the folder's owner. Without a
-// token (a folder behind a symlink, or out of reach) there is no lock, and
-// the copy goes on, as the drive still guards its own data and password.
+// The lock is an exclusive flock on .settings-lock, a regular file of mode
+// 0600 in the drive folder: the kernel drops it with the last descriptor, so
+// it goes with the process however it ends, and there is no name another
+// user could read, bind first or flood, as there would be for a socket. The
+// file's bytes mean nothing. The folder is reached from / and the file opened
+// in it without following any symlink; root acting for a user opens both with
+// that user's rights alone, in a child process, and takes the descriptor
+// back, so the file is the user's and root learns nothing of a folder the
+// user could not reach.
+//
+// Whatever else stands in the file's place (a symlink, a FIFO, a file others
+// may read) is replaced by a new file when it is ours or the folder is; what
+// cannot be replaced (a folder, a stranger's file) counts as a running copy:
+// the lock is never switched off by what someone put there. Only a folder
+// that cannot be reached without a symlink, or where no file can be made,
+// gives no lock, and the copy goes on, as the drive still guards its own data
+// and password.
 #pragma once
 
 #include <sys/types.h>
 
-#include <string>
-#include <vector>
+#include <filesystem>
+#include <optional>
 
 namespace single_copy {
 
 struct InstanceLockKey {
-  std::string name;                   // abstract socket name, without the leading NUL
-  std::vector<uid_t> trustedHolders;  // whose copies a held name stands for
+  std::filesystem::path folder;   // empty: no lock
+  std::optional<uid_t> actedFor;  // root takes the lock with this user's rights
 };
 
 // The key of the drive folder this process works on.
@@ -35,9 +40,10 @@ InstanceLockKey DriveFolderLockKey();
 
 enum class InstanceLockState {
   kHeld,
+  // Another copy holds it, or something that is not ours stands in its place.
   kAnotherCopyRuns,
-  // Neither: the lock could not be made, or a stranger holds the name. The
-  // copy goes on, as a lock must never keep the user from the drive.
+  // Neither: the lock could not be made. The copy goes on, as a lock must
+  // never keep the user from the drive.
   kNotHeld,
 };
 
@@ -51,7 +57,7 @@ class InstanceLock {
   InstanceLockState State() const { return state_; }
 
  private:
-  int socket_ = -1;
+  int file_ = -1;
   InstanceLockState state_ = InstanceLockState::kNotHeld;
 };
 

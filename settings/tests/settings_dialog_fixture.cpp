@@ -3,11 +3,35 @@
 #include <unistd.h>
 #include <wx/app.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "settings/change_password_dialog.h"
 #include "settings/set_password_dialog.h"
 #include "ui/utf16.h"
 
 namespace settings::testing {
+namespace {
+
+// Where the dialogs of this test program keep their locks; gone at its end.
+const std::filesystem::path& LockFolders() {
+  static const struct Scratch {
+    Scratch() {
+      char pattern[] = "/tmp/orsel-settings-locks-XXXXXX";
+      if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  } kScratch;
+  return kScratch.path;
+}
+
+}  // namespace
 
 orsel::AreaEntry Entry(uint8_t areaType, uint64_t sectors) {
   orsel::AreaEntry entry;
@@ -88,8 +112,7 @@ SettingsDialogEnvironment SettingsDialogTest::Environment() {
   // desktop, another test binary, or a dialog of an earlier test that waits
   // for its idle time to go, is left alone.
   static int dialogs = 0;
-  environment.instanceLock = single_copy::InstanceLockKey{
-      "orsel-settings-test/" + std::to_string(getpid()) + "/" + std::to_string(++dialogs), {getuid()}};
+  environment.instanceLock = single_copy::InstanceLockKey{LockFolders() / std::to_string(++dialogs), {}};
   environment.now = [this] { return now_; };
   return environment;
 }

@@ -6,8 +6,10 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "settings/tests/settings_dialog_fixture.h"
 #include "single_copy/testing/lock_holder_process.h"
@@ -40,7 +42,8 @@ class ScopedDriveFolder {
     } else {
       unsetenv("ORSEL_VDRIVE_DIR");
     }
-    rmdir(path_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);  // with the lock file the copies left
   }
   const std::string& Path() const { return path_; }
 

@@ -23,6 +23,7 @@ class LockHolderProcess {
 
   // "held", "another copy" or "not held"; empty when the process failed.
   const std::string& State() const { return state_; }
+  pid_t Pid() const { return pid_; }
   // Lets go and waits for the end.
   void Stop();
   // Ends it the way a crash would.

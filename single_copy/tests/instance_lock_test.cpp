@@ -1,16 +1,19 @@
 // The single-copy lock of Settings between real processes: which copies keep
 // each other away (those on one drive folder, whoever started them), that
-// the lock goes with its process, and that it leaves nothing in a home.
+// the lock goes with its process, that nothing put in the lock file's place
+// switches it off, and that another user has nothing to take or flood.
 #include "single_copy/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -38,6 +41,16 @@ struct PairCase {
   Copy second;
   const char* secondState;
 };
+
+std::string ContentOf(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& file, const std::string& text, mode_t mode) {
+  { std::ofstream(file) << text; }
+  chmod(file.c_str(), mode);
+}
 
 // Homes and drive folders of their own, in a folder every user may search.
 class InstanceLockTest : public ::testing::Test {
@@ -70,7 +83,7 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   const std::string drives = "ORSEL_VDRIVE_DIR=" + At("drives");
   const PairCase cases[] = {
       {"one folder, two homes", As({homeA, drives}), As({homeB, drives}), "another copy"},
-      // No symlink is followed to the token: no lock, rather than one a link chose.
+      // No symlink is followed to the lock file: no lock, rather than one a link chose.
       {"one folder through a link", As({homeA, drives}), As({homeB, "ORSEL_VDRIVE_DIR=" + At("link/")}),
        "not held"},
       {"one folder not made yet, spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
@@ -83,10 +96,11 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   };
   for (const PairCase& c : cases) ExpectPair(c);
 
-  // What is left is each drive folder's token, readable by its owner alone.
+  // What is left is each drive folder's lock file, for its owner alone.
   for (const char* folder : {"drives", "drives/new", "other-drives", "home-a/.local/state/orsel/vdrives",
                              "home-b/.local/state/orsel/vdrives"}) {
     SCOPED_TRACE(folder);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(At(folder) + "/.settings-lock")));
     EXPECT_EQ(fs::status(At(folder) + "/.settings-lock").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(At(folder)), fs::directory_iterator()),
@@ -94,40 +108,127 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   }
 }
 
-// The name is a random token kept in the folder, not anything a stranger
-// could work out from the folder's path or numbers; a token file that is not
-// one (planted, readable by others, a symlink) is replaced.
-TEST_F(InstanceLockTest, TheNameIsTheFoldersRandomToken) {
-  const std::string folder = At("drives");
-  setenv("ORSEL_VDRIVE_DIR", folder.c_str(), 1);
-  const auto tokenOf = [&] {
-    std::ifstream in(folder + "/.settings-lock");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// What may stand in the lock file's place, and how the first copy takes it.
+struct Planted {
+  const char* what;
+  std::function<void(const fs::path& lockFile, const fs::path& elsewhere)> plant;
+};
+
+std::vector<Planted> PlantedThings() {
+  return {
+      {"nothing", [](const fs::path&, const fs::path&) {}},
+      {"a file of ours with anything in it",
+       [](const fs::path& lock, const fs::path&) { Write(lock, "\x01 not a token \xff", 0600); }},
+      {"an empty file", [](const fs::path& lock, const fs::path&) { Write(lock, "", 0600); }},
+      {"a file others may open",
+       [](const fs::path& lock, const fs::path&) { Write(lock, "anything", 0644); }},
+      {"a symlink to a file of ours",
+       [](const fs::path& lock, const fs::path& elsewhere) {
+         Write(elsewhere, "elsewhere", 0600);
+         fs::create_symlink(elsewhere, lock);
+       }},
+      {"a dangling symlink",
+       [](const fs::path& lock, const fs::path& elsewhere) { fs::create_symlink(elsewhere, lock); }},
+      {"a FIFO", [](const fs::path& lock, const fs::path&) { mkfifo(lock.c_str(), 0600); }},
   };
-  const InstanceLockKey first = DriveFolderLockKey();
-  ASSERT_EQ(tokenOf().size(), 32u);
-  EXPECT_EQ(first.name, "orsel-settings/" + tokenOf());
-  EXPECT_EQ(DriveFolderLockKey().name, first.name) << "kept";
+}
 
-  fs::remove_all(folder);
-  fs::create_directory(folder);
-  const InstanceLockKey again = DriveFolderLockKey();
-  EXPECT_NE(again.name, first.name) << "the same path again";
+// Whatever stands there, a copy holds a lock file of its own kind, never
+// what a link points to, and a second copy keeps away; a folder there is not
+// ours to remove, and no copy runs until it is gone.
+TEST_F(InstanceLockTest, WhatStandsInTheLockFilesPlaceNeverSwitchesTheLockOff) {
+  struct Case {
+    Planted planted;
+    const char* firstState;
+  };
+  std::vector<Case> cases;
+  for (const Planted& planted : PlantedThings()) cases.push_back({planted, "held"});
+  cases.push_back({{"a folder",
+                    [](const fs::path& lock, const fs::path&) {
+                      fs::create_directory(lock);
+                      Write(lock / "kept", "kept", 0600);
+                    }},
+                   "another copy"});
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted.what);
+    const fs::path folder = At("case-" + std::to_string(++round));
+    const fs::path lockFile = folder / ".settings-lock";
+    const fs::path elsewhere = At("home-a/elsewhere-" + std::to_string(round));
+    fs::create_directory(folder);
+    c.planted.plant(lockFile, elsewhere);
+    const bool hadTarget = fs::exists(elsewhere);
 
-  chmod((folder + "/.settings-lock").c_str(), 0644);
-  const InstanceLockKey afterShown = DriveFolderLockKey();
-  EXPECT_NE(afterShown.name, again.name) << "a token others could read";
-  EXPECT_EQ(fs::status(folder + "/.settings-lock").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+    LockHolderProcess first({"ORSEL_VDRIVE_DIR=" + folder.string()});
+    EXPECT_EQ(first.State(), c.firstState);
+    LockHolderProcess second({"ORSEL_VDRIVE_DIR=" + folder.string()});
+    EXPECT_EQ(second.State(), "another copy");
 
-  fs::remove(folder + "/.settings-lock");
-  { std::ofstream(At("home-a/planted")) << std::string(32, 'a'); }
-  chmod(At("home-a/planted").c_str(), 0600);
-  fs::create_symlink(At("home-a/planted"), folder + "/.settings-lock");
-  const InstanceLockKey afterLink = DriveFolderLockKey();
-  EXPECT_NE(afterLink.name, "orsel-settings/" + std::string(32, 'a'));
-  EXPECT_FALSE(fs::is_symlink(folder + "/.settings-lock"));
-  unsetenv("ORSEL_VDRIVE_DIR");
+    EXPECT_EQ(fs::exists(elsewhere), hadTarget) << "nothing made through a link";
+    if (hadTarget) {
+      EXPECT_EQ(ContentOf(elsewhere), "elsewhere");
+    }
+    if (std::string(c.firstState) == "held") {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
+      EXPECT_EQ(fs::status(lockFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    } else {
+      EXPECT_EQ(ContentOf(lockFile / "kept"), "kept");
+    }
+  }
+}
+
+// Copies started together on one folder, whatever stood in the lock file's
+// place: one holds the lock, every other one keeps away.
+TEST_F(InstanceLockTest, OfCopiesStartingAtOnceExactlyOneRuns) {
+  constexpr int kRounds = 200;
+  constexpr int kCopies = 8;
+  const std::vector<Planted> plants = PlantedThings();
+  for (int round = 0; round < kRounds; ++round) {
+    const Planted& planted = plants[static_cast<std::size_t>(round) % plants.size()];
+    SCOPED_TRACE(std::string("round ") + std::to_string(round) + ", " + planted.what);
+    const fs::path folder = At("race-" + std::to_string(round));
+    fs::create_directory(folder);
+    planted.plant(folder / ".settings-lock", At("home-a/race-" + std::to_string(round)));
+
+    int start[2];
+    int results[2];
+    int end[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(results), 0);
+    ASSERT_EQ(pipe(end), 0);
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        close(end[1]);
+        char ignored;
+        while (read(start[0], &ignored, 1) > 0) {
+        }
+        const InstanceLock lock(InstanceLockKey{folder, std::nullopt});
+        const char state = "HAN"[static_cast<int>(lock.State())];
+        if (write(results[1], &state, 1) != 1) _exit(1);
+        while (read(end[0], &ignored, 1) > 0) {
+        }
+        _exit(0);
+      }
+      copies.push_back(pid);
+    }
+    close(start[0]);
+    close(results[1]);
+    close(end[0]);
+    close(start[1]);  // all go
+    std::string states;
+    char state;
+    while (states.size() < static_cast<std::size_t>(kCopies) && read(results[0], &state, 1) == 1)
+      states += state;
+    close(end[1]);
+    close(results[0]);
+    for (const pid_t pid : copies) waitpid(pid, nullptr, 0);
+    std::sort(states.begin(), states.end());
+    ASSERT_EQ(states, "AAAAAAAH") << "H: held, A: another copy, N: not held";
+  }
 }
 
 TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
@@ -142,6 +243,21 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
   EXPECT_EQ(next.State(), "held");
 }
 
+// A copy holding the lock has no socket at all, named or not: nothing for
+// another user to read in /proc/net/unix, connect to, flood or bind first.
+// (Its descriptors are looked at, as other programs' sockets come and go.)
+TEST_F(InstanceLockTest, AHeldLockOffersNothingToConnectTo) {
+  LockHolderProcess holder({"ORSEL_VDRIVE_DIR=" + At("drives")});
+  ASSERT_EQ(holder.State(), "held");
+  const fs::path descriptors = "/proc/" + std::to_string(holder.Pid()) + "/fd";
+  ASSERT_TRUE(fs::exists(descriptors));
+  for (const fs::directory_entry& entry : fs::directory_iterator(descriptors)) {
+    std::error_code gone;
+    const std::string target = fs::read_symlink(entry.path(), gone).string();
+    EXPECT_NE(target.rfind("socket:", 0), 0u) << entry.path() << " -> " << target;
+  }
+}
+
 TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
   const passwd* account = getpwnam("nobody");
   if (geteuid() != 0 || account == nullptr) GTEST_SKIP() << "needs root and the account nobody";
@@ -152,10 +268,15 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
 
   const std::string shared = "ORSEL_VDRIVE_DIR=" + At("drives");
   const std::string owned = "ORSEL_VDRIVE_DIR=" + At("other-drives");
-  ASSERT_EQ(chown(At("other-drives").c_str(), user, account->pw_gid), 0);
+  for (const char* folder : {"other-drives", "fresh-pkexec", "fresh-root"}) {
+    fs::create_directory(At(folder));
+    ASSERT_EQ(chown(At(folder).c_str(), user, account->pw_gid), 0);
+  }
   const Copy userCopy = As({userHome, owned}, user);
   const Copy rootCopy = As({"HOME=/root", forUser, owned});
   const Copy sudoCopy = As({"HOME=/root", sudoForUser, owned});
+  const std::string freshPkexec = "ORSEL_VDRIVE_DIR=" + At("fresh-pkexec");
+  const std::string freshRoot = "ORSEL_VDRIVE_DIR=" + At("fresh-root");
   const PairCase cases[] = {
       {"the user, then root under pkexec", userCopy, rootCopy, "another copy"},
       {"root under pkexec, then the user", rootCopy, userCopy, "another copy"},
@@ -163,15 +284,51 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
       {"root for the user, and root for itself", rootCopy, As({"HOME=/root", shared}), "held"},
       // The folder's owner runs Settings on it: root's copy keeps away.
       {"the owner of a named folder, then root", As({owned}, user), As({owned}), "another copy"},
+      // Root makes the lock file: the user can take it all the same.
+      {"root under pkexec first, then the user", As({"HOME=/root", forUser, freshPkexec}),
+       As({freshPkexec}, user), "another copy"},
+      {"root on a folder of the user's first, then the user", As({freshRoot}), As({freshRoot}, user),
+       "another copy"},
   };
   for (const PairCase& c : cases) ExpectPair(c);
 
-  // A stranger to root's folder cannot read its token, so cannot take the
-  // name: no lock for the stranger, and root's copy holds its own.
-  LockHolderProcess stranger({shared}, user);
-  EXPECT_EQ(stranger.State(), "not held");
-  LockHolderProcess root({shared});
-  EXPECT_EQ(root.State(), "held");
+  for (const char* folder : {"other-drives", "fresh-pkexec", "fresh-root"}) {
+    SCOPED_TRACE(folder);
+    struct stat info {};
+    ASSERT_EQ(lstat((At(folder) + "/.settings-lock").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_uid, user) << "the user's file, not root's";
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+  }
+}
+
+// Another user can reach root's drive folder but not open its lock file:
+// copies of theirs, before, during and after, neither take the lock nor keep
+// root's copies from it, and root's copies still keep each other away.
+TEST_F(InstanceLockTest, AnotherUserCanNeitherTakeNorBlockTheLock) {
+  const passwd* account = getpwnam("nobody");
+  if (geteuid() != 0 || account == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+  const uid_t stranger = account->pw_uid;
+  const std::string drives = "ORSEL_VDRIVE_DIR=" + At("drives");
+  chmod(At("drives").c_str(), 0755);
+
+  LockHolderProcess before({drives}, stranger);
+  EXPECT_NE(before.State(), "held");
+  {
+    LockHolderProcess first({drives});
+    ASSERT_EQ(first.State(), "held");
+    LockHolderProcess during({drives}, stranger);
+    EXPECT_NE(during.State(), "held");
+    LockHolderProcess second({drives});
+    EXPECT_EQ(second.State(), "another copy");
+  }
+  // The owner's copies ended; the stranger's still run.
+  LockHolderProcess after({drives}, stranger);
+  EXPECT_NE(after.State(), "held");
+  LockHolderProcess next({drives});
+  EXPECT_EQ(next.State(), "held");
+  LockHolderProcess nextButOne({drives});
+  EXPECT_EQ(nextButOne.State(), "another copy");
 }
 
 // Root acting for a user looks at the drive folder with the user's rights:
