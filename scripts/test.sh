@@ -17,4 +17,7 @@ fi
 export ORSEL_VDRIVE_DIR
 ORSEL_VDRIVE_DIR=$(mktemp -d)
 trap 'rm -rf "$ORSEL_VDRIVE_DIR"' EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+# Most tests wait on windows, terminals or the bus more than they compute:
+# twice as many as there are cores.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure \
+  -j"$(($(nproc) * 2))"
