@@ -75,18 +75,30 @@ int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
   return 0;
 }
 
-// The unique name that owns the service's name now.
-std::optional<std::string> ServiceOwner(sd_bus* bus) {
+constexpr const char* kBus = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+
+std::optional<std::string> NameOwner(sd_bus* bus) {
   ErrorHolder error;
   sd_bus_message* replied = nullptr;
-  if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "GetNameOwner", error.Get(), &replied, "s", kService) < 0)
+  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "GetNameOwner", error.Get(), &replied, "s", kService) < 0)
     return std::nullopt;
   const Message reply(replied);
   const char* owner = nullptr;
   if (sd_bus_message_read(reply.get(), "s", &owner) < 0 || owner == nullptr || owner[0] != ':')
     return std::nullopt;
   return std::string(owner);
+}
+
+// The unique name that owns the service's name now; a service the bus
+// starts on demand is started first.
+std::optional<std::string> ServiceOwner(sd_bus* bus) {
+  if (std::optional<std::string> owner = NameOwner(bus)) return owner;
+  ErrorHolder error;
+  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "StartServiceByName", error.Get(), nullptr, "su",
+                         kService, uint32_t{0}) < 0)
+    return std::nullopt;
+  return NameOwner(bus);
 }
 
 }  // namespace
