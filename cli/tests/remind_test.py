@@ -315,6 +315,40 @@ class RemindTest(unittest.TestCase):
                 self.assertEqual(len(desk.notifications()), earlier + 1)
                 self.assertIn(f"orsel: 通知の記録を書き込めません: {desk.state_path()}: ", done.stderr)
 
+    def test_service_the_bus_starts_on_demand_is_started_and_answers(self):
+        desk = Desk(self).make_drive("3d")
+        services = os.path.join(desk.root, "services")
+        os.mkdir(services)
+        with open(os.path.join(services, "notifications.service"), "w", encoding="utf-8") as service:
+            service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                          f"Exec=/usr/bin/python3 {SERVICE} {desk.record} action\n")
+        config = os.path.join(desk.root, "bus.conf")
+        with open(config, "w", encoding="utf-8") as bus_config:
+            bus_config.write(f"""<busconfig>
+  <type>session</type>
+  <listen>unix:dir={desk.root}</listen>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+        def stop_bus():
+            bus.terminate()
+            bus.wait(10)
+            bus.stdout.close()
+
+        self.addCleanup(stop_bus)
+        address = bus.stdout.readline().strip()
+        self.assertTrue(address.startswith("unix:"), address)
+        done = desk.remind(left=2 * DAY, DBUS_SESSION_BUS_ADDRESS=address)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(desk.notifications()), 1)
+        self.assertTrue(desk.auth_started(), "orsel-auth was not started")
+
     def test_no_session_bus_still_writes_the_line(self):
         desk = Desk(self).make_drive("3d")
         nowhere = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(desk.root, "no-bus"),
