@@ -160,24 +160,46 @@ std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
   return RefuseValue(console, texts::kBadPeriod);
 }
 
-// Every drive the library finds, by the index --drive takes.
+// A failure as one line of a listing.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// Fills `listed` from the drive at its index; what failed, else nothing.
+std::string ReadListed(ListedDrive& listed) {
+  const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(listed.index);
+  if (handle == 0) return Translate(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
+  const orsel::DeviceLink link(handle);
+  const orsel::Result<orsel::DeviceStatus> status = link.ReadDeviceStatus();
+  if (!status) return orsel::DeviceErrorText(status.Error());
+  const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
+  if (!areas) return orsel::DeviceErrorText(areas.Error());
+  if (!SizesAddUp(*areas)) return Translate(texts::kDamagedAreaTable);
+  listed.status = *status;
+  listed.areas = *areas;
+  return {};
+}
+
+// Every drive the library finds, by the index --drive takes; one that
+// cannot be read is listed with why.
 int List(const Request& request, Console& console) {
   const uint32_t count = ORSEL_SearchDevices();
   std::vector<ListedDrive> drives;
   int status = kExitDone;
   for (uint32_t index = 0; index < count; ++index) {
-    std::variant<Drive, int> found = Opened(console, ORSEL_GetDeviceHandle(index));
-    if (const int* failed = std::get_if<int>(&found)) {
-      status = *failed;
-      continue;
-    }
-    const Drive& drive = std::get<Drive>(found);
-    const std::optional<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
-    if (!areas) {
-      status = kExitRefused;
-      continue;
-    }
-    drives.push_back({index, drive.status, *areas});
+    ListedDrive& listed = drives.emplace_back();
+    listed.index = index;
+    listed.error = OneLine(ReadListed(listed));
+    if (!listed.error.empty()) status = kExitRefused;
   }
   console.Data(request.json ? ListJson(drives) : ListText(drives));
   return status;
@@ -189,6 +211,10 @@ int Status(const Request& request, Console& console) {
   const Drive& drive = std::get<Drive>(found);
   const std::optional<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
   if (!areas) return kExitRefused;
+  if (!SizesAddUp(*areas)) {
+    Say(console, texts::kDamagedAreaTable);
+    return kExitRefused;
+  }
   const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
   if (!time) return kExitRefused;
   const DriveState state{drive.status, *areas, *time};
@@ -233,23 +259,38 @@ int Unlock(const Request& request, Console& console) {
 }
 
 // Reads the time status only: no access, so the reminder never puts the
-// erasure off. No drive attached is no reason to say anything.
+// erasure off. Every drive by default, each with its own state; no drive
+// attached is no reason to say anything.
 int Remind(const Request& request, Console& console) {
-  HeldMessages lookup(console);
-  std::variant<Drive, int> found = FindDrive(lookup, request.drive);
-  if (const int* failed = std::get_if<int>(&found)) {
-    if (*failed != kExitNoDrive) lookup.Release();
-    return *failed;
+  const uint32_t count = ORSEL_SearchDevices();
+  if (request.drive && *request.drive >= count) {
+    console.Message(Translate(texts::kNoSuchDrive) + ": " + std::to_string(*request.drive));
+    return kExitNoDrive;
   }
-  lookup.Release();
-  const Drive& drive = std::get<Drive>(found);
-  const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
-  if (!time) return kExitRefused;
+  if (count == 0) return kExitNoDrive;
+  const uint32_t first = request.drive.value_or(0);
+  const uint32_t end = request.drive ? first + 1 : count;
   SessionDesktop desktop(kNotificationWait);
-  return RemindAbout(
-      drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
-      // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
-      ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  int status = kExitDone;
+  for (uint32_t index = first; index < end; ++index) {
+    std::variant<Drive, int> found = Opened(console, ORSEL_GetDeviceHandle(index));
+    if (const int* failed = std::get_if<int>(&found)) {
+      status = *failed;
+      continue;
+    }
+    const Drive& drive = std::get<Drive>(found);
+    const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
+    if (!time) {
+      status = kExitRefused;
+      continue;
+    }
+    const int reminded = RemindAbout(
+        index, drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
+        ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), index));
+    if (reminded != kExitDone) status = reminded;
+  }
+  return status;
 }
 
 // The start-up of Settings, its notices printed. A command that needs what

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <string>
 
 extern char** environ;
 
@@ -40,28 +41,64 @@ class ErrorHolder {
   sd_bus_error error_ = SD_BUS_ERROR_NULL;
 };
 
-// What the service said of our notification, once its id is known. Signals
-// of other notifications, of other programs, are not ours.
+// What the service said of our notification, once its id is known. Only
+// the connection that owns the service's name speaks for it: anyone on the
+// bus can send us a signal of that name, to us alone, with any arguments.
 struct Watch {
+  std::string owner;
   std::optional<uint32_t> id;
   std::string actionKey;
   std::optional<NotificationAnswer> answer;
 };
 
+bool FromOwner(sd_bus_message* message, const Watch& watch) {
+  const char* sender = sd_bus_message_get_sender(message);
+  return sender != nullptr && watch.owner == sender;
+}
+
 int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto& watch = *static_cast<Watch*>(userdata);
+  if (!FromOwner(message, watch)) return 0;
   uint32_t id = 0;
   if (sd_bus_message_is_signal(message, kInterface, "ActionInvoked")) {
     const char* key = nullptr;
+    if (sd_bus_message_has_signature(message, "us") <= 0) return 0;
     if (sd_bus_message_read(message, "us", &id, &key) < 0 || key == nullptr) return 0;
     if (watch.id == id && watch.actionKey == key) watch.answer = NotificationAnswer::kActionInvoked;
   } else if (sd_bus_message_is_signal(message, kInterface, "NotificationClosed")) {
     uint32_t reason = 0;
+    if (sd_bus_message_has_signature(message, "uu") <= 0) return 0;
     if (sd_bus_message_read(message, "uu", &id, &reason) < 0) return 0;
     // An action chosen is the answer, even when the close follows at once.
     if (watch.id == id && !watch.answer) watch.answer = NotificationAnswer::kClosed;
   }
   return 0;
+}
+
+constexpr const char* kBus = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+
+std::optional<std::string> NameOwner(sd_bus* bus) {
+  ErrorHolder error;
+  sd_bus_message* replied = nullptr;
+  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "GetNameOwner", error.Get(), &replied, "s", kService) < 0)
+    return std::nullopt;
+  const Message reply(replied);
+  const char* owner = nullptr;
+  if (sd_bus_message_read(reply.get(), "s", &owner) < 0 || owner == nullptr || owner[0] != ':')
+    return std::nullopt;
+  return std::string(owner);
+}
+
+// The unique name that owns the service's name now; a service the bus
+// starts on demand is started first.
+std::optional<std::string> ServiceOwner(sd_bus* bus) {
+  if (std::optional<std::string> owner = NameOwner(bus)) return owner;
+  ErrorHolder error;
+  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "StartServiceByName", error.Get(), nullptr, "su",
+                         kService, uint32_t{0}) < 0)
+    return std::nullopt;
+  return NameOwner(bus);
 }
 
 }  // namespace
@@ -71,18 +108,22 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
   sd_bus* opened = nullptr;
   if (sd_bus_open_user(&opened) < 0) return NotificationAnswer::kNotShown;
   const Bus bus(opened);
-  Watch watch{.id = std::nullopt, .actionKey = notification.actionKey, .answer = std::nullopt};
+  const std::optional<std::string> owner = ServiceOwner(bus.get());
+  if (!owner) return NotificationAnswer::kNotShown;
+  Watch watch{
+      .owner = *owner, .id = std::nullopt, .actionKey = notification.actionKey, .answer = std::nullopt};
 
-  // Listening before the call, so no answer slips by between the two.
+  // Listening before the call, so no answer slips by between the two; the
+  // call goes to that owner, so the notification is the one it answers for.
   sd_bus_slot* slot = nullptr;
-  if (sd_bus_match_signal(bus.get(), &slot, kService, kPath, kInterface, nullptr, OnSignal, &watch) < 0)
+  if (sd_bus_match_signal(bus.get(), &slot, owner->c_str(), kPath, kInterface, nullptr, OnSignal, &watch) < 0)
     return NotificationAnswer::kNotShown;
   const Slot signals(slot);
 
   ErrorHolder error;
   sd_bus_message* replied = nullptr;
   const int called = sd_bus_call_method(
-      bus.get(), kService, kPath, kInterface, "Notify", error.Get(), &replied, "susssasa{sv}i",
+      bus.get(), owner->c_str(), kPath, kInterface, "Notify", error.Get(), &replied, "susssasa{sv}i",
       notification.appName.c_str(), uint32_t{0}, notification.icon.c_str(), notification.summary.c_str(),
       notification.body.c_str(), 2, notification.actionKey.c_str(), notification.actionLabel.c_str(), 2,
       "urgency", "y", notification.urgency, "desktop-entry", "s", notification.desktopEntry.c_str(),
@@ -105,8 +146,8 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
   }
   if (watch.answer) return *watch.answer;
   ErrorHolder ignored;
-  sd_bus_call_method(bus.get(), kService, kPath, kInterface, "CloseNotification", ignored.Get(), nullptr, "u",
-                     id);
+  sd_bus_call_method(bus.get(), owner->c_str(), kPath, kInterface, "CloseNotification", ignored.Get(),
+                     nullptr, "u", id);
   return NotificationAnswer::kNoAnswerInTime;
 }
 

@@ -49,10 +49,10 @@ bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, u
   return now - *lastReminded >= window;
 }
 
-std::string ReminderStatePath(const char* xdgStateHome, const char* home) {
-  constexpr const char* kFile = "/orsel/last-reminder";
-  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + kFile;
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state" + kFile;
+std::string ReminderStatePath(const char* xdgStateHome, const char* home, uint32_t drive) {
+  const std::string file = "/orsel/last-reminder-" + std::to_string(drive);
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + file;
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state" + file;
   return {};
 }
 
@@ -70,39 +70,49 @@ std::string ReminderStateText(std::time_t reminded) {
   return std::to_string(reminded) + "\n";
 }
 
-std::optional<std::time_t> ReadReminderState(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+StoredReminder ReadReminderState(const std::string& path) {
+  if (path.empty()) return {};
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return {};
   struct stat info {};
   std::string text;
+  StoredReminder stored;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStateFileSize) {
-    char buffer[kMaxStateFileSize + 1];
-    const orsel::Transferred got = orsel::ReadFull(fd, buffer, sizeof buffer);
-    if (got.error == 0 && got.bytes <= kMaxStateFileSize) text.assign(buffer, got.bytes);
+    if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      stored.untrusted = true;
+    } else {
+      char buffer[kMaxStateFileSize + 1];
+      const orsel::Transferred got = orsel::ReadFull(fd, buffer, sizeof buffer);
+      if (got.error == 0 && got.bytes <= kMaxStateFileSize) text.assign(buffer, got.bytes);
+    }
   }
   close(fd);
-  return ParseReminderState(text);
+  stored.reminded = ParseReminderState(text);
+  return stored;
 }
 
-bool WriteReminderState(const std::string& path, std::time_t reminded) {
-  if (path.empty() || !MakeFolders(path)) return false;
+int WriteReminderState(const std::string& path, std::time_t reminded) {
+  if (path.empty()) return ENOENT;
+  if (!MakeFolders(path)) return errno;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   const std::string text = ReminderStateText(reminded);
-  const bool written = orsel::WriteFull(fd, text).error == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  int failed = orsel::WriteFull(fd, text).error;
+  if (close(fd) != 0 && failed == 0) failed = errno;
+  if (failed == 0 && rename(temporary.c_str(), path.c_str()) != 0) failed = errno;
+  if (failed != 0) unlink(temporary.c_str());
+  return failed;
 }
 
-std::string FillReminderText(std::string_view text, std::string_view left, std::string_view when) {
+std::string FillReminderText(std::string_view text, uint32_t drive, std::string_view left,
+                             std::string_view when) {
   std::string filled;
   while (!text.empty()) {
-    if (text.starts_with("{left}")) {
+    if (text.starts_with("{drive}")) {
+      filled += std::to_string(drive);
+      text.remove_prefix(7);
+    } else if (text.starts_with("{left}")) {
       filled += left;
       text.remove_prefix(6);
     } else if (text.starts_with("{when}")) {
@@ -124,27 +134,32 @@ std::string LocalDateTime(std::time_t when) {
   return std::string(text, length);
 }
 
-int RemindAbout(orsel::LockState lockState, const orsel::TimeStatus& time, const LeadTime& lead,
-                Console& console, Desktop& desktop, const std::string& statePath) {
+int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
   if (!due) return kExitDone;
   const std::time_t now = console.Now();
-  if (!NagWindowPassed(ReadReminderState(statePath), now, due->secondsLeft)) return kExitDone;
+  const StoredReminder stored = ReadReminderState(statePath);
+  if (stored.untrusted) console.Message(Translate(texts::kStateFileUntrusted) + ": " + statePath);
+  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return kExitDone;
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
-  console.Message(FillReminderText(Translate(texts::kReminderLine), left, when));
+  console.Message(FillReminderText(Translate(texts::kReminderLine), drive, left, when));
   const NotificationAnswer answer =
       desktop.Show({.appName = "orsel",
                     .icon = "orsel-auth",
                     .desktopEntry = "orsel-auth",
                     .summary = Translate(texts::kReminderSummary),
-                    .body = FillReminderText(Translate(texts::kReminderBody), left, when),
+                    .body = FillReminderText(Translate(texts::kReminderBody), drive, left, when),
                     .urgency = static_cast<uint8_t>(due->urgency),
                     .actionKey = "unlock",
                     .actionLabel = Translate(texts::kUnlockNow)});
   if (answer == NotificationAnswer::kNotShown) return kExitDone;
-  WriteReminderState(statePath, now);
+  if (const int failed = WriteReminderState(statePath, now); failed != 0) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
+    console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
+  }
   if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
   if (const int failed = desktop.Start("orsel-auth"); failed != 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread

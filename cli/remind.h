@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -43,24 +42,34 @@ std::optional<ReminderDue> ReminderFor(orsel::LockState lockState, const orsel::
 // one dated after `now` (the clock went back), lets the next one through.
 bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, uint32_t secondsLeft);
 
-// The file that remembers the last reminder: `$XDG_STATE_HOME/orsel/last-reminder`
-// (an absolute XDG_STATE_HOME only), else `$HOME/.local/state/orsel/...`;
-// empty without either.
-std::string ReminderStatePath(const char* xdgStateHome, const char* home);
+// The file that remembers the last reminder of drive `drive` (its index in
+// the library's listing): `$XDG_STATE_HOME/orsel/last-reminder-N` (an
+// absolute XDG_STATE_HOME only), else `$HOME/.local/state/orsel/...`; empty
+// without either.
+std::string ReminderStatePath(const char* xdgStateHome, const char* home, uint32_t drive);
 
 // The time a state file's text holds; nothing when it is damaged.
 std::optional<std::time_t> ParseReminderState(std::string_view text);
 std::string ReminderStateText(std::time_t reminded);
 
-// Reads the file at `path`: only a small regular file, no symlink followed.
-// Missing, damaged or odd: nothing, and the next reminder is given.
-std::optional<std::time_t> ReadReminderState(const std::string& path);
-// Writes it in one step (a new file renamed over the old one), making the
-// folders on the way with mode 0700. False when it cannot.
-bool WriteReminderState(const std::string& path, std::time_t reminded);
+struct StoredReminder {
+  std::optional<std::time_t> reminded;
+  // The file is there but another user owns it or may write it: whoever
+  // could would keep the reminders back.
+  bool untrusted = false;
+};
 
-// "{left}" and "{when}" in a translated text filled in.
-std::string FillReminderText(std::string_view text, std::string_view left, std::string_view when);
+// Reads the file at `path`: only a small regular file, no symlink followed,
+// owned by this user and writable by nobody else. Missing, damaged, odd or
+// untrusted: no time, and the next reminder is given.
+StoredReminder ReadReminderState(const std::string& path);
+// Writes it in one step (a new file renamed over the old one), making the
+// folders on the way with mode 0700. 0, or the errno of the failure.
+int WriteReminderState(const std::string& path, std::time_t reminded);
+
+// "{drive}", "{left}" and "{when}" in a translated text filled in.
+std::string FillReminderText(std::string_view text, uint32_t drive, std::string_view left,
+                             std::string_view when);
 
 // The local date and time of `when`, "2026-12-18 14:36".
 std::string LocalDateTime(std::time_t when);
@@ -68,37 +77,12 @@ std::string LocalDateTime(std::time_t when);
 // How long a reminder waits for its notification's answer before it ends.
 inline constexpr std::chrono::minutes kNotificationWait{10};
 
-// The reminder for a drive whose status and time status were read: the line
-// on standard error and the notification when one is due and the last one
-// is old enough; orsel-auth when its action is chosen. The time of a
+// The reminder for drive `drive` whose status and time status were read: the
+// line on standard error and the notification when one is due and the last
+// one is old enough; orsel-auth when its action is chosen. The time of a
 // notification shown goes to `statePath`; one that could not be shown is
-// tried again at the next run.
-int RemindAbout(orsel::LockState lockState, const orsel::TimeStatus& time, const LeadTime& lead,
-                Console& console, Desktop& desktop, const std::string& statePath);
-
-// Holds the messages given to it until Release(): what the drive lookup says
-// is dropped when there is simply no drive to remind of.
-class HeldMessages : public Console {
- public:
-  explicit HeldMessages(Console& console) : console_(console) {}
-  void Message(std::string_view text) override { held_.emplace_back(text); }
-  void Data(std::string_view text) override { console_.Data(text); }
-  bool PasswordsInteractive() const override { return false; }
-  SecretLine ReadPassword(const char*, orsel::SecretText&) override { return SecretLine::kEnd; }
-  SecretLine AskPassword(const char*, std::optional<uint32_t>, orsel::SecretText&) override {
-    return SecretLine::kEnd;
-  }
-  std::optional<bool> Confirm(std::string_view) override { return std::nullopt; }
-  std::time_t Now() const override { return console_.Now(); }
-  void Pause(std::chrono::milliseconds duration) override { console_.Pause(duration); }
-  void Release() {
-    for (const std::string& text : held_) console_.Message(text);
-    held_.clear();
-  }
-
- private:
-  Console& console_;
-  std::vector<std::string> held_;
-};
+// tried again at the next run. A state file ignored or not written is said.
+int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath);
 
 }  // namespace cli

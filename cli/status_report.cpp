@@ -111,6 +111,7 @@ const char* Bool(bool value) {
   return value ? "true" : "false";
 }
 
+// Only for sizes SizesAddUp let through, which fit.
 std::string Bytes(uint64_t sectors) {
   return std::to_string(sectors * 512);
 }
@@ -146,9 +147,28 @@ const char* LockStateName(orsel::LockState state) {
   return "unknown";
 }
 
+bool SizesAddUp(const orsel::AreaTable& areas) {
+  // The largest total whose megabytes fit the library's 32 bits; its bytes fit 64.
+  constexpr uint64_t kMaxSectors = (uint64_t{1} << 43) - 1;
+  const uint64_t total = areas.TotalSectors();
+  if (total > kMaxSectors) return false;
+  uint64_t used = 0;
+  for (std::size_t i = 0; i < areas.ListedEntryCount(); ++i) {
+    const orsel::AreaEntry entry = areas.Entry(i);
+    if (entry.IsUnallocated()) continue;
+    if (entry.SectorCount() > total - used) return false;
+    used += entry.SectorCount();
+  }
+  return true;
+}
+
 std::string ListText(const std::vector<ListedDrive>& drives) {
   std::string text;
   for (const ListedDrive& drive : drives) {
+    if (!drive.error.empty()) {
+      text += std::to_string(drive.index) + "  " + drive.error + "\n";
+      continue;
+    }
     text += std::to_string(drive.index) + "  " + LockStateText(drive.status.LockState()) + "  " +
             settings::TotalCapacityText(drive.areas) + "\n";
   }
@@ -160,6 +180,10 @@ std::string ListJson(const std::vector<ListedDrive>& drives) {
   for (std::size_t i = 0; i < drives.size(); ++i) {
     const ListedDrive& drive = drives[i];
     if (i != 0) json += ",";
+    if (!drive.error.empty()) {
+      json += "{\"index\":" + std::to_string(drive.index) + ",\"error\":" + JsonString(drive.error) + "}";
+      continue;
+    }
     json += "{\"index\":" + std::to_string(drive.index) + "," + LockStateJson(drive.status.LockState());
     json += ",\"totalMegabytes\":" + std::to_string(drive.areas.TotalMegabytes());
     json += ",\"totalBytes\":" + Bytes(drive.areas.TotalSectors()) + "}";

@@ -31,14 +31,20 @@ inline constexpr int kJsonFormatVersion = 1;
 // The fixed English word for a lock state in JSON.
 const char* LockStateName(orsel::LockState state);
 
-// A drive of `orsel list`: its index in the library's listing.
+// Whether every size of the table can be told in bytes and megabytes: the
+// total in range, the areas within it. One that cannot is a damaged drive.
+bool SizesAddUp(const orsel::AreaTable& areas);
+
+// A drive of `orsel list`: its index in the library's listing, and what
+// reading it failed with, if it did (then status and areas are not known).
 struct ListedDrive {
   uint32_t index = 0;
   orsel::DeviceStatus status{};
   orsel::AreaTable areas{};
+  std::string error;
 };
 
-// A line per drive: index, lock state, capacity.
+// A line per drive: index, lock state, capacity; or index and the error.
 std::string ListText(const std::vector<ListedDrive>& drives);
 std::string ListJson(const std::vector<ListedDrive>& drives);
 

@@ -97,15 +97,23 @@ inline constexpr orsel::SourceText kLockStateUnlocked = TR_NOOP("アンロック
 inline constexpr orsel::SourceText kLockStateLost = TR_NOOP("ドライブ喪失");
 inline constexpr orsel::SourceText kLockStateUnknown = TR_NOOP("不明");
 
-// The reminder of the erasure. The placeholders are the time left, then the
-// local date and time of the erasure.
+// The reminder of the erasure. The placeholders are the drive's number in
+// orsel list, the time left, then the local date and time of the erasure.
 inline constexpr orsel::SourceText kReminderSummary = TR_NOOP("Orselドライブの自動消去が近づいています");
 inline constexpr orsel::SourceText kReminderBody = TR_NOOP(
-    "残り時間: {left}\n消去予定: {when}\nそれまでにパスワードを認証しないと、保護領域のデータは失われます。");
-inline constexpr orsel::SourceText kReminderLine =
-    TR_NOOP("Orselドライブの自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
+    "ドライブ: {drive} (orsel list の番号)\n残り時間: {left}\n消去予定: {when}\nそれまでにパスワードを認証し"
+    "ないと、保護領域のデータは失われます。");
+inline constexpr orsel::SourceText kReminderLine = TR_NOOP(
+    "Orselドライブ {drive} の自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
 inline constexpr orsel::SourceText kUnlockNow = TR_NOOP("今すぐアンロック");
 inline constexpr orsel::SourceText kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
+// Followed by ": " and the file's path.
+inline constexpr orsel::SourceText kStateFileUntrusted =
+    TR_NOOP("他のユーザーが所有しているか書き込める通知の記録は使いません");
+inline constexpr orsel::SourceText kCannotWriteState = TR_NOOP("通知の記録を書き込めません");
+
+// A drive whose sizes do not add up: nothing of them is shown.
+inline constexpr orsel::SourceText kDamagedAreaTable = TR_NOOP("ドライブの領域情報が壊れています。");
 
 // Help.
 inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
@@ -126,7 +134,7 @@ inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
     "\n"
     "--drive N は list の番号 N のドライブを選びます (list 以外のすべてのコマンド)。\n"
-    "ドライブが複数あるときは必要です。\n"
+    "ドライブが複数あるときは必要です (remind はなければすべてのドライブを見ます)。\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n"
     "パスワードは端末からエコーなしで、端末でなければ標準入力から 1 行ずつ、\n"
     "--password-fd N ではファイル記述子 N から 1 行ずつ読みます。\n"
@@ -190,15 +198,18 @@ inline constexpr orsel::SourceText kResetHelp = TR_NOOP(
     "  --yes    確認せずに初期化します (端末がないときに必要です)\n");
 
 inline constexpr orsel::SourceText kRemindHelp = TR_NOOP(
-    "使い方: orsel remind [--before PERIOD]\n"
+    "使い方: orsel remind [--before PERIOD] [--drive N]\n"
     "\n"
-    "自動消去までの残り時間が PERIOD 以下なら、デスクトップに通知し、標準エラー出力に\n"
-    "1 行書きます。通知の「今すぐアンロック」で orsel-auth を起動します。\n"
-    "残り 1 日を超える間は 1 日に 1 回、最後の 1 日は 1 時間に 1 回まで通知します。\n"
+    "ライブラリが見つけたドライブごとに、自動消去までの残り時間が PERIOD 以下なら、\n"
+    "デスクトップに通知し、標準エラー出力に 1 行書きます。どちらにもドライブの番号\n"
+    "(orsel list の番号) が出ます。通知の「今すぐアンロック」で orsel-auth を起動します。\n"
+    "残り 1 日を超える間は 1 日に 1 回、最後の 1 日は 1 時間に 1 回まで、ドライブごとに通知します。\n"
     "ドライブの時刻状態を読むだけで、アクセスには数えられません。\n"
     "  --before PERIOD    Nd (日)、Nh (時間) または Nm (分)。既定は 3d です\n"
+    "  --drive N          番号 N のドライブだけを見ます\n"
     "\n"
-    "終了ステータス: 0 通知した、または通知は不要、4 ドライブが見つからないか複数あります。\n");
+    "終了ステータス: 0 通知した、または通知は不要、1 読めないドライブがあった、\n"
+    "4 ドライブが 1 台もないか、--drive N のドライブがありません。\n");
 
 }  // namespace texts
 }  // namespace cli

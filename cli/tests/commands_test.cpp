@@ -15,6 +15,7 @@
 #include "device/area_table.h"
 #include "device/device_error.h"
 #include "device/device_status.h"
+#include "device/drive_discovery.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 #include "settings/rules/password_rules.h"
@@ -206,6 +207,149 @@ TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
   EXPECT_THAT(console_.messages, IsEmpty());
   EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"lockState\":3,"));
   EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
+}
+
+TEST_F(Commands, ListNamesEveryDriveTheLibraryReportsAndWhyOneCouldNotBeRead) {
+  const orsel::ErrorInfo statusError = orsel::ErrorInfo::FromCode(21);
+  const std::string noHandle = Translate(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
+  const std::string unreadable = "SCSIコマンドのエラーが発生しました。 ERROR: 21";
+  for (const bool json : {false, true}) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x03, true);
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(3));
+    // Drive 1 gets no handle, drive 2's status cannot be read.
+    for (uint32_t handle : {1u, 0u, 3u})
+      orsel::fake::Queue(Op::kGetDeviceHandle, orsel::fake::Returns(handle));
+    orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x03)));
+    orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(statusError));
+    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), kExitRefused);
+    EXPECT_THAT(console_.messages, IsEmpty());
+    if (json) {
+      EXPECT_EQ(console_.data,
+                "{\"formatVersion\":1,\"drives\":[{\"index\":0,\"lockState\":3,\"lockStateName\":\"locked\","
+                "\"totalMegabytes\":4096,\"totalBytes\":4294967296},{\"index\":1,\"error\":\"" +
+                    noHandle + "\"},{\"index\":2,\"error\":\"" + unreadable + "\"}]}\n");
+    } else {
+      EXPECT_THAT(console_.data, ::testing::EndsWith("\n1  " + noHandle + "\n2  " + unreadable + "\n"));
+      EXPECT_THAT(console_.data, ::testing::StartsWith("0  3 ("));
+    }
+  }
+}
+
+TEST_F(Commands, ListHasNoLimitOfItsOwn) {
+  ScriptDrive(0x03, true);
+  orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(1500));
+  EXPECT_EQ(RunCommand({.command = Command::kList, .json = true}, console_), kExitDone);
+  EXPECT_THAT(console_.messages, IsEmpty());
+  EXPECT_THAT(console_.data, ::testing::HasSubstr("{\"index\":1499,\"lockState\":3,"));
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1500u);
+}
+
+// Sizes whose bytes or megabytes would wrap are a damaged drive: nothing of
+// them is shown, by status or by list.
+TEST_F(Commands, SizesThatCannotBeToldAreADamagedDrive) {
+  constexpr uint64_t kLargestTotal = (uint64_t{1} << 43) - 1;
+  const auto table = [](uint64_t total, uint64_t first, uint64_t second) {
+    orsel::AreaTable areas;
+    areas.SetTotalSectors(total);
+    areas.SetEntryCount(2);
+    areas.SetDataLength(50);
+    orsel::AreaEntry entry;
+    entry.SetSectorCount(first);
+    areas.SetEntry(0, entry);
+    entry.SetSectorCount(second);
+    areas.SetEntry(1, entry);
+    return areas;
+  };
+  const struct {
+    const char* what;
+    orsel::AreaTable areas;
+    bool damaged;
+  } cases[] = {
+      {"2^63 sectors", table(uint64_t{1} << 63, 0, 0), true},
+      {"all 64 bits set", table(~uint64_t{0}, 0, 0), true},
+      {"megabytes beyond 32 bits", table(kLargestTotal + 1, 0, 0), true},
+      {"the largest total", table(kLargestTotal, 1, 2), false},
+      {"areas beyond the total", table(1000, 600, 401), true},
+      {"an area that wraps the sum", table(1000, 600, ~uint64_t{0} - 100), true},
+      {"areas filling the total", table(1000, 600, 400), false},
+  };
+  for (const auto& c : cases) {
+    const bool damaged = c.damaged;
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x03, true);
+    orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(c.areas));
+    EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_),
+              damaged ? kExitRefused : kExitDone)
+        << c.what;
+    if (damaged) {
+      EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kDamagedAreaTable))) << c.what;
+      EXPECT_THAT(console_.data, IsEmpty()) << c.what;
+    } else {
+      EXPECT_THAT(console_.messages, IsEmpty()) << c.what;
+      const uint64_t total = c.areas.TotalSectors();
+      EXPECT_THAT(console_.data, ::testing::HasSubstr("\"totalMegabytes\":" + std::to_string(total >> 11) +
+                                                      ",\"totalBytes\":" + std::to_string(total * 512) + ","))
+          << c.what;
+    }
+    console_ = ScriptedConsole{};
+    EXPECT_EQ(RunCommand({.command = Command::kList, .json = true}, console_),
+              damaged ? kExitRefused : kExitDone);
+    EXPECT_EQ(
+        console_.data.find("\"error\":\"" + Translate(texts::kDamagedAreaTable) + "\"") != std::string::npos,
+        damaged)
+        << c.what << ": " << console_.data;
+  }
+}
+
+// The erasure off on every drive here: each is read, none is due.
+TEST_F(Commands, RemindReadsEveryDriveOrTheOneChosenAndSaysOnlyWhatIsWrong) {
+  const orsel::ErrorInfo statusError = orsel::ErrorInfo::FromCode(21);
+  const auto handleArgs = [] {
+    std::vector<uint32_t> indexes;
+    for (const orsel::fake::Call& call : orsel::fake::CallsTo(Op::kGetDeviceHandle))
+      indexes.push_back(call.args[0]);
+    return indexes;
+  };
+  const struct {
+    const char* what;
+    uint32_t count;
+    std::optional<uint32_t> drive;
+    bool secondUnreadable;
+    int exit;
+    std::vector<std::string> messages;
+    std::vector<uint32_t> read;
+  } cases[] = {
+      {"no drive at all", 0, std::nullopt, false, kExitNoDrive, {}, {}},
+      {"every drive", 3, std::nullopt, false, kExitDone, {}, {0, 1, 2}},
+      {"the one unreadable is said, the others read",
+       3,
+       std::nullopt,
+       true,
+       kExitRefused,
+       {orsel::DeviceErrorText(statusError)},
+       {0, 1, 2}},
+      {"the one chosen", 3, 1, false, kExitDone, {}, {1}},
+      {"a number with no drive", 2, 5, false, kExitNoDrive, {Translate(texts::kNoSuchDrive) + ": 5"}, {}},
+      {"no drive, a number chosen", 0, 0, false, kExitNoDrive, {Translate(texts::kNoSuchDrive) + ": 0"}, {}},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x03, true, 0);
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(c.count));
+    if (c.secondUnreadable) {
+      orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x03)));
+      orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(statusError));
+    }
+    EXPECT_EQ(RunCommand({.command = Command::kRemind, .drive = c.drive}, console_), c.exit) << c.what;
+    EXPECT_EQ(console_.messages, c.messages) << c.what;
+    EXPECT_EQ(handleArgs(), c.read) << c.what;
+    EXPECT_EQ(orsel::fake::CallsTo(Op::kGetTimeStatus).size(), c.read.size() - (c.secondUnreadable ? 1 : 0))
+        << c.what;
+  }
 }
 
 TEST_F(Commands, UnlockRefusesADriveThatWaitsForNoLevel1Password) {

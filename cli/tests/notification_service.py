@@ -6,8 +6,11 @@ notification as told.
   notification_service.py RECORD ANSWER
 
 ANSWER: "close" (the user dismisses it), "action" (the user chooses the
-"unlock" action, and the notification closes). Prints "ready" once the name
-is owned.
+"unlock" action, and the notification closes), "forged-action" (another
+connection on the bus sends the caller an "unlock" ActionInvoked of that
+notification, then the user dismisses it), "wrong-signature" (the service
+sends an "unlock" ActionInvoked with an argument too many, then the user
+dismisses it). Prints "ready" once the name is owned.
 """
 import json
 import sys
@@ -50,10 +53,30 @@ def emit(connection, name, signature, values):
     connection.emit_signal(None, PATH, INTERFACE, name, GLib.Variant(signature, values))
 
 
-def answer_later(connection, notification_id):
+def forge(caller, notification_id):
+    """From a connection of its own, straight to the caller; the ping that
+    follows returns once the caller has taken the forgery in."""
+    address = Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None)
+    forger = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    forger.emit_signal(caller, PATH, INTERFACE, "ActionInvoked", GLib.Variant("(us)", (notification_id, "unlock")))
+    try:
+        forger.call_sync(caller, "/", "org.freedesktop.DBus.Peer", "Ping", None, None, Gio.DBusCallFlags.NONE,
+                         10000, None)
+    except GLib.Error:
+        pass  # the caller took the forgery for the answer and has gone
+    forger.close_sync(None)
+
+
+def answer_later(connection, caller, notification_id):
     def send():
         if answer == "action":
             emit(connection, "ActionInvoked", "(us)", (notification_id, "unlock"))
+        elif answer == "wrong-signature":
+            emit(connection, "ActionInvoked", "(usu)", (notification_id, "unlock", 0))
+        elif answer == "forged-action":
+            forge(caller, notification_id)
         emit(connection, "NotificationClosed", "(uu)", (notification_id, 2))
         return False
 
@@ -69,7 +92,7 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
                 "summary": summary, "body": body, "actions": actions, "hints": hints,
                 "expire_timeout": timeout})
         invocation.return_value(GLib.Variant("(u)", (notification_id,)))
-        answer_later(connection, notification_id)
+        answer_later(connection, sender, notification_id)
     elif method == "CloseNotification":
         record({"method": "CloseNotification", "id": parameters.unpack()[0]})
         invocation.return_value(None)

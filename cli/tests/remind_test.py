@@ -56,14 +56,16 @@ class Desk:
         self.service = None
         self.period = 3 * DAY
 
-    def make_drive(self, period):
-        """A configured drive with the erase period `period` ("3d", "off")."""
+    def make_drive(self, period, name="drive", index=None):
+        """A configured drive with the erase period `period` ("3d", "off");
+        `index` is its number in the listing once there is more than one."""
         self.period = int(period[:-1]) * DAY if period.endswith("d") else 3 * DAY
-        subprocess.run([VDRIVE, "create", "--clock-valid", "drive"], env=self.env, check=True,
+        subprocess.run([VDRIVE, "create", "--clock-valid", name], env=self.env, check=True,
                        stdout=subprocess.DEVNULL)
+        chosen = [] if index is None else ["--drive", str(index)]
         # Not a terminal: the password and its confirmation, a line each.
-        subprocess.run([ORSEL, "setup", "--limit", "5", "--erase-after", period], env=self.env, check=True,
-                       input="secret-1\nsecret-1\n", text=True, stderr=subprocess.DEVNULL)
+        subprocess.run([ORSEL, "setup", *chosen, "--limit", "5", "--erase-after", period], env=self.env,
+                       check=True, input="secret-1\nsecret-1\n", text=True, stderr=subprocess.DEVNULL)
         return self
 
     def start_service(self, answer="close"):
@@ -99,10 +101,14 @@ class Desk:
         with open(self.record, encoding="utf-8") as lines:
             return [entry for entry in map(json.loads, lines) if entry["method"] == "Notify"]
 
-    def write_state(self, text):
+    def state_path(self, drive=0):
+        return os.path.join(self.state, "orsel", f"last-reminder-{drive}")
+
+    def write_state(self, text, drive=0, mode=0o600):
         os.makedirs(os.path.join(self.state, "orsel"), exist_ok=True)
-        with open(os.path.join(self.state, "orsel", "last-reminder"), "w", encoding="utf-8") as state:
+        with open(self.state_path(drive), "w", encoding="utf-8") as state:
             state.write(text)
+        os.chmod(self.state_path(drive), mode)
 
     def elapsed(self, left):
         shown = subprocess.run([VDRIVE, "show", "drive", "--json"], capture_output=True, text=True, check=True,
@@ -226,6 +232,122 @@ class RemindTest(unittest.TestCase):
         [shown] = desk.notifications()
         self.assertEqual(shown["hints"]["urgency"], 2)
         self.assertIn("残り時間: 1 日 0 分\n", shown["body"])
+
+    def test_every_drive_due_is_reminded_naming_its_number(self):
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).make_drive("3d", "c", index=2)
+        # Drive 2 was reminded an hour ago: its own state keeps it quiet, not the others'.
+        desk.write_state(f"{int(time.time()) - HOUR}\n", drive=2)
+        desk.start_service()
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        bodies = [shown["body"] for shown in desk.notifications()]
+        self.assertEqual(len(bodies), 2, bodies)
+        for drive, body in enumerate(bodies):
+            self.assertTrue(body.startswith(f"ドライブ: {drive} (orsel list の番号)\n"), body)
+            self.assertIn("残り時間: 2 日 0 分\n", body)
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), 2, done.stderr)
+        for drive, line in enumerate(lines):
+            self.assertIn(f"ドライブ {drive} の", line)
+        for drive in (0, 1):
+            self.assertTrue(os.path.exists(desk.state_path(drive)), drive)
+        # Again: each drive's own state keeps it quiet.
+        again = desk.remind(left=2 * DAY)
+        self.assertEqual((again.returncode, again.stderr), (0, ""))
+        self.assertEqual(len(desk.notifications()), 2)
+
+    def test_drive_option_limits_the_reminder_to_that_drive(self):
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).start_service()
+        done = desk.remind("--drive", "1", left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [shown] = desk.notifications()
+        self.assertTrue(shown["body"].startswith("ドライブ: 1 "), shown["body"])
+        self.assertFalse(os.path.exists(desk.state_path(0)))
+        for args in (["--drive", "2"], ["--drive", "5"]):
+            with self.subTest(args=args):
+                missing = desk.remind(*args, left=2 * DAY)
+                self.assertEqual(missing.returncode, 4)
+                self.assertEqual(missing.stderr, f"orsel: その番号のドライブはありません: {args[1]}\n")
+        self.assertEqual(len(desk.notifications()), 1)
+
+    def test_english_reminder_names_the_drive(self):
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).start_service()
+        done = desk.remind("--drive", "1", left=2 * DAY, LANG="en_US.UTF-8")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [shown] = desk.notifications()
+        self.assertTrue(shown["body"].startswith("Drive: 1 (its number in orsel list)\n"), shown["body"])
+        self.assertIn("drive 1 ", done.stderr)
+
+    def test_only_the_service_answers_for_its_notification(self):
+        cases = [
+            ("another connection sends the action to orsel alone", "forged-action"),
+            ("the service sends the action with an argument too many", "wrong-signature"),
+        ]
+        for name, answer in cases:
+            with self.subTest(name):
+                desk = Desk(self).make_drive("3d").start_service(answer)
+                done = desk.remind(left=2 * DAY)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(len(desk.notifications()), 1)
+                self.assertFalse(desk.auth_started(wait=0.5), "orsel-auth was started")
+
+    def test_state_file_others_may_write_is_ignored_and_said(self):
+        for mode in (0o620, 0o602):
+            with self.subTest(mode=oct(mode)):
+                desk = Desk(self).make_drive("3d").start_service()
+                desk.write_state(f"{int(time.time()) - 60}\n", mode=mode)
+                done = desk.remind(left=2 * DAY)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(len(desk.notifications()), 1)
+                self.assertIn(f"orsel: 他のユーザーが所有しているか書き込める通知の記録は使いません: "
+                              f"{desk.state_path()}\n", done.stderr)
+
+    def test_state_that_cannot_be_written_is_said_with_its_path(self):
+        desk = Desk(self).make_drive("3d").start_service()
+        # A file where the state's folder should be.
+        with open(desk.state, "w", encoding="utf-8"):
+            pass
+        for run in ("first", "second: reminded again, and the cause said again"):
+            with self.subTest(run):
+                earlier = len(desk.notifications())
+                done = desk.remind(left=2 * DAY)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(len(desk.notifications()), earlier + 1)
+                self.assertIn(f"orsel: 通知の記録を書き込めません: {desk.state_path()}: ", done.stderr)
+
+    def test_service_the_bus_starts_on_demand_is_started_and_answers(self):
+        desk = Desk(self).make_drive("3d")
+        services = os.path.join(desk.root, "services")
+        os.mkdir(services)
+        with open(os.path.join(services, "notifications.service"), "w", encoding="utf-8") as service:
+            service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                          f"Exec=/usr/bin/python3 {SERVICE} {desk.record} action\n")
+        config = os.path.join(desk.root, "bus.conf")
+        with open(config, "w", encoding="utf-8") as bus_config:
+            bus_config.write(f"""<busconfig>
+  <type>session</type>
+  <listen>unix:dir={desk.root}</listen>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+        def stop_bus():
+            bus.terminate()
+            bus.wait(10)
+            bus.stdout.close()
+
+        self.addCleanup(stop_bus)
+        address = bus.stdout.readline().strip()
+        self.assertTrue(address.startswith("unix:"), address)
+        done = desk.remind(left=2 * DAY, DBUS_SESSION_BUS_ADDRESS=address)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(desk.notifications()), 1)
+        self.assertTrue(desk.auth_started(), "orsel-auth was not started")
 
     def test_no_session_bus_still_writes_the_line(self):
         desk = Desk(self).make_drive("3d")

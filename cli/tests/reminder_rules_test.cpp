@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "auth/rules/remaining_time.h"
 #include "cli/command_line.h"
 #include "cli/remind.h"
 #include "cli/texts.h"
@@ -87,12 +90,14 @@ TEST(NagWindowPassed, ADayApartWhileMoreThanADayIsLeftAnHourInTheLastDay) {
 }
 
 TEST(ReminderState, PathFollowsTheBaseDirectoryRules) {
-  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u"), "/x/state/orsel/last-reminder");
-  EXPECT_EQ(ReminderStatePath("relative", "/home/u"), "/home/u/.local/state/orsel/last-reminder");
-  EXPECT_EQ(ReminderStatePath("", "/home/u"), "/home/u/.local/state/orsel/last-reminder");
-  EXPECT_EQ(ReminderStatePath(nullptr, "/home/u"), "/home/u/.local/state/orsel/last-reminder");
-  EXPECT_EQ(ReminderStatePath(nullptr, nullptr), "");
-  EXPECT_EQ(ReminderStatePath(nullptr, "home"), "");
+  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u", 0), "/x/state/orsel/last-reminder-0");
+  EXPECT_EQ(ReminderStatePath("relative", "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
+  EXPECT_EQ(ReminderStatePath("", "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
+  EXPECT_EQ(ReminderStatePath(nullptr, "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
+  EXPECT_EQ(ReminderStatePath(nullptr, nullptr, 0), "");
+  EXPECT_EQ(ReminderStatePath(nullptr, "home", 0), "");
+  // Each drive remembers its own.
+  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u", 7), "/x/state/orsel/last-reminder-7");
 }
 
 TEST(ReminderState, TextReadsBackAndDamageReadsAsNone) {
@@ -123,14 +128,15 @@ class ReminderStateFile : public testing::Test {
 };
 
 TEST_F(ReminderStateFile, WrittenWithItsFoldersAndReadBack) {
-  EXPECT_EQ(ReadReminderState(path_), std::nullopt);
-  ASSERT_TRUE(WriteReminderState(path_, 1'800'000'123));
-  EXPECT_EQ(ReadReminderState(path_), 1'800'000'123);
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt);
+  ASSERT_EQ(WriteReminderState(path_, 1'800'000'123), 0);
+  EXPECT_EQ(ReadReminderState(path_).reminded, 1'800'000'123);
   struct stat info {};
   ASSERT_EQ(stat((root_ + "/state/orsel").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  ASSERT_TRUE(WriteReminderState(path_, 1'800'000'456));
-  EXPECT_EQ(ReadReminderState(path_), 1'800'000'456);
+  ASSERT_EQ(WriteReminderState(path_, 1'800'000'456), 0);
+  EXPECT_EQ(ReadReminderState(path_).reminded, 1'800'000'456);
+  EXPECT_FALSE(ReadReminderState(path_).untrusted);
   // No temporary copy left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ + "/state/orsel"),
                           std::filesystem::directory_iterator{}),
@@ -139,29 +145,119 @@ TEST_F(ReminderStateFile, WrittenWithItsFoldersAndReadBack) {
 
 TEST_F(ReminderStateFile, OnlyASmallRegularFileIsRead) {
   Write(std::string(100, '1') + "\n");
-  EXPECT_EQ(ReadReminderState(path_), std::nullopt) << "too large";
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt) << "too large";
 
   const std::string planted = root_ + "/planted";
   std::ofstream(planted) << "1800000000\n";
   std::filesystem::remove(path_);
   std::filesystem::create_symlink(planted, path_);
-  EXPECT_EQ(ReadReminderState(path_), std::nullopt) << "symlink";
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt) << "symlink";
 
   std::filesystem::remove(path_);
   ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
-  EXPECT_EQ(ReadReminderState(path_), std::nullopt) << "FIFO: read without blocking";
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt) << "FIFO: read without blocking";
 
   std::filesystem::remove(path_);
   std::filesystem::create_directory(path_);
-  EXPECT_EQ(ReadReminderState(path_), std::nullopt) << "folder";
-  EXPECT_FALSE(WriteReminderState(path_, 1'800'000'000));
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt) << "folder";
+  EXPECT_EQ(WriteReminderState(path_, 1'800'000'000), EISDIR);
+}
+
+TEST_F(ReminderStateFile, OneOthersMayWriteIsIgnoredAndSaidToBe) {
+  for (const mode_t mode : {0620, 0602, 0666}) {
+    Write("1800000000\n");
+    ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+    const StoredReminder stored = ReadReminderState(path_);
+    EXPECT_EQ(stored.reminded, std::nullopt) << std::oct << mode;
+    EXPECT_TRUE(stored.untrusted) << std::oct << mode;
+  }
+  ASSERT_EQ(chmod(path_.c_str(), 0644), 0);
+  EXPECT_EQ(ReadReminderState(path_).reminded, 1'800'000'000);
+  EXPECT_FALSE(ReadReminderState(path_).untrusted);
+}
+
+// The reminder of one drive against a desktop that answers as told.
+class ScriptedDesktop : public Desktop {
+ public:
+  NotificationAnswer answer = NotificationAnswer::kClosed;
+  std::vector<DesktopNotification> shown;
+  std::vector<std::string> started;
+  NotificationAnswer Show(const DesktopNotification& notification) override {
+    shown.push_back(notification);
+    return answer;
+  }
+  int Start(const char* program) override {
+    started.emplace_back(program);
+    return 0;
+  }
+};
+
+class MessageConsole : public Console {
+ public:
+  std::vector<std::string> messages;
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+  void Data(std::string_view) override {}
+  bool PasswordsInteractive() const override { return false; }
+  SecretLine ReadPassword(const char*, orsel::SecretText&) override { return SecretLine::kEnd; }
+  SecretLine AskPassword(const char*, std::optional<uint32_t>, orsel::SecretText&) override {
+    return SecretLine::kEnd;
+  }
+  std::optional<bool> Confirm(std::string_view) override { return std::nullopt; }
+  std::time_t Now() const override { return 1'800'000'000; }
+  void Pause(std::chrono::milliseconds) override {}
+};
+
+TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState) {
+  const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
+  {
+    MessageConsole console;
+    ScriptedDesktop desktop;
+    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+              kExitDone);
+    ASSERT_EQ(desktop.shown.size(), 1u);
+    const std::string left = auth::FormatRemainingTime(twoDaysLeft);
+    const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
+    EXPECT_EQ(desktop.shown[0].body, FillReminderText(Translate(texts::kReminderBody), 5, left, when));
+    EXPECT_NE(desktop.shown[0].body.find(" 5 "), std::string::npos) << desktop.shown[0].body;
+    EXPECT_EQ(console.messages,
+              std::vector<std::string>{FillReminderText(Translate(texts::kReminderLine), 5, left, when)});
+    EXPECT_NE(console.messages[0].find(" 5 "), std::string::npos) << console.messages[0];
+    EXPECT_EQ(ReadReminderState(path_).reminded, 1'800'000'000);
+  }
+  {
+    // Others may write it: reminded as if there were none, and told.
+    ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
+    MessageConsole console;
+    ScriptedDesktop desktop;
+    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+              kExitDone);
+    EXPECT_EQ(desktop.shown.size(), 1u);
+    ASSERT_EQ(console.messages.size(), 2u);
+    EXPECT_EQ(console.messages[0], Translate(texts::kStateFileUntrusted) + ": " + path_);
+  }
+  {
+    // Cannot be written: said with its path, and the notification still shown.
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);
+    MessageConsole console;
+    ScriptedDesktop desktop;
+    desktop.answer = NotificationAnswer::kActionInvoked;
+    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+              kExitDone);
+    EXPECT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(desktop.started, std::vector<std::string>{"orsel-auth"});
+    ASSERT_EQ(console.messages.size(), 2u);
+    EXPECT_EQ(console.messages[1],
+              Translate(texts::kCannotWriteState) + ": " + path_ + ": " + std::strerror(EISDIR));
+  }
 }
 
 TEST(ReminderText, PlaceholdersFilledWhereverTheTranslationPutsThem) {
-  EXPECT_EQ(FillReminderText("in {left} (at {when}).", "2 d 0 min", "2026-12-18 14:36"),
+  EXPECT_EQ(FillReminderText("in {left} (at {when}).", 0, "2 d 0 min", "2026-12-18 14:36"),
             "in 2 d 0 min (at 2026-12-18 14:36).");
-  EXPECT_EQ(FillReminderText("{when}: {left} {left}", "L", "W"), "W: L L");
-  EXPECT_EQ(FillReminderText("{lef} {when", "L", "W"), "{lef} {when");
+  EXPECT_EQ(FillReminderText("{when}: {left} {left}", 0, "L", "W"), "W: L L");
+  EXPECT_EQ(FillReminderText("{lef} {when", 0, "L", "W"), "{lef} {when");
+  EXPECT_EQ(FillReminderText("drive {drive}: {left}", 12, "L", "W"), "drive 12: L");
 }
 
 TEST(ReminderText, LocalDateTimeOfTheErasure) {

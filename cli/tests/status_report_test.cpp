@@ -123,19 +123,22 @@ TEST(LockStateName, OneFixedWordPerStateAndOneForEveryOther) {
     EXPECT_STREQ(LockStateName(static_cast<orsel::LockState>(state)), name) << int{state};
 }
 
-TEST_F(InTokyo, ListGivesEachDriveByItsIndex) {
+TEST_F(InTokyo, ListGivesEachDriveByItsIndexAndOneUnreadWithItsError) {
   const std::vector<ListedDrive> drives{
       {0, Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)}).status,
-       Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)}).areas},
-      {1, ConfiguredDrive().status, ConfiguredDrive().areas},
+       Drive(0x00, {Area(orsel::AreaEntry::kNormalArea, orsel::AreaEntry::kUnallocated)}).areas, ""},
+      {1, ConfiguredDrive().status, ConfiguredDrive().areas, ""},
+      {2, ConfiguredDrive().status, ConfiguredDrive().areas, "read \"failed\""},
   };
-  EXPECT_EQ(ListText(drives), "0  0 (認証不要)  合計容量 4096MB\n1  4 (アンロック)  合計容量 4096MB\n");
+  EXPECT_EQ(ListText(drives),
+            "0  0 (認証不要)  合計容量 4096MB\n1  4 (アンロック)  合計容量 4096MB\n2  read \"failed\"\n");
   EXPECT_EQ(ListJson(drives),
             "{\"formatVersion\":1,\"drives\":["
             "{\"index\":0,\"lockState\":0,\"lockStateName\":\"open\",\"totalMegabytes\":4096,"
             "\"totalBytes\":4294967296},"
             "{\"index\":1,\"lockState\":4,\"lockStateName\":\"unlocked\",\"totalMegabytes\":4096,"
-            "\"totalBytes\":4294967296}]}\n");
+            "\"totalBytes\":4294967296},"
+            "{\"index\":2,\"error\":\"read \\\"failed\\\"\"}]}\n");
   EXPECT_EQ(ListJson({}), "{\"formatVersion\":1,\"drives\":[]}\n");
 }
 

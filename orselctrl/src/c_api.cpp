@@ -87,7 +87,7 @@ ORSEL_HANDLE ORSEL_GetDeviceHandle(uint32_t index) {
     auto& backend = TheBackend();
     const auto drives = backend.Enumerate();
     if (index >= drives.size() || !backend.Open(drives[index])) return 0;
-    return HandleTable::Instance().HandleFor(drives[index]);
+    return HandleTable::Instance().HandleFor(drives[index], drives.size());
   } catch (...) {
     return 0;
   }

@@ -9,12 +9,12 @@ HandleTable& HandleTable::Instance() {
   return table;
 }
 
-uint32_t HandleTable::HandleFor(const DriveId& drive) {
+uint32_t HandleTable::HandleFor(const DriveId& drive, std::size_t listed) {
   const std::lock_guard lock(mutex_);
   const auto it =
       std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.drive == drive; });
   if (it != entries_.end()) return static_cast<uint32_t>(it - entries_.begin()) + 1;
-  if (entries_.size() >= capacity_) return 0;
+  if (entries_.size() >= std::max(capacity_, listed) || entries_.size() >= UINT32_MAX) return 0;
   entries_.push_back(Entry{drive, DriveError{}});
   return static_cast<uint32_t>(entries_.size());
 }

@@ -1,7 +1,8 @@
 // The handles this process has handed out: the drive each one opens and the
 // most recent failure on it, which GetErrorInfo reports until the next one.
 // The C interface cannot release a handle, so a drive keeps the one handle it
-// got first, and the table holds at most kMaxHandles drives.
+// got first, and the table holds at most kMaxHandles drives, or as many as
+// are listed at once when there are more: every drive listed can be opened.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,9 @@ class HandleTable {
   explicit HandleTable(std::size_t capacity = kMaxHandles) : capacity_(capacity) {}
   static HandleTable& Instance();
 
-  // Never 0 for a drive; 0 when the table is full.
-  uint32_t HandleFor(const DriveId& drive);
+  // Never 0 for a drive; 0 when the table is full. `listed`: how many
+  // drives the listing that holds `drive` has; the table takes that many.
+  uint32_t HandleFor(const DriveId& drive, std::size_t listed = 0);
   std::optional<DriveId> Drive(uint32_t handle) const;
 
   // Unknown handles are ignored.

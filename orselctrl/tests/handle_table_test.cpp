@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace orsel::vdrive {
 namespace {
 
@@ -26,6 +28,15 @@ TEST(HandleTableTest, OneHandlePerDriveUpToTheCapacity) {
   EXPECT_EQ(table.LastFailure(a), DriveError::Errno(EIO));
   EXPECT_EQ(table.LastFailure(b), DriveError{});
   EXPECT_EQ(table.LastFailure(99), std::nullopt);
+}
+
+TEST(HandleTableTest, EveryDriveOfAListingLargerThanTheCapacityGetsOne) {
+  HandleTable table(2);
+  std::vector<uint32_t> handles;
+  for (const char* name : {"a", "b", "c", "d"}) handles.push_back(table.HandleFor({"/drives", name}, 4));
+  EXPECT_EQ(handles, (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(table.HandleFor({"/drives", "e"}, 4), 0u) << "not one more than listed";
+  EXPECT_EQ(table.HandleFor({"/drives", "c"}), 3u);
 }
 
 }  // namespace
