@@ -63,6 +63,8 @@ inline constexpr orsel::SourceText kEveryAttemptCounts =
 inline constexpr orsel::SourceText kAskPasswordPrompt = TR_NOOP("Orselドライブのパスワード:");
 inline constexpr orsel::SourceText kAskPasswordFailed =
     TR_NOOP("systemd-ask-password からパスワードを受け取れませんでした。");
+inline constexpr orsel::SourceText kAskPasswordTimedOut =
+    TR_NOOP("--timeout の時間内に systemd-ask-password からパスワードを受け取れませんでした。");
 
 // Refusals of orsel's own.
 inline constexpr orsel::SourceText kAnotherCopyRuns = TR_NOOP("別の設定ツールがこのドライブを使用中です。");
