@@ -159,7 +159,8 @@ inline constexpr orsel::SourceText kUnlockHelp = TR_NOOP(
     "  --ask-password        systemd-ask-password で尋ねます。ドライブがなければ\n"
     "                        終了ステータス 4、アンロック済みなら 0 で、何も尋ねません\n"
     "  --tries N             --ask-password で尋ねる回数 (1〜99、既定 3)\n"
-    "  --timeout SECONDS     systemd-ask-password に渡す待ち時間 (0 は無制限)\n");
+    "  --timeout SECONDS     1 回ごとの待ち時間の上限。systemd-ask-password にも\n"
+    "                        渡します (0 は無制限)\n");
 inline constexpr orsel::SourceText kSetupHelp = TR_NOOP(
     "使い方: orsel setup --limit N --erase-after PERIOD [--password-fd N]\n"
     "\n"

@@ -286,7 +286,10 @@ class StandInAgent {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     folder_ = pattern;
     const std::filesystem::path agent = folder_ / "systemd-ask-password";
-    std::ofstream(agent) << "#!/bin/sh\nd='" << folder_.string() << "'\n" << body;
+    // Nothing of the test's own streams is held by what the agent leaves
+    // running: the test's runner waits for them to close.
+    std::ofstream(agent) << "#!/bin/sh\nexec </dev/null 2>/dev/null\nd='" << folder_.string() << "'\n"
+                         << body;
     std::filesystem::permissions(agent, std::filesystem::perms::owner_all);
     // NOLINTNEXTLINE(concurrency-mt-unsafe): the test runs one thread
     const char* path = getenv("PATH");
@@ -323,7 +326,7 @@ TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
   } cases[] = {
       {"answers and ends", "printf 'pw\\n'\n", {}, SecretLine::kRead, u"pw"},
       {"answers without a newline and ends", "printf 'pw'\n", 5, SecretLine::kRead, u"pw"},
-      {"answers and lingers", "printf 'pw\\n'\nexec sleep 600\n", {}, SecretLine::kRead, u"pw"},
+      {"answers and lingers", "printf 'pw\\n'\nexec sleep 300\n", {}, SecretLine::kRead, u"pw"},
       {"answers, lingers and ignores SIGTERM",
        "trap '' TERM\nprintf 'pw\\n'\nwhile :; do sleep 1; done\n",
        {},
@@ -331,20 +334,20 @@ TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
        u"pw"},
       {"cancelled", "exit 1\n", {}, SecretLine::kEnd, u""},
       {"answers without a newline and fails", "printf 'pw'\nexit 1\n", {}, SecretLine::kEnd, u""},
-      {"never writes", "exec sleep 600\n", 1, SecretLine::kTimedOut, u""},
+      {"never writes", "exec sleep 300\n", 1, SecretLine::kTimedOut, u""},
       {"ends, a grandchild holding its output",
-       "sleep 600 &\necho $! >\"$d/grandchild\"\n",
+       "sleep 300 &\necho $! >\"$d/grandchild\"\n",
        {},
        SecretLine::kEnd,
        u""},
       {"lingers, a grandchild holding its output",
-       "sleep 600 &\necho $! >\"$d/grandchild\"\nexec sleep 600\n", 1, SecretLine::kTimedOut, u""},
+       "sleep 300 &\necho $! >\"$d/grandchild\"\nexec sleep 300\n", 1, SecretLine::kTimedOut, u""},
       {"writes lines for ever", "exec yes pw\n", {}, SecretLine::kRead, u"pw"},
       {"writes for ever without a newline", "exec tr '\\0' x </dev/zero\n", {}, SecretLine::kTooLong, u""},
       {"trickles for ever without a newline", "while :; do printf x; sleep 1; done\n", 2,
        SecretLine::kTimedOut, u""},
       {"an answer one unit too long",
-       "printf '%s\\n' '" + longest + "x'\nexec sleep 600\n",
+       "printf '%s\\n' '" + longest + "x'\nexec sleep 300\n",
        {},
        SecretLine::kTooLong,
        u""},
