@@ -303,11 +303,12 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(answer[1]);
-  if (spawned != 0 || fcntl(answer[0], F_SETFL, O_NONBLOCK) != 0) {
+  if (spawned != 0) {
     close(answer[0]);
     return SecretLine::kEnd;
   }
   Agent agent(child, answer[0], deadline);
+  if (fcntl(answer[0], F_SETFL, O_NONBLOCK) != 0) return SecretLine::kEnd;
   const SecretLine read = ReadLine([&agent](unsigned char& byte) { return agent.Next(byte); }, secret);
   if (read == SecretLine::kTooLong || read == SecretLine::kNotText) return read;
   if (agent.TimedOut()) {
