@@ -124,6 +124,7 @@ std::optional<int> ReadPassword(Console& console, orsel::SourceText prompt, orse
       [[fallthrough]];
     case SecretLine::kEnd:
     case SecretLine::kStopped:
+    case SecretLine::kTimedOut:
       Say(console, texts::kNoPassword);
       break;
     case SecretLine::kTooLong:
@@ -245,9 +246,10 @@ int Unlock(const Request& request, Console& console) {
       const SecretLine read =
           console.AskPassword(Translate(texts::kAskPasswordPrompt).c_str(), request.timeoutSeconds, password);
       if (read != SecretLine::kRead || password.IsEmpty()) {
-        Say(console, read == SecretLine::kTooLong   ? texts::kPasswordTooLong
-                     : read == SecretLine::kNotText ? texts::kPasswordNotText
-                                                    : texts::kAskPasswordFailed);
+        Say(console, read == SecretLine::kTooLong    ? texts::kPasswordTooLong
+                     : read == SecretLine::kNotText  ? texts::kPasswordNotText
+                     : read == SecretLine::kTimedOut ? texts::kAskPasswordTimedOut
+                                                     : texts::kAskPasswordFailed);
         return kExitUsage;
       }
     } else if (const std::optional<int> failed = ReadPassword(console, texts::kPasswordPrompt, password)) {

@@ -1,6 +1,7 @@
 #include "cli/secret_input.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,8 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -96,14 +99,18 @@ class Utf8ToSecret {
 // The terminal as it was, for the signal handlers.
 volatile sig_atomic_t echoOffFd = -1;
 termios savedTerminal{};
-constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// SIGPIPE: the prompts' reader went away (orsel unlock 2>&1 | head -c 1);
+// orsel ends as a tool in a pipeline does, the terminal restored first.
+constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
 std::array<struct sigaction, kRestoringSignals.size()> previousActions{};
 
 constexpr tcflag_t kEchoFlags = ECHO | ECHOE | ECHOK | ECHONL;
 
+// TCSAFLUSH: what was typed ahead and not read would go to the shell, a
+// password typed during the pause run as a command.
 void RestoreAndRaise(int signal) {
   const int fd = echoOffFd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &savedTerminal);
+  if (fd >= 0) tcsetattr(fd, TCSAFLUSH, &savedTerminal);
   echoOffFd = -1;
   // NOLINTNEXTLINE(cert-err33-c): in a signal handler on the way out; a failure has no one to tell
   ::signal(signal, SIG_DFL);
@@ -111,12 +118,13 @@ void RestoreAndRaise(int signal) {
   raise(signal);
 }
 
-// The terminal as it was while stopped; once continued, echo off again
-// (from the terminal as the shell hands it back) and the read starts over.
+// The terminal as it was while stopped, typed-ahead input dropped before the
+// shell reads it; once continued, echo off again (from the terminal as the
+// shell hands it back) and the read starts over.
 void StopRestored(int) {
   const int savedErrno = errno;
   const int fd = echoOffFd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &savedTerminal);
+  if (fd >= 0) tcsetattr(fd, TCSAFLUSH, &savedTerminal);
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -143,9 +151,10 @@ void StopRestored(int) {
   errno = savedErrno;
 }
 
-}  // namespace
-
-SecretLine ReadSecretLine(int fd, orsel::SecretText& secret) {
+// A line from any source of bytes: `next` fills a byte and says whether
+// there was one.
+template <typename NextByte>
+SecretLine ReadLine(NextByte&& next, orsel::SecretText& secret) {
   secret.Wipe();
   Utf8ToSecret decoder(secret);
   unsigned char byte = 0;
@@ -155,7 +164,7 @@ SecretLine ReadSecretLine(int fd, orsel::SecretText& secret) {
   ByteRead read = ByteRead::kEnd;
   // Once the line cannot be a password, reading stops: an endless line
   // would otherwise keep it going.
-  while (ok && (read = ReadByte(fd, byte)) == ByteRead::kByte) {
+  while (ok && (read = next(byte)) == ByteRead::kByte) {
     any = true;
     if (byte == '\n') break;
     if (lastWasCr) ok = decoder.Take('\r');
@@ -171,9 +180,113 @@ SecretLine ReadSecretLine(int fd, orsel::SecretText& secret) {
   return decoder.End();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long an agent that has answered or closed its output is given to end
+// by itself, and then after each signal.
+constexpr std::chrono::milliseconds kAgentGrace{1000};
+// How often its end is looked for while it has neither answered nor ended.
+constexpr std::chrono::milliseconds kAnswerTick{100};
+constexpr std::chrono::milliseconds kExitTick{20};
+
+int PollMilliseconds(Clock::duration left, std::chrono::milliseconds tick) {
+  const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left), tick);
+  return static_cast<int>(std::max(wait, std::chrono::milliseconds{0}).count());
+}
+
+// The agent as a child of ours: its answer read from a pipe that never
+// blocks, nothing waited on without a bound, and the child reaped.
+class Agent {
+ public:
+  Agent(pid_t pid, int answerFd, std::optional<Clock::time_point> deadline)
+      : pid_(pid), fd_(answerFd), deadline_(deadline) {}
+  ~Agent() { End(); }
+  Agent(const Agent&) = delete;
+  Agent& operator=(const Agent&) = delete;
+
+  // One byte of the answer; kEnd at its end, when the agent has ended and
+  // left nothing more (a grandchild may hold the pipe open for ever), or at
+  // the deadline.
+  ByteRead Next(unsigned char& byte) {
+    for (;;) {
+      const ssize_t got = read(fd_, &byte, 1);
+      if (got == 1) {
+        newline_ = byte == '\n';
+        return ByteRead::kByte;
+      }
+      if (got == 0) return ByteRead::kEnd;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return ByteRead::kEnd;
+      // Whatever it wrote before it ended is in the pipe, and was read.
+      if (Reaped()) return ByteRead::kEnd;
+      if (deadline_ && Clock::now() >= *deadline_) {
+        timedOut_ = true;
+        return ByteRead::kEnd;
+      }
+      pollfd answer{fd_, POLLIN, 0};
+      poll(&answer, 1, PollMilliseconds(deadline_ ? *deadline_ - Clock::now() : kAnswerTick, kAnswerTick));
+    }
+  }
+
+  bool TimedOut() const { return timedOut_; }
+  bool EndedWithNewline() const { return newline_; }
+
+  // Its own exit, waited for no longer than the grace and the deadline.
+  bool ExitedWithSuccess() {
+    WaitUntil(Clock::now() + kAgentGrace);
+    return reaped_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+  }
+
+  // No longer waited on: a short grace to end by itself, then SIGTERM, then
+  // SIGKILL, and reaped.
+  void End() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!timedOut_) WaitUntil(Clock::now() + kAgentGrace);
+    for (const int ending : {SIGTERM, SIGKILL}) {
+      if (reaped_) return;
+      kill(pid_, ending);
+      WaitUntil(Clock::now() + kAgentGrace, false);
+    }
+  }
+
+ private:
+  bool Reaped() {
+    if (reaped_) return true;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    reaped_ = ended == pid_ || ended < 0;
+    return reaped_;
+  }
+
+  void WaitUntil(Clock::time_point until, bool withinDeadline = true) {
+    if (withinDeadline && deadline_) until = std::min(until, *deadline_);
+    while (!Reaped() && Clock::now() < until)
+      poll(nullptr, 0, PollMilliseconds(until - Clock::now(), kExitTick));
+  }
+
+  pid_t pid_;
+  int fd_;
+  std::optional<Clock::time_point> deadline_;
+  int status_ = 0;
+  bool reaped_ = false;
+  bool timedOut_ = false;
+  bool newline_ = false;
+};
+
+}  // namespace
+
+SecretLine ReadSecretLine(int fd, orsel::SecretText& secret) {
+  return ReadLine([fd](unsigned char& byte) { return ReadByte(fd, byte); }, secret);
+}
+
 SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSeconds,
                            orsel::SecretText& secret) {
   secret.Wipe();
+  // The whole ask, whatever the agent does.
+  std::optional<Clock::time_point> deadline;
+  if (timeoutSeconds && *timeoutSeconds > 0) deadline = Clock::now() + std::chrono::seconds(*timeoutSeconds);
   int answer[2];
   if (pipe2(answer, O_CLOEXEC) != 0) return SecretLine::kEnd;
   std::string program = "systemd-ask-password";
@@ -190,19 +303,23 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(answer[1]);
-  SecretLine read = SecretLine::kEnd;
-  if (spawned == 0) read = ReadSecretLine(answer[0], secret);
-  close(answer[0]);
-  int status = 0;
-  if (spawned == 0) {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (spawned != 0) {
+    close(answer[0]);
+    return SecretLine::kEnd;
   }
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  Agent agent(child, answer[0], deadline);
+  if (fcntl(answer[0], F_SETFL, O_NONBLOCK) != 0) return SecretLine::kEnd;
+  const SecretLine read = ReadLine([&agent](unsigned char& byte) { return agent.Next(byte); }, secret);
+  if (read == SecretLine::kTooLong || read == SecretLine::kNotText) return read;
+  if (agent.TimedOut()) {
     secret.Wipe();
-    return read == SecretLine::kTooLong || read == SecretLine::kNotText ? read : SecretLine::kEnd;
+    return SecretLine::kTimedOut;
   }
-  return read;
+  // A line is the answer, the agent's end aside; a last line without a
+  // newline counts only when the agent ends with success.
+  if (read == SecretLine::kRead && (agent.EndedWithNewline() || agent.ExitedWithSuccess())) return read;
+  secret.Wipe();
+  return SecretLine::kEnd;
 }
 
 EchoOff::EchoOff(int fd) : fd_(fd) {

@@ -14,10 +14,11 @@ namespace cli {
 
 enum class SecretLine {
   kRead,
-  kEnd,      // end of input before any byte
-  kTooLong,  // more than a password edit takes; the secret is left empty
-  kNotText,  // not UTF-8, or a NUL; the secret is left empty
-  kStopped,  // the terminal was stopped and continued meanwhile; ask again
+  kEnd,       // end of input before any byte
+  kTooLong,   // more than a password edit takes; the secret is left empty
+  kNotText,   // not UTF-8, or a NUL; the secret is left empty
+  kStopped,   // the terminal was stopped and continued meanwhile; ask again
+  kTimedOut,  // no answer within the time given; the secret is left empty
 };
 
 // Reads up to and including the next newline (a CR before it is dropped),
@@ -27,17 +28,20 @@ enum class SecretLine {
 SecretLine ReadSecretLine(int fd, orsel::SecretText& secret);
 
 // Runs systemd-ask-password (the one on PATH) with `prompt`, and reads its
-// answer from a pipe as a line above. kEnd when it ends without success
-// (cancelled, timed out, not there); the secret is then left empty.
+// answer from a pipe as a line above. The first line is the answer: the
+// agent is not waited on past it, and one that lingers is ended (SIGTERM,
+// then SIGKILL) and reaped. kEnd when it ends without an answer (cancelled,
+// timed out, not there); kTimedOut when `timeoutSeconds` (0: none) passes
+// first, whatever the agent does. The secret is then left empty.
 SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSeconds,
                            orsel::SecretText& secret);
 
 // While it lives, the terminal on `fd` echoes nothing. A SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT meanwhile restores the terminal before the signal takes
-// its usual course. A SIGTSTP restores it before the process stops; once
-// continued, echo goes off again and the line being read ends as kStopped.
-// On the way out, what was typed ahead and not read is discarded, so that no
-// password reaches the shell to be shown there.
+// SIGHUP, SIGQUIT or SIGPIPE meanwhile restores the terminal before the
+// signal takes its usual course. A SIGTSTP restores it before the process
+// stops; once continued, echo goes off again and the line being read ends as
+// kStopped. On every way out, what was typed ahead and not read is
+// discarded, so that no password reaches the shell to be run or shown there.
 class EchoOff {
  public:
   explicit EchoOff(int fd);

@@ -63,6 +63,8 @@ inline constexpr orsel::SourceText kEveryAttemptCounts =
 inline constexpr orsel::SourceText kAskPasswordPrompt = TR_NOOP("Orselドライブのパスワード:");
 inline constexpr orsel::SourceText kAskPasswordFailed =
     TR_NOOP("systemd-ask-password からパスワードを受け取れませんでした。");
+inline constexpr orsel::SourceText kAskPasswordTimedOut =
+    TR_NOOP("--timeout の時間内に systemd-ask-password からパスワードを受け取れませんでした。");
 
 // Refusals of orsel's own.
 inline constexpr orsel::SourceText kAnotherCopyRuns = TR_NOOP("別の設定ツールがこのドライブを使用中です。");
@@ -165,7 +167,8 @@ inline constexpr orsel::SourceText kUnlockHelp = TR_NOOP(
     "  --ask-password        systemd-ask-password で尋ねます。ドライブがなければ\n"
     "                        終了ステータス 4、アンロック済みなら 0 で、何も尋ねません\n"
     "  --tries N             --ask-password で尋ねる回数 (1〜99、既定 3)\n"
-    "  --timeout SECONDS     systemd-ask-password に渡す待ち時間 (0 は無制限)\n");
+    "  --timeout SECONDS     1 回ごとの待ち時間の上限。systemd-ask-password にも\n"
+    "                        渡します (0 は無制限)\n");
 inline constexpr orsel::SourceText kSetupHelp = TR_NOOP(
     "使い方: orsel setup --limit N --erase-after PERIOD [--password-fd N]\n"
     "\n"

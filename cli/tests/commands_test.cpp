@@ -51,8 +51,11 @@ class ScriptedConsole : public Console {
     return SecretLine::kRead;
   }
   std::vector<std::string> askPrompts;
+  // What the agent ends with once the passwords are used up.
+  SecretLine askEnd = SecretLine::kEnd;
   SecretLine AskPassword(const char* prompt, std::optional<uint32_t>, orsel::SecretText& password) override {
     askPrompts.emplace_back(prompt);
+    if (passwords.empty()) return askEnd;
     return ReadPassword(prompt, password);
   }
   std::optional<bool> Confirm(std::string_view question) override {
@@ -192,13 +195,27 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
     EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), c.asked);
   }
 
-  // The agent gives nothing: a usage error, nothing counted on the drive.
-  orsel::fake::Reset();
-  ScriptDrive(0x03, true);
-  console_ = ScriptedConsole{};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitUsage);
-  EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kAskPasswordFailed)));
-  EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
+  // The agent gives nothing, in time or at all: a usage error that says
+  // which, nothing counted on the drive.
+  const struct {
+    SecretLine end;
+    orsel::SourceText said;
+  } endings[] = {
+      {SecretLine::kEnd, texts::kAskPasswordFailed},
+      {SecretLine::kTimedOut, texts::kAskPasswordTimedOut},
+      {SecretLine::kTooLong, texts::kPasswordTooLong},
+  };
+  for (const auto& ending : endings) {
+    orsel::fake::Reset();
+    ScriptDrive(0x03, true);
+    console_ = ScriptedConsole{};
+    console_.askEnd = ending.end;
+    EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true, .timeoutSeconds = 5}, console_),
+              kExitUsage);
+    EXPECT_THAT(console_.messages, ElementsAre(Translate(ending.said)));
+    EXPECT_EQ(console_.askPrompts.size(), 1U);
+    EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
+  }
 }
 
 TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {

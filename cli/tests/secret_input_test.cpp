@@ -3,11 +3,27 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include "device/no_core_files.h"
 
 namespace cli {
 namespace {
@@ -120,6 +136,236 @@ TEST(SecretInput, StopsAtTheByteThatMakesTheLineUnusable) {
   EXPECT_EQ(ReadSecretLine(zero, secret), SecretLine::kNotText);
   alarm(0);
   close(zero);
+}
+
+// A pseudo-terminal as a user's is seen: the keyboard's side and the side
+// the program and, after it, the shell read.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    keyboard_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (keyboard_ < 0 || grantpt(keyboard_) != 0 || unlockpt(keyboard_) != 0)
+      throw std::runtime_error("pseudo-terminal");
+    program_ = open(ptsname(keyboard_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (program_ < 0) throw std::runtime_error("pseudo-terminal");
+  }
+  ~PseudoTerminal() {
+    close(program_);
+    close(keyboard_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  int ProgramSide() const { return program_; }
+  void Type(std::string_view keys) const {
+    ASSERT_EQ(write(keyboard_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  bool Echoes() const {
+    termios now{};
+    return tcgetattr(program_, &now) == 0 && (now.c_lflag & ECHO) != 0;
+  }
+  // Complete lines waiting to be read, once `bytes` of them have arrived
+  // (the typing reaches the line discipline a moment after it is written).
+  bool LinesArrive(int bytes) const {
+    for (int tick = 0; tick < 1000; ++tick) {
+      int waiting = 0;
+      if (ioctl(program_, FIONREAD, &waiting) == 0 && waiting >= bytes) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // What the next reader of the terminal gets: a line.
+  std::string NextRead() const {
+    pollfd ready{program_, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1) return "(nothing within 10 s)";
+    char line[100];
+    const ssize_t got = read(program_, line, sizeof line);
+    return got > 0 ? std::string(line, static_cast<std::size_t>(got)) : "(read failed)";
+  }
+
+ private:
+  int keyboard_ = -1;
+  int program_ = -1;
+};
+
+struct Pipe {
+  Pipe() {
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (fds[0] >= 0) close(fds[0]);
+    fds[0] = -1;
+  }
+  void CloseWrite() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  int fds[2];
+};
+
+// Echo goes off in a child, as orsel's does at its first prompt; a password
+// for the next try and the start of another line are typed while it reads
+// nothing (the pause after a wrong password); then it ends one way or
+// another. After every way out the terminal echoes again, and the next
+// reader (the shell) gets nothing of what was typed: no password run as a
+// command, nothing left on its next prompt.
+TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
+  enum class WayOut { kKilled, kBrokenPipe, kNormalEnd };
+  const struct {
+    const char* what;
+    WayOut way;
+    int signal;
+  } cases[] = {
+      {"SIGTERM", WayOut::kKilled, SIGTERM},
+      {"SIGHUP", WayOut::kKilled, SIGHUP},
+      {"SIGINT", WayOut::kKilled, SIGINT},
+      {"SIGQUIT", WayOut::kKilled, SIGQUIT},
+      {"a write to a pipe with no reader", WayOut::kBrokenPipe, SIGPIPE},
+      {"the normal end", WayOut::kNormalEnd, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.Echoes());
+    Pipe ready;
+    Pipe go;
+    Pipe output;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      // As a shell starts a command.
+      for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_DFL);
+      output.CloseRead();
+      {
+        EchoOff quiet(terminal.ProgramSide());
+        char byte = 'r';
+        if (write(ready.fds[1], &byte, 1) != 1) _exit(10);
+        if (read(go.fds[0], &byte, 1) != 1) _exit(11);
+        if (c.way == WayOut::kBrokenPipe && write(output.fds[1], &byte, 1) == 1) _exit(12);
+      }
+      _exit(0);
+    }
+    ready.CloseWrite();
+    output.CloseRead();
+    char byte = 0;
+    alarm(30);
+    ASSERT_EQ(read(ready.fds[0], &byte, 1), 1);
+    EXPECT_FALSE(terminal.Echoes());
+    terminal.Type("aheadPW\npartial");
+    ASSERT_TRUE(terminal.LinesArrive(8));
+    if (c.way == WayOut::kKilled) {
+      ASSERT_EQ(kill(child, c.signal), 0);
+    } else {
+      ASSERT_EQ(write(go.fds[1], "g", 1), 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    alarm(0);
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_TRUE(terminal.Echoes());
+    terminal.Type("after\n");
+    EXPECT_EQ(terminal.NextRead(), "after\n");
+  }
+}
+
+// A systemd-ask-password first on PATH while it lives: a shell script with
+// `body`, its folder in $d.
+class StandInAgent {
+ public:
+  explicit StandInAgent(const std::string& body) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orsel-agent-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    folder_ = pattern;
+    const std::filesystem::path agent = folder_ / "systemd-ask-password";
+    // Nothing of the test's own streams is held by what the agent leaves
+    // running: the test's runner waits for them to close.
+    std::ofstream(agent) << "#!/bin/sh\nexec </dev/null 2>/dev/null\nd='" << folder_.string() << "'\n"
+                         << body;
+    std::filesystem::permissions(agent, std::filesystem::perms::owner_all);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the test runs one thread
+    const char* path = getenv("PATH");
+    savedPath_ = path != nullptr ? path : "/usr/bin:/bin";
+    setenv("PATH", (folder_.string() + ":" + savedPath_).c_str(), 1);
+  }
+  ~StandInAgent() {
+    setenv("PATH", savedPath_.c_str(), 1);
+    // What the agent left running of its own.
+    std::ifstream grandchild(folder_ / "grandchild");
+    pid_t pid = 0;
+    if (grandchild >> pid && pid > 0) kill(pid, SIGKILL);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  StandInAgent(const StandInAgent&) = delete;
+  StandInAgent& operator=(const StandInAgent&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string savedPath_;
+};
+
+// However the agent behaves, the ask ends: with its first line as the
+// answer, refused, or at the timeout; and the agent is gone, reaped.
+TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
+  const std::string longest(orsel::SecretText::kCapacity, 'x');
+  const struct {
+    const char* what;
+    std::string body;
+    std::optional<uint32_t> timeout;
+    SecretLine read;
+    std::u16string answer;
+  } cases[] = {
+      {"answers and ends", "printf 'pw\\n'\n", {}, SecretLine::kRead, u"pw"},
+      {"answers without a newline and ends", "printf 'pw'\n", 5, SecretLine::kRead, u"pw"},
+      {"answers and lingers", "printf 'pw\\n'\nexec sleep 300\n", {}, SecretLine::kRead, u"pw"},
+      {"answers, lingers and ignores SIGTERM",
+       "trap '' TERM\nprintf 'pw\\n'\nwhile :; do sleep 1; done\n",
+       {},
+       SecretLine::kRead,
+       u"pw"},
+      {"cancelled", "exit 1\n", {}, SecretLine::kEnd, u""},
+      {"answers without a newline and fails", "printf 'pw'\nexit 1\n", {}, SecretLine::kEnd, u""},
+      {"never writes", "exec sleep 300\n", 1, SecretLine::kTimedOut, u""},
+      {"ends, a grandchild holding its output",
+       "sleep 300 &\necho $! >\"$d/grandchild\"\n",
+       {},
+       SecretLine::kEnd,
+       u""},
+      {"lingers, a grandchild holding its output",
+       "sleep 300 &\necho $! >\"$d/grandchild\"\nexec sleep 300\n", 1, SecretLine::kTimedOut, u""},
+      {"writes lines for ever", "exec yes pw\n", {}, SecretLine::kRead, u"pw"},
+      {"writes for ever without a newline", "exec tr '\\0' x </dev/zero\n", {}, SecretLine::kTooLong, u""},
+      {"trickles for ever without a newline", "while :; do printf x; sleep 1; done\n", 2,
+       SecretLine::kTimedOut, u""},
+      {"an answer one unit too long",
+       "printf '%s\\n' '" + longest + "x'\nexec sleep 300\n",
+       {},
+       SecretLine::kTooLong,
+       u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInAgent agent(c.body);
+    orsel::SecretText secret(u"left over");
+    // A hang guard only: an ask that waits on the agent never returns.
+    alarm(c.timeout.value_or(0) + 30);
+    EXPECT_EQ(AskThroughAgent("Password:", c.timeout, secret), c.read);
+    alarm(0);
+    EXPECT_EQ(std::u16string(secret.View()), c.answer);
+    // No child left, running or waiting to be reaped.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
 }
 
 }  // namespace
