@@ -278,6 +278,22 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   EXPECT_TRUE(Contains(notAFolder.err, "Not a directory")) << notAFolder.err;
 }
 
+// remove takes whatever entry has the drive's name, and never what a link
+// points to.
+TEST_F(OrselVdriveTest, RemoveTakesAnyEntryByTheDrivesName) {
+  const auto target = dir_ / "target";
+  std::ofstream(target) << "kept";
+  ASSERT_EQ(mkfifo(DrivePath("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(target, DrivePath("link"));
+  for (const char* name : {"pipe", "link"}) {
+    const auto removed = Tool(std::string("remove ") + name);
+    EXPECT_EQ(removed.exitCode, 0) << name << ": " << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(DrivePath(name)))) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(target));
+  EXPECT_EQ(Tool("list").out, "");
+}
+
 // Root asked to act for an id without an account refuses, and says so: the
 // messages name that id, not a folder of root's own.
 TEST_F(OrselVdriveTest, IdWithoutAccountIsNamedNotRootsFolder) {
