@@ -117,6 +117,24 @@ TEST_F(OrselVdriveTest, SetChangesWhatTheLibraryReports) {
   EXPECT_TRUE(Contains(Tool("show d --json").out, "\"keyPresent\": false"));
 }
 
+TEST_F(OrselVdriveTest, OptionsComeBeforeOrAfterTheNamesAndHelpAnywhere) {
+  EXPECT_EQ(Tool("create --sectors=2000 --clock-valid x").exitCode, 0);
+  const auto shown = Tool("show --json x");
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_TRUE(Contains(shown.out, "\"totalSectors\": 2000")) << shown.out;
+  EXPECT_TRUE(Contains(shown.out, "\"clockInvalid\": false")) << shown.out;
+  EXPECT_EQ(Tool("fail --times 2 --error 5 x Logout").exitCode, 0);
+  EXPECT_TRUE(Contains(Tool("show x").out, "scripted failure:  Logout, 2 more, error 5\n"));
+
+  // Whatever else is wrong, --help answers.
+  for (const char* arguments : {"set x --lock-state 9 --help", "--help create ..", "fail --help"}) {
+    const auto help = Tool(arguments);
+    EXPECT_EQ(help.exitCode, 0) << arguments;
+    EXPECT_TRUE(Contains(help.out, "Usage: orsel-vdrive COMMAND")) << arguments << ": " << help.out;
+  }
+  EXPECT_EQ(Tool("list").out, "x\n");
+}
+
 TEST_F(OrselVdriveTest, FailScriptsTheNextCallsOfOneOperation) {
   ASSERT_EQ(Tool("create d").exitCode, 0);
   const ORSEL_HANDLE h = Open();

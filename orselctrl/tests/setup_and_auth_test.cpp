@@ -258,6 +258,15 @@ TEST_F(SetupAndAuthTest, RetryLimitOutsideOneToNinetyNineIsRefused) {
     EXPECT_EQ(LastError(h), SenseRecord(sense::kInvalidFieldInCdb));
   }
   EXPECT_EQ(StoredState().retryLimit, 99);
+
+  // The password change sets the limit too, by the same rule.
+  ASSERT_NE(ORSEL_Authenticate(h, 0, kKey.data()), 0);
+  for (uint32_t limit : {0u, 100u}) {
+    EXPECT_EQ(ORSEL_ChangeAuthInfo_L1(h, kWrongKey.data(), kKey.data(), 1, 0, limit, 0, 0, 0), 0);
+    EXPECT_EQ(LastError(h), SenseRecord(sense::kInvalidFieldInCdb));
+  }
+  EXPECT_EQ(StoredState().retryLimit, 99);
+  EXPECT_EQ(StoredState().failedAttempts, 0u);
 }
 
 TEST_F(SetupAndAuthTest, PasswordChangeNeedsTheUnlockedDriveAndTheCurrentKey) {
