@@ -315,6 +315,33 @@ TEST_F(SetupAndAuthTest, LogoutChangesNothingButAnUnlockedDrive) {
   EXPECT_EQ(LockState(h), 4);
 }
 
+// The right key opens every state that waits for the level-1 password or is
+// open already: 1, 3, 4, and 6 and 7 as 3.
+TEST_F(SetupAndAuthTest, RightKeyOpensEveryStateThatTakesTheLevelOnePassword) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 3, 0);
+  for (const auto state : {LockState::kKeyPending, LockState::kLocked, LockState::kUnlocked,
+                           LockState::kOtherLocked6, LockState::kOtherLocked7}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    ChangeDrive([state](VirtualDrive& drive) { drive.ForceLockState(state); });
+    EXPECT_NE(ORSEL_Authenticate(h, 0, kKey.data()), 0) << ::testing::PrintToString(LastError(h));
+    EXPECT_EQ(LockState(h), 4);
+  }
+}
+
+// A reconnect of a drive without a key leaves it open (0), whatever lock
+// state it claimed; a drive with one locks.
+TEST_F(SetupAndAuthTest, ReconnectOfADriveWithoutKeyGivesStateZero) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  for (const auto state : {LockState::kKeyPending, LockState::kLevel2Locked, LockState::kLocked,
+                           LockState::kUnlocked, LockState::kOtherLocked6, LockState::kOtherLocked7}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    ChangeDrive([state](VirtualDrive& drive) { drive.ForceLockState(state); });
+    EXPECT_NE(ORSEL_ReconnectDevice(h), 0);
+    EXPECT_EQ(LockState(h), 0);
+  }
+}
+
 TEST_F(SetupAndAuthTest, LevelTwoPasswordKeepsTheDriveInStateTwo) {
   const ORSEL_HANDLE h = CreateAndOpenDrive();
   ConfigureDrive(h, kKey, 3, 0);
