@@ -254,6 +254,36 @@ TEST_F(Commands, ListNamesEveryDriveTheLibraryReportsAndWhyOneCouldNotBeRead) {
   }
 }
 
+// Every drive the library finds, by its index, as text or JSON on standard
+// output; nothing said on standard error.
+TEST_F(Commands, ListWritesEveryDriveByItsIndexToStandardOutput) {
+  for (const bool json : {false, true}) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
+    orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x00)));
+    orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x03)));
+    orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(Table(false)));
+    orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(Table(true)));
+
+    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), kExitDone);
+    EXPECT_THAT(console_.messages, IsEmpty());
+    const std::vector<orsel::fake::Call> handles = orsel::fake::CallsTo(Op::kGetDeviceHandle);
+    ASSERT_EQ(handles.size(), 2u);
+    EXPECT_EQ(handles[0].args, std::vector<uint32_t>{0});
+    EXPECT_EQ(handles[1].args, std::vector<uint32_t>{1});
+    if (json) {
+      EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"drives\":[{\"index\":0,"
+                                                       "\"lockState\":0,\"lockStateName\":\"open\","));
+      EXPECT_THAT(console_.data,
+                  ::testing::HasSubstr("{\"index\":1,\"lockState\":3,\"lockStateName\":\"locked\","));
+    } else {
+      EXPECT_THAT(console_.data, ::testing::MatchesRegex("0  0 \\([^\n]*\\)  [^\n]*4096MB\n"
+                                                         "1  3 \\([^\n]*\\)  [^\n]*4096MB\n"));
+    }
+  }
+}
+
 TEST_F(Commands, ListHasNoLimitOfItsOwn) {
   ScriptDrive(0x03, true);
   orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(1500));

@@ -1,4 +1,8 @@
 // Automatic erasure after a period without access, and the idle lock.
+#include <filesystem>
+#include <functional>
+#include <vector>
+
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -57,6 +61,54 @@ TEST_F(ErasePeriodTest, ReadsAndClockSettingAreNoAccess) {
     ORSEL_Authenticate(h, 0, KeyFor("guess").data());
   }
   EXPECT_EQ(Elapsed(TimeStatus(h)), 300u);
+}
+
+// Reconnects and logouts are no access either: unplugging the drive must not
+// put its erasure off.
+TEST_F(ErasePeriodTest, ReconnectsAndLogoutsAreNoAccess) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureAndUnlock(h, kKey, 3, 600);
+  AdvanceNow(100);
+  ASSERT_NE(ORSEL_Logout(h), 0);
+  AdvanceNow(100);
+  ASSERT_NE(ORSEL_ReconnectDevice(h), 0);
+  AdvanceNow(100);
+  ASSERT_NE(ORSEL_Logout(h), 0);
+  EXPECT_EQ(Elapsed(TimeStatus(h)), 300u);
+}
+
+// Each write that needs the drive unlocked or unsecured is an access.
+TEST_F(ErasePeriodTest, PasswordChangesAndWritesRestartTheCount) {
+  const Key newKey = KeyFor("new password");
+  struct Case {
+    const char* operation;
+    std::function<int32_t(ORSEL_HANDLE)> call;
+  };
+  const std::vector<Case> onUnlocked = {
+      {"ChangeAuthInfo_L1",
+       [&](ORSEL_HANDLE h) {
+         return ORSEL_ChangeAuthInfo_L1(h, newKey.data(), kKey.data(), 1, 0, 3, 0, 0, 0);
+       }},
+      {"SetErasePeriod", [](ORSEL_HANDLE h) { return ORSEL_SetErasePeriod(h, 900); }},
+      {"SetIdleLockPeriod", [](ORSEL_HANDLE h) { return ORSEL_SetIdleLockPeriod(h, 0); }},
+  };
+  for (const auto& c : onUnlocked) {
+    SCOPED_TRACE(c.operation);
+    std::filesystem::remove(DrivePath());
+    const ORSEL_HANDLE h = CreateAndOpenDrive();
+    ConfigureAndUnlock(h, kKey, 3, 600);
+    AdvanceNow(500);
+    ASSERT_NE(c.call(h), 0);
+    EXPECT_EQ(Elapsed(TimeStatus(h)), 0u);
+  }
+
+  // The clearing, on a drive logged out 500 s after its last access.
+  std::filesystem::remove(DrivePath());
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, kKey, 3, 600);
+  AdvanceNow(500);
+  ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);
+  EXPECT_EQ(Elapsed(TimeStatus(h)), 0u);
 }
 
 TEST_F(ErasePeriodTest, AuthenticationRestartsTheCount) {

@@ -115,6 +115,12 @@ TEST_F(InstalledBuildTest, LibraryIgnoresTheFakeClockAndScriptedFailures) {
   gmtime_r(&now, &utc);
   EXPECT_GE(year, utc.tm_year + 1900 - 1);
   EXPECT_EQ(Stored().scriptedFailures, scripts) << "the installed library consumed a scripted failure";
+  // The installed tool shows them as what they are here: inert.
+  const auto shown = RunTool("show drive");
+  EXPECT_NE(
+      shown.out.find("scripted failure:  GetDeviceStatus, 3 more, error 5 (acted on by test builds only)\n"),
+      std::string::npos)
+      << shown.out;
 }
 
 TEST_F(InstalledBuildTest, ToolOffersNoScriptedFailuresAndNoFakeClock) {

@@ -117,6 +117,24 @@ TEST_F(OrselVdriveTest, SetChangesWhatTheLibraryReports) {
   EXPECT_TRUE(Contains(Tool("show d --json").out, "\"keyPresent\": false"));
 }
 
+TEST_F(OrselVdriveTest, OptionsComeBeforeOrAfterTheNamesAndHelpAnywhere) {
+  EXPECT_EQ(Tool("create --sectors=2000 --clock-valid x").exitCode, 0);
+  const auto shown = Tool("show --json x");
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_TRUE(Contains(shown.out, "\"totalSectors\": 2000")) << shown.out;
+  EXPECT_TRUE(Contains(shown.out, "\"clockInvalid\": false")) << shown.out;
+  EXPECT_EQ(Tool("fail --times 2 --error 5 x Logout").exitCode, 0);
+  EXPECT_TRUE(Contains(Tool("show x").out, "scripted failure:  Logout, 2 more, error 5\n"));
+
+  // Whatever else is wrong, --help answers.
+  for (const char* arguments : {"set x --lock-state 9 --help", "--help create ..", "fail --help"}) {
+    const auto help = Tool(arguments);
+    EXPECT_EQ(help.exitCode, 0) << arguments;
+    EXPECT_TRUE(Contains(help.out, "Usage: orsel-vdrive COMMAND")) << arguments << ": " << help.out;
+  }
+  EXPECT_EQ(Tool("list").out, "x\n");
+}
+
 TEST_F(OrselVdriveTest, FailScriptsTheNextCallsOfOneOperation) {
   ASSERT_EQ(Tool("create d").exitCode, 0);
   const ORSEL_HANDLE h = Open();
@@ -276,6 +294,22 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   const auto notAFolder = Tool("list");
   EXPECT_EQ(notAFolder.exitCode, 1);
   EXPECT_TRUE(Contains(notAFolder.err, "Not a directory")) << notAFolder.err;
+}
+
+// remove takes whatever entry has the drive's name, and never what a link
+// points to.
+TEST_F(OrselVdriveTest, RemoveTakesAnyEntryByTheDrivesName) {
+  const auto target = dir_ / "target";
+  std::ofstream(target) << "kept";
+  ASSERT_EQ(mkfifo(DrivePath("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(target, DrivePath("link"));
+  for (const char* name : {"pipe", "link"}) {
+    const auto removed = Tool(std::string("remove ") + name);
+    EXPECT_EQ(removed.exitCode, 0) << name << ": " << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(DrivePath(name)))) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(target));
+  EXPECT_EQ(Tool("list").out, "");
 }
 
 // Root asked to act for an id without an account refuses, and says so: the

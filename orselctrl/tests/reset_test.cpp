@@ -1,5 +1,7 @@
 // Resetting the area layout, directly and through the fallback sequence the
 // Settings program runs after a security refusal.
+#include <cerrno>
+
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -140,6 +142,20 @@ TEST_F(ResetTest, ResetKeepsCapacityAndClock) {
   ASSERT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
   EXPECT_EQ((GetField<4, 8>(AreaTable(h))), 1'000'001u);
   EXPECT_EQ(TimeStatus(h)[0] & 0x40, 0);
+}
+
+// Scripted failures belong to the test, not to the drive's set-up: a reset
+// leaves them for the calls they were scripted for.
+TEST_F(ResetTest, ResetKeepsScriptedFailures) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ChangeDrive(
+      [](VirtualDrive& drive) { drive.ScriptFailure(Operation::kLogout, 2, DriveError::Errno(EIO), 1); });
+  const auto scripted = StoredState().scriptedFailures;
+  ASSERT_NE(ORSEL_ResetAreaInfos(h, 1, 0), 0);
+  EXPECT_EQ(StoredState().scriptedFailures, scripted);
+  EXPECT_NE(ORSEL_Logout(h), 0);
+  EXPECT_EQ(ORSEL_Logout(h), 0);
+  EXPECT_EQ(LastError(h), ErrnoRecord(EIO));
 }
 
 }  // namespace
