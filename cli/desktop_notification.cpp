@@ -52,23 +52,21 @@ std::optional<SdBus> LoadSdBus() {
   void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return std::nullopt;
   SdBus api;
-  const bool all = Resolve(library, "sd_bus_open_user", api.openUser) &&
-                   Resolve(library, "sd_bus_flush_close_unref", api.flushCloseUnref) &&
-                   Resolve(library, "sd_bus_slot_unref", api.slotUnref) &&
-                   Resolve(library, "sd_bus_message_unref", api.messageUnref) &&
-                   Resolve(library, "sd_bus_error_free", api.errorFree) &&
-                   Resolve(library, "sd_bus_message_get_sender", api.messageGetSender) &&
-                   Resolve(library, "sd_bus_message_is_signal", api.messageIsSignal) &&
-                   Resolve(library, "sd_bus_message_has_signature", api.messageHasSignature) &&
-                   Resolve(library, "sd_bus_message_read", api.messageRead) &&
-                   Resolve(library, "sd_bus_call_method", api.callMethod) &&
-                   Resolve(library, "sd_bus_match_signal", api.matchSignal) &&
-                   Resolve(library, "sd_bus_process", api.process) &&
-                   Resolve(library, "sd_bus_wait", api.wait) &&
-                   Resolve(library, "sd_bus_get_fd", api.getFd) &&
-                   Resolve(library, "sd_bus_get_events", api.getEvents) &&
-                   Resolve(library, "sd_bus_get_timeout", api.getTimeout) &&
-                   Resolve(library, "sd_bus_flush", api.flush);
+  const bool all =
+      Resolve(library, "sd_bus_open_user", api.openUser) &&
+      Resolve(library, "sd_bus_flush_close_unref", api.flushCloseUnref) &&
+      Resolve(library, "sd_bus_slot_unref", api.slotUnref) &&
+      Resolve(library, "sd_bus_message_unref", api.messageUnref) &&
+      Resolve(library, "sd_bus_error_free", api.errorFree) &&
+      Resolve(library, "sd_bus_message_get_sender", api.messageGetSender) &&
+      Resolve(library, "sd_bus_message_is_signal", api.messageIsSignal) &&
+      Resolve(library, "sd_bus_message_has_signature", api.messageHasSignature) &&
+      Resolve(library, "sd_bus_message_read", api.messageRead) &&
+      Resolve(library, "sd_bus_call_method", api.callMethod) &&
+      Resolve(library, "sd_bus_match_signal", api.matchSignal) &&
+      Resolve(library, "sd_bus_process", api.process) && Resolve(library, "sd_bus_wait", api.wait) &&
+      Resolve(library, "sd_bus_get_fd", api.getFd) && Resolve(library, "sd_bus_get_events", api.getEvents) &&
+      Resolve(library, "sd_bus_get_timeout", api.getTimeout) && Resolve(library, "sd_bus_flush", api.flush);
   // Kept loaded for the life of the process: connections outlive any caller.
   if (!all) return std::nullopt;
   return api;
@@ -197,7 +195,8 @@ Bus OpenUserBus() {
 }
 
 // Notify, sent to `owner` itself so that the id answers for that owner.
-std::optional<uint32_t> Notify(sd_bus* bus, const std::string& owner, const DesktopNotification& notification) {
+std::optional<uint32_t> Notify(sd_bus* bus, const std::string& owner,
+                               const DesktopNotification& notification) {
   ErrorHolder error;
   sd_bus_message* replied = nullptr;
   const bool withAction = !notification.actionKey.empty();
@@ -225,7 +224,8 @@ std::optional<uint32_t> Notify(sd_bus* bus, const std::string& owner, const Desk
 
 void Close(sd_bus* bus, const std::string& owner, uint32_t id) {
   ErrorHolder ignored;
-  Sd()->callMethod(bus, owner.c_str(), kPath, kInterface, "CloseNotification", ignored.Get(), nullptr, "u", id);
+  Sd()->callMethod(bus, owner.c_str(), kPath, kInterface, "CloseNotification", ignored.Get(), nullptr, "u",
+                   id);
 }
 
 }  // namespace

@@ -117,11 +117,13 @@ inline constexpr orsel::SourceText kBadInterval =
     TR_NOOP("--interval は 0.1〜3600 の秒数 (小数点以下 3 桁まで) で指定して下さい");
 inline constexpr orsel::SourceText kWatchLockedSummary = TR_NOOP("Orselドライブがロックされています");
 inline constexpr orsel::SourceText kWatchLockedBody = TR_NOOP(
-    "ドライブ {drive} (orsel list の番号) が接続されていて、ロックされています。\n保護領域を使うにはパスワードを"
+    "ドライブ {drive} (orsel list の番号) "
+    "が接続されていて、ロックされています。\n保護領域を使うにはパスワードを"
     "認証して下さい。");
 inline constexpr orsel::SourceText kWatchLostSummary = TR_NOOP("Orselドライブの鍵が失われています");
 inline constexpr orsel::SourceText kWatchLostBody = TR_NOOP(
-    "ドライブ {drive} (orsel list の番号) が接続されていますが、鍵が失われています。\n保護領域のデータは二度と"
+    "ドライブ {drive} (orsel list の番号) "
+    "が接続されていますが、鍵が失われています。\n保護領域のデータは二度と"
     "読めません。");
 inline constexpr orsel::SourceText kWatchLockedLine =
     TR_NOOP("Orselドライブ {drive} が接続されていて、ロックされています。");

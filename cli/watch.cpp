@@ -56,7 +56,8 @@ Looked LookAtDrives() {
   Looked looked;
   const uint32_t count = ORSEL_SearchDevices();
   for (uint32_t index = 0; index < count; ++index) {
-    DriveLook& look = looked.drives.emplace_back(DriveLook{.handle = 0, .index = index, .state = std::nullopt});
+    DriveLook& look =
+        looked.drives.emplace_back(DriveLook{.handle = 0, .index = index, .state = std::nullopt});
     const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
     if (handle == 0) {
       look.handle = kNoHandle - index;
@@ -80,7 +81,8 @@ DesktopNotification NoticeOf(Notice notice, uint32_t drive) {
           .icon = "orsel-auth",
           .desktopEntry = "orsel-auth",
           .summary = Translate(locked ? texts::kWatchLockedSummary : texts::kWatchLostSummary),
-          .body = FillReminderText(Translate(locked ? texts::kWatchLockedBody : texts::kWatchLostBody), drive, {}, {}),
+          .body = FillReminderText(Translate(locked ? texts::kWatchLockedBody : texts::kWatchLostBody), drive,
+                                   {}, {}),
           .urgency = static_cast<uint8_t>(locked ? Urgency::kNormal : Urgency::kCritical),
           .actionKey = locked ? "unlock" : "",
           .actionLabel = locked ? Translate(texts::kUnlockAction) : ""};
@@ -162,7 +164,8 @@ class Watcher {
         return;
       }
     }
-    const orsel::SourceText line = action.notice == Notice::kLocked ? texts::kWatchLockedLine : texts::kWatchLostLine;
+    const orsel::SourceText line =
+        action.notice == Notice::kLocked ? texts::kWatchLockedLine : texts::kWatchLostLine;
     console_.Message(FillReminderText(Translate(line), action.index, {}, {}));
   }
 
@@ -196,7 +199,8 @@ int Watch(const Request& request, Console& console) {
     console.Message(std::strerror(errno));
     return kExitRefused;
   }
-  const std::chrono::milliseconds interval{request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
+  const std::chrono::milliseconds interval{
+      request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
   Watcher watcher(console, NotificationSession::Open());
   Clock::time_point nextLook = Clock::now();
   for (;;) {

@@ -7,13 +7,14 @@ namespace cli {
 namespace {
 
 const WatchedDrive* Find(const std::vector<WatchedDrive>& drives, uint32_t handle) {
-  const auto found =
-      std::find_if(drives.begin(), drives.end(), [handle](const WatchedDrive& d) { return d.handle == handle; });
+  const auto found = std::find_if(drives.begin(), drives.end(),
+                                  [handle](const WatchedDrive& d) { return d.handle == handle; });
   return found == drives.end() ? nullptr : &*found;
 }
 
 bool Listed(const std::vector<DriveLook>& looked, uint32_t handle) {
-  return std::any_of(looked.begin(), looked.end(), [handle](const DriveLook& d) { return d.handle == handle; });
+  return std::any_of(looked.begin(), looked.end(),
+                     [handle](const DriveLook& d) { return d.handle == handle; });
 }
 
 WatchAction Action(WatchAction::Kind kind, uint32_t handle, Notice notice, uint32_t index) {
@@ -59,7 +60,8 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
     next.handle = look.handle;
     if (!look.state) {
       if (!next.failureSaid) {
-        step.actions.push_back(Action(WatchAction::Kind::kSayReadFailed, look.handle, Notice::kLocked, look.index));
+        step.actions.push_back(
+            Action(WatchAction::Kind::kSayReadFailed, look.handle, Notice::kLocked, look.index));
       }
       next.failureSaid = true;
       step.drives.push_back(next);

@@ -1,11 +1,11 @@
 // orsel watch's decisions over two looks: announce, withdraw, stay quiet,
 // and the drive number orsel-auth is given.
+#include "cli/watch_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "cli/watch_rules.h"
 
 namespace cli {
 namespace {
@@ -62,15 +62,21 @@ TEST(NextWatchStep, AnnouncesWithdrawsAndStaysQuietLookByLook) {
   };
   const std::vector<Case> cases{
       {"locked at start, then stays locked: once",
-       {{Look(kA, 0, LockState::kLocked)}, {Look(kA, 0, LockState::kLocked)}, {Look(kA, 0, LockState::kLocked)}},
+       {{Look(kA, 0, LockState::kLocked)},
+        {Look(kA, 0, LockState::kLocked)},
+        {Look(kA, 0, LockState::kLocked)}},
        {{Announce(kA, Notice::kLocked, 0)}, {}, {}}},
       {"arrives locked, is unlocked: withdrawn, then quiet",
-       {{}, {Look(kA, 0, LockState::kLocked)}, {Look(kA, 0, LockState::kUnlocked)},
+       {{},
+        {Look(kA, 0, LockState::kLocked)},
+        {Look(kA, 0, LockState::kUnlocked)},
         {Look(kA, 0, LockState::kUnlocked)}},
        {{}, {Announce(kA, Notice::kLocked, 0)}, {Withdraw(kA, Notice::kLocked)}, {}}},
       {"locked, removed, attached locked again: met again",
        {{Look(kA, 0, LockState::kLocked)}, {}, {Look(kA, 0, LockState::kLocked)}},
-       {{Announce(kA, Notice::kLocked, 0)}, {Withdraw(kA, Notice::kLocked)}, {Announce(kA, Notice::kLocked, 0)}}},
+       {{Announce(kA, Notice::kLocked, 0)},
+        {Withdraw(kA, Notice::kLocked)},
+        {Announce(kA, Notice::kLocked, 0)}}},
       {"unlocked, then relocked: announced",
        {{Look(kA, 0, LockState::kUnlocked)}, {Look(kA, 0, LockState::kLocked)}},
        {{}, {Announce(kA, Notice::kLocked, 0)}}},
@@ -94,8 +100,11 @@ TEST(NextWatchStep, AnnouncesWithdrawsAndStaysQuietLookByLook) {
         {Look(kB, 0, LockState::kLocked)}},
        {{}, {Announce(kB, Notice::kLocked, 1)}, {}}},
       {"a failed read said once, changes nothing, then told again after a good one",
-       {{Look(kA, 0, LockState::kLocked)}, {Look(kA, 0, std::nullopt)}, {Look(kA, 0, std::nullopt)},
-        {Look(kA, 0, LockState::kLocked)}, {Look(kA, 0, std::nullopt)}},
+       {{Look(kA, 0, LockState::kLocked)},
+        {Look(kA, 0, std::nullopt)},
+        {Look(kA, 0, std::nullopt)},
+        {Look(kA, 0, LockState::kLocked)},
+        {Look(kA, 0, std::nullopt)}},
        {{Announce(kA, Notice::kLocked, 0)}, {SayFailed(kA, 0)}, {}, {}, {SayFailed(kA, 0)}}},
       {"first met unreadable, then read locked: announced then",
        {{Look(kA, 0, std::nullopt)}, {Look(kA, 0, LockState::kLocked)}},
