@@ -44,7 +44,9 @@ struct SdBus {
 
 template <class Function>
 bool Resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));  // NOLINT: dlsym's own contract
+  // dlsym answers every symbol as data; the header gives the function its type.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  function = reinterpret_cast<Function>(dlsym(library, name));
   return function != nullptr;
 }
 
@@ -74,8 +76,8 @@ std::optional<SdBus> LoadSdBus() {
 
 // Loaded once, on first use.
 const SdBus* Sd() {
-  static const std::optional<SdBus> api = LoadSdBus();
-  return api ? &*api : nullptr;
+  static const std::optional<SdBus> kApi = LoadSdBus();
+  return kApi ? &*kApi : nullptr;
 }
 
 constexpr const char* kService = "org.freedesktop.Notifications";

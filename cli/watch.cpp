@@ -94,6 +94,7 @@ int StopSignals() {
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
   if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
   return signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
 }
