@@ -19,7 +19,8 @@ enum class Option {
   kDrive,
   kAskPassword,
   kTries,
-  kTimeout
+  kTimeout,
+  kInterval
 };
 
 struct KnownOption {
@@ -39,9 +40,10 @@ constexpr std::array kOptions{
     KnownOption{"--ask-password", Option::kAskPassword, false},
     KnownOption{"--tries", Option::kTries, true},
     KnownOption{"--timeout", Option::kTimeout, true},
+    KnownOption{"--interval", Option::kInterval, true},
 };
 
-constexpr std::array<std::pair<std::string_view, Command>, 9> kCommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 10> kCommands{{
     {"list", Command::kList},
     {"status", Command::kStatus},
     {"unlock", Command::kUnlock},
@@ -51,6 +53,7 @@ constexpr std::array<std::pair<std::string_view, Command>, 9> kCommands{{
     {"set-clock", Command::kSetClock},
     {"reset", Command::kReset},
     {"remind", Command::kRemind},
+    {"watch", Command::kWatch},
 }};
 
 bool Accepts(Command command, Option option) {
@@ -58,7 +61,7 @@ bool Accepts(Command command, Option option) {
     case Option::kJson:
       return command == Command::kStatus || command == Command::kList;
     case Option::kDrive:
-      return command != Command::kList;
+      return command != Command::kList && command != Command::kWatch;
     case Option::kAskPassword:
     case Option::kTries:
     case Option::kTimeout:
@@ -73,6 +76,8 @@ bool Accepts(Command command, Option option) {
       return command == Command::kSetup;
     case Option::kBefore:
       return command == Command::kRemind;
+    case Option::kInterval:
+      return command == Command::kWatch;
   }
   return false;
 }
@@ -105,6 +110,24 @@ std::optional<PeriodArgument> Period(std::string_view text) {
   const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
   if (!count) return std::nullopt;
   return PeriodArgument{unit, *count};
+}
+
+// "S", "S.f", "S.ff" or "S.fff" seconds, in milliseconds within the range.
+std::optional<uint32_t> Interval(std::string_view text) {
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return std::nullopt;
+  const std::optional<uint32_t> seconds = Number(whole, 4);
+  std::optional<uint32_t> thousandths = 0;
+  if (!fraction.empty()) {
+    thousandths = Number(fraction, 3);
+    for (std::size_t digits = fraction.size(); thousandths && digits < 3; ++digits) *thousandths *= 10;
+  }
+  if (!seconds || !thousandths) return std::nullopt;
+  const uint32_t millis = *seconds * 1000 + *thousandths;
+  if (millis < kMinIntervalMilliseconds || millis > kMaxIntervalMilliseconds) return std::nullopt;
+  return millis;
 }
 
 std::optional<LeadTime> Lead(std::string_view text) {
@@ -250,6 +273,15 @@ class Parser {
           Fail(texts::kBadLeadTime, value);
         }
         break;
+      case Option::kInterval:
+        if (request_.intervalMilliseconds) {
+          Fail(texts::kRepeatedOption, known.name);
+        } else if (const std::optional<uint32_t> interval = Interval(value)) {
+          request_.intervalMilliseconds = interval;
+        } else {
+          Fail(texts::kBadInterval, value);
+        }
+        break;
     }
   }
 
@@ -377,6 +409,11 @@ std::vector<std::string> ToCommandLine(const Request& request) {
     }
   }
   if (request.before) args.push_back("--before=" + LeadText(*request.before));
+  if (request.intervalMilliseconds) {
+    const uint32_t millis = *request.intervalMilliseconds;
+    std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
+    args.push_back("--interval=" + std::to_string(millis / 1000) + "." + fraction);
+  }
   return args;
 }
 

@@ -25,7 +25,8 @@ enum class Command {
   kSetErasePeriod,
   kSetClock,
   kReset,
-  kRemind
+  kRemind,
+  kWatch
 };
 
 enum class PeriodUnit { kOff, kDays, kMinutes };
@@ -53,6 +54,11 @@ struct LeadTime {
 };
 inline constexpr std::size_t kMaxNumberDigits = 9;
 
+// --interval: seconds, with at most three decimals, 0.1 to 3600.
+inline constexpr uint32_t kMinIntervalMilliseconds = 100;
+inline constexpr uint32_t kMaxIntervalMilliseconds = 3'600'000;
+inline constexpr uint32_t kDefaultIntervalMilliseconds = 5000;
+
 struct Request {
   Command command = Command::kNone;
   bool help = false;
@@ -69,6 +75,8 @@ struct Request {
   bool askPassword = false;
   std::optional<uint32_t> tries{};
   std::optional<uint32_t> timeoutSeconds{};
+  // watch: how often to look, in milliseconds.
+  std::optional<uint32_t> intervalMilliseconds{};
 
   bool operator==(const Request&) const = default;
 };

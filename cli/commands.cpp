@@ -11,6 +11,7 @@
 #include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/texts.h"
+#include "cli/watch.h"
 #include "device/device_clock.h"
 #include "device/device_error.h"
 #include "device/device_link.h"
@@ -496,6 +497,8 @@ int RunCommand(const Request& request, Console& console) {
       return List(request, console);
     case Command::kRemind:
       return Remind(request, console);
+    case Command::kWatch:
+      return Watch(request, console);
     case Command::kNone:
       return kExitUsage;
     default:
@@ -525,6 +528,8 @@ std::string HelpText(Command command) {
       return Translate(texts::kResetHelp);
     case Command::kRemind:
       return Translate(texts::kRemindHelp);
+    case Command::kWatch:
+      return Translate(texts::kWatchHelp);
   }
   return Translate(texts::kProgramHelp);
 }

@@ -1,7 +1,11 @@
 #include "cli/desktop_notification.h"
 
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <systemd/sd-bus.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,18 +19,79 @@ namespace cli {
 
 namespace {
 
+// The few sd-bus calls orsel makes, looked up in libsystemd when a command
+// first needs the bus, as systemd loads its own optional libraries; the
+// declarations stay the header's, so a changed signature fails to build.
+struct SdBus {
+  decltype(&sd_bus_open_user) openUser = nullptr;
+  decltype(&sd_bus_flush_close_unref) flushCloseUnref = nullptr;
+  decltype(&sd_bus_slot_unref) slotUnref = nullptr;
+  decltype(&sd_bus_message_unref) messageUnref = nullptr;
+  decltype(&sd_bus_error_free) errorFree = nullptr;
+  decltype(&sd_bus_message_get_sender) messageGetSender = nullptr;
+  decltype(&sd_bus_message_is_signal) messageIsSignal = nullptr;
+  decltype(&sd_bus_message_has_signature) messageHasSignature = nullptr;
+  decltype(&sd_bus_message_read) messageRead = nullptr;
+  decltype(&sd_bus_call_method) callMethod = nullptr;
+  decltype(&sd_bus_match_signal) matchSignal = nullptr;
+  decltype(&sd_bus_process) process = nullptr;
+  decltype(&sd_bus_wait) wait = nullptr;
+  decltype(&sd_bus_get_fd) getFd = nullptr;
+  decltype(&sd_bus_get_events) getEvents = nullptr;
+  decltype(&sd_bus_get_timeout) getTimeout = nullptr;
+  decltype(&sd_bus_flush) flush = nullptr;
+};
+
+template <class Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  // dlsym answers every symbol as data; the header gives the function its type.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+std::optional<SdBus> LoadSdBus() {
+  void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  SdBus api;
+  const bool all =
+      Resolve(library, "sd_bus_open_user", api.openUser) &&
+      Resolve(library, "sd_bus_flush_close_unref", api.flushCloseUnref) &&
+      Resolve(library, "sd_bus_slot_unref", api.slotUnref) &&
+      Resolve(library, "sd_bus_message_unref", api.messageUnref) &&
+      Resolve(library, "sd_bus_error_free", api.errorFree) &&
+      Resolve(library, "sd_bus_message_get_sender", api.messageGetSender) &&
+      Resolve(library, "sd_bus_message_is_signal", api.messageIsSignal) &&
+      Resolve(library, "sd_bus_message_has_signature", api.messageHasSignature) &&
+      Resolve(library, "sd_bus_message_read", api.messageRead) &&
+      Resolve(library, "sd_bus_call_method", api.callMethod) &&
+      Resolve(library, "sd_bus_match_signal", api.matchSignal) &&
+      Resolve(library, "sd_bus_process", api.process) && Resolve(library, "sd_bus_wait", api.wait) &&
+      Resolve(library, "sd_bus_get_fd", api.getFd) && Resolve(library, "sd_bus_get_events", api.getEvents) &&
+      Resolve(library, "sd_bus_get_timeout", api.getTimeout) && Resolve(library, "sd_bus_flush", api.flush);
+  // Kept loaded for the life of the process: connections outlive any caller.
+  if (!all) return std::nullopt;
+  return api;
+}
+
+// Loaded once, on first use.
+const SdBus* Sd() {
+  static const std::optional<SdBus> kApi = LoadSdBus();
+  return kApi ? &*kApi : nullptr;
+}
+
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 
 struct BusUnref {
-  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+  void operator()(sd_bus* bus) const { Sd()->flushCloseUnref(bus); }
 };
 struct SlotUnref {
-  void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
+  void operator()(sd_bus_slot* slot) const { Sd()->slotUnref(slot); }
 };
 struct MessageUnref {
-  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+  void operator()(sd_bus_message* message) const { Sd()->messageUnref(message); }
 };
 using Bus = std::unique_ptr<sd_bus, BusUnref>;
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
@@ -34,7 +99,7 @@ using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 class ErrorHolder {
  public:
-  ~ErrorHolder() { sd_bus_error_free(&error_); }
+  ~ErrorHolder() { Sd()->errorFree(&error_); }
   sd_bus_error* Get() { return &error_; }
 
  private:
@@ -51,26 +116,49 @@ struct Watch {
   std::optional<NotificationAnswer> answer;
 };
 
-bool FromOwner(sd_bus_message* message, const Watch& watch) {
-  const char* sender = sd_bus_message_get_sender(message);
-  return sender != nullptr && watch.owner == sender;
+bool FromOwner(sd_bus_message* message, const std::string& owner) {
+  const char* sender = Sd()->messageGetSender(message);
+  return sender != nullptr && owner == sender;
+}
+
+// An answer of the service, its signature checked: the id, and the action's
+// key for ActionInvoked.
+struct Signal {
+  uint32_t id = 0;
+  bool invoked = false;
+  std::string actionKey;
+};
+
+std::optional<Signal> ReadSignal(sd_bus_message* message) {
+  const SdBus& sd = *Sd();
+  Signal signal;
+  if (sd.messageIsSignal(message, kInterface, "ActionInvoked") > 0) {
+    const char* key = nullptr;
+    if (sd.messageHasSignature(message, "us") <= 0) return std::nullopt;
+    if (sd.messageRead(message, "us", &signal.id, &key) < 0 || key == nullptr) return std::nullopt;
+    signal.invoked = true;
+    signal.actionKey = key;
+    return signal;
+  }
+  if (sd.messageIsSignal(message, kInterface, "NotificationClosed") > 0) {
+    uint32_t reason = 0;
+    if (sd.messageHasSignature(message, "uu") <= 0) return std::nullopt;
+    if (sd.messageRead(message, "uu", &signal.id, &reason) < 0) return std::nullopt;
+    return signal;
+  }
+  return std::nullopt;
 }
 
 int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
   auto& watch = *static_cast<Watch*>(userdata);
-  if (!FromOwner(message, watch)) return 0;
-  uint32_t id = 0;
-  if (sd_bus_message_is_signal(message, kInterface, "ActionInvoked")) {
-    const char* key = nullptr;
-    if (sd_bus_message_has_signature(message, "us") <= 0) return 0;
-    if (sd_bus_message_read(message, "us", &id, &key) < 0 || key == nullptr) return 0;
-    if (watch.id == id && watch.actionKey == key) watch.answer = NotificationAnswer::kActionInvoked;
-  } else if (sd_bus_message_is_signal(message, kInterface, "NotificationClosed")) {
-    uint32_t reason = 0;
-    if (sd_bus_message_has_signature(message, "uu") <= 0) return 0;
-    if (sd_bus_message_read(message, "uu", &id, &reason) < 0) return 0;
+  if (!FromOwner(message, watch.owner)) return 0;
+  const std::optional<Signal> signal = ReadSignal(message);
+  if (!signal || watch.id != signal->id) return 0;
+  if (signal->invoked) {
+    if (watch.actionKey == signal->actionKey) watch.answer = NotificationAnswer::kActionInvoked;
+  } else if (!watch.answer) {
     // An action chosen is the answer, even when the close follows at once.
-    if (watch.id == id && !watch.answer) watch.answer = NotificationAnswer::kClosed;
+    watch.answer = NotificationAnswer::kClosed;
   }
   return 0;
 }
@@ -81,11 +169,11 @@ constexpr const char* kBusPath = "/org/freedesktop/DBus";
 std::optional<std::string> NameOwner(sd_bus* bus) {
   ErrorHolder error;
   sd_bus_message* replied = nullptr;
-  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "GetNameOwner", error.Get(), &replied, "s", kService) < 0)
+  if (Sd()->callMethod(bus, kBus, kBusPath, kBus, "GetNameOwner", error.Get(), &replied, "s", kService) < 0)
     return std::nullopt;
   const Message reply(replied);
   const char* owner = nullptr;
-  if (sd_bus_message_read(reply.get(), "s", &owner) < 0 || owner == nullptr || owner[0] != ':')
+  if (Sd()->messageRead(reply.get(), "s", &owner) < 0 || owner == nullptr || owner[0] != ':')
     return std::nullopt;
   return std::string(owner);
 }
@@ -95,19 +183,63 @@ std::optional<std::string> NameOwner(sd_bus* bus) {
 std::optional<std::string> ServiceOwner(sd_bus* bus) {
   if (std::optional<std::string> owner = NameOwner(bus)) return owner;
   ErrorHolder error;
-  if (sd_bus_call_method(bus, kBus, kBusPath, kBus, "StartServiceByName", error.Get(), nullptr, "su",
-                         kService, uint32_t{0}) < 0)
+  if (Sd()->callMethod(bus, kBus, kBusPath, kBus, "StartServiceByName", error.Get(), nullptr, "su", kService,
+                       uint32_t{0}) < 0)
     return std::nullopt;
   return NameOwner(bus);
 }
 
+Bus OpenUserBus() {
+  if (Sd() == nullptr) return nullptr;
+  sd_bus* opened = nullptr;
+  if (Sd()->openUser(&opened) < 0) return nullptr;
+  return Bus(opened);
+}
+
+// Notify, sent to `owner` itself so that the id answers for that owner.
+std::optional<uint32_t> Notify(sd_bus* bus, const std::string& owner,
+                               const DesktopNotification& notification) {
+  ErrorHolder error;
+  sd_bus_message* replied = nullptr;
+  const bool withAction = !notification.actionKey.empty();
+  int called = 0;
+  if (withAction) {
+    called = Sd()->callMethod(bus, owner.c_str(), kPath, kInterface, "Notify", error.Get(), &replied,
+                              "susssasa{sv}i", notification.appName.c_str(), uint32_t{0},
+                              notification.icon.c_str(), notification.summary.c_str(),
+                              notification.body.c_str(), 2, notification.actionKey.c_str(),
+                              notification.actionLabel.c_str(), 2, "urgency", "y", notification.urgency,
+                              "desktop-entry", "s", notification.desktopEntry.c_str(), int32_t{-1});
+  } else {
+    called = Sd()->callMethod(bus, owner.c_str(), kPath, kInterface, "Notify", error.Get(), &replied,
+                              "susssasa{sv}i", notification.appName.c_str(), uint32_t{0},
+                              notification.icon.c_str(), notification.summary.c_str(),
+                              notification.body.c_str(), 0, 2, "urgency", "y", notification.urgency,
+                              "desktop-entry", "s", notification.desktopEntry.c_str(), int32_t{-1});
+  }
+  if (called < 0) return std::nullopt;
+  const Message reply(replied);
+  uint32_t id = 0;
+  if (Sd()->messageRead(reply.get(), "u", &id) < 0) return std::nullopt;
+  return id;
+}
+
+void Close(sd_bus* bus, const std::string& owner, uint32_t id) {
+  ErrorHolder ignored;
+  Sd()->callMethod(bus, owner.c_str(), kPath, kInterface, "CloseNotification", ignored.Get(), nullptr, "u",
+                   id);
+}
+
 }  // namespace
+
+bool BusLibraryAvailable() {
+  return Sd() != nullptr;
+}
 
 NotificationAnswer ShowDesktopNotification(const DesktopNotification& notification,
                                            std::chrono::milliseconds wait) {
-  sd_bus* opened = nullptr;
-  if (sd_bus_open_user(&opened) < 0) return NotificationAnswer::kNotShown;
-  const Bus bus(opened);
+  const Bus bus = OpenUserBus();
+  if (!bus) return NotificationAnswer::kNotShown;
   const std::optional<std::string> owner = ServiceOwner(bus.get());
   if (!owner) return NotificationAnswer::kNotShown;
   Watch watch{
@@ -116,50 +248,144 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
   // Listening before the call, so no answer slips by between the two; the
   // call goes to that owner, so the notification is the one it answers for.
   sd_bus_slot* slot = nullptr;
-  if (sd_bus_match_signal(bus.get(), &slot, owner->c_str(), kPath, kInterface, nullptr, OnSignal, &watch) < 0)
+  if (Sd()->matchSignal(bus.get(), &slot, owner->c_str(), kPath, kInterface, nullptr, OnSignal, &watch) < 0)
     return NotificationAnswer::kNotShown;
   const Slot signals(slot);
 
-  ErrorHolder error;
-  sd_bus_message* replied = nullptr;
-  const int called = sd_bus_call_method(
-      bus.get(), owner->c_str(), kPath, kInterface, "Notify", error.Get(), &replied, "susssasa{sv}i",
-      notification.appName.c_str(), uint32_t{0}, notification.icon.c_str(), notification.summary.c_str(),
-      notification.body.c_str(), 2, notification.actionKey.c_str(), notification.actionLabel.c_str(), 2,
-      "urgency", "y", notification.urgency, "desktop-entry", "s", notification.desktopEntry.c_str(),
-      int32_t{-1});
-  if (called < 0) return NotificationAnswer::kNotShown;
-  const Message reply(replied);
-  uint32_t id = 0;
-  if (sd_bus_message_read(reply.get(), "u", &id) < 0) return NotificationAnswer::kNotShown;
+  const std::optional<uint32_t> id = Notify(bus.get(), *owner, notification);
+  if (!id) return NotificationAnswer::kNotShown;
   watch.id = id;
 
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!watch.answer) {
-    const int processed = sd_bus_process(bus.get(), nullptr);
+    const int processed = Sd()->process(bus.get(), nullptr);
     if (processed < 0) return NotificationAnswer::kNoAnswerInTime;
     if (processed > 0) continue;
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) break;
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
-    if (sd_bus_wait(bus.get(), static_cast<uint64_t>(micros)) < 0) break;
+    if (Sd()->wait(bus.get(), static_cast<uint64_t>(micros)) < 0) break;
   }
   if (watch.answer) return *watch.answer;
-  ErrorHolder ignored;
-  sd_bus_call_method(bus.get(), owner->c_str(), kPath, kInterface, "CloseNotification", ignored.Get(),
-                     nullptr, "u", id);
+  Close(bus.get(), *owner, *id);
   return NotificationAnswer::kNoAnswerInTime;
 }
 
 int StartDetached(const char* program) {
+  return StartDetached(std::vector<std::string>{program});
+}
+
+int StartDetached(const std::vector<std::string>& command) {
+  if (command.empty()) return EINVAL;
   posix_spawnattr_t attributes;
   if (const int failed = posix_spawnattr_init(&attributes); failed != 0) return failed;
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGPIPE}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t child = 0;
-  char* const argv[] = {const_cast<char*>(program), nullptr};
-  const int failed = posix_spawnp(&child, program, nullptr, &attributes, argv, environ);
+  const int failed = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return failed;
+}
+
+// Each notification shown remembers the owner that answers for it and its
+// action's key; a notification gone from the desktop is forgotten.
+struct NotificationSession::Impl {
+  struct Shown {
+    std::string owner;
+    std::string actionKey;
+  };
+  Bus bus;
+  Slot slot;
+  std::map<uint32_t, Shown> shown;
+  Heard* heard = nullptr;
+
+  static int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto& impl = *static_cast<Impl*>(userdata);
+    const std::optional<Signal> signal = ReadSignal(message);
+    if (!signal || impl.heard == nullptr) return 0;
+    const auto found = impl.shown.find(signal->id);
+    if (found == impl.shown.end() || !FromOwner(message, found->second.owner)) return 0;
+    if (signal->invoked) {
+      if (signal->actionKey == found->second.actionKey) impl.heard->invoked.push_back(signal->id);
+    } else {
+      impl.heard->closed.push_back(signal->id);
+      impl.shown.erase(found);
+    }
+    return 0;
+  }
+};
+
+NotificationSession::NotificationSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+NotificationSession::~NotificationSession() = default;
+
+std::unique_ptr<NotificationSession> NotificationSession::Open() {
+  auto impl = std::make_unique<Impl>();
+  impl->bus = OpenUserBus();
+  if (!impl->bus) return nullptr;
+  // Every sender is heard here and each answer checked against the owner
+  // of its own notification, so a service that restarts is followed.
+  sd_bus_slot* slot = nullptr;
+  if (Sd()->matchSignal(impl->bus.get(), &slot, nullptr, kPath, kInterface, nullptr, Impl::OnSignal,
+                        impl.get()) < 0)
+    return nullptr;
+  impl->slot.reset(slot);
+  return std::unique_ptr<NotificationSession>(new NotificationSession(std::move(impl)));
+}
+
+std::optional<uint32_t> NotificationSession::Show(const DesktopNotification& notification) {
+  const std::optional<std::string> owner = ServiceOwner(impl_->bus.get());
+  if (!owner) return std::nullopt;
+  const std::optional<uint32_t> id = Notify(impl_->bus.get(), *owner, notification);
+  if (id) impl_->shown[*id] = {*owner, notification.actionKey};
+  return id;
+}
+
+void NotificationSession::Withdraw(uint32_t id) {
+  const auto found = impl_->shown.find(id);
+  if (found == impl_->shown.end()) return;
+  Close(impl_->bus.get(), found->second.owner, id);
+  impl_->shown.erase(found);
+}
+
+int NotificationSession::Fd() const {
+  return Sd()->getFd(impl_->bus.get());
+}
+
+short NotificationSession::Events() const {
+  const int events = Sd()->getEvents(impl_->bus.get());
+  return static_cast<short>(events < 0 ? POLLIN : events);
+}
+
+int NotificationSession::TimeoutMilliseconds() const {
+  uint64_t until = 0;
+  if (Sd()->getTimeout(impl_->bus.get(), &until) < 0 || until == UINT64_MAX) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t nowMicros =
+      static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  if (until <= nowMicros) return 0;
+  const uint64_t millis = (until - nowMicros + 999) / 1000;
+  return millis > 60'000 ? 60'000 : static_cast<int>(millis);
+}
+
+bool NotificationSession::Process(Heard& heard) {
+  impl_->heard = &heard;
+  int processed = 0;
+  while ((processed = Sd()->process(impl_->bus.get(), nullptr)) > 0) {
+  }
+  impl_->heard = nullptr;
+  return processed >= 0;
 }
 
 }  // namespace cli

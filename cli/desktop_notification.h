@@ -5,7 +5,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -36,6 +40,52 @@ NotificationAnswer ShowDesktopNotification(const DesktopNotification& notificati
 // Starts `program`, looked for on PATH, in a session of its own, and leaves
 // it running. 0, or the errno of the failure.
 int StartDetached(const char* program);
+// The same with arguments: `command` is the program and its arguments. The
+// child gets no blocked signals and the default handling of those a watch
+// takes for itself, whatever the caller has.
+int StartDetached(const std::vector<std::string>& command);
+
+// Whether libsystemd could be loaded: orsel loads it only when it talks to
+// the bus, so the other commands start without it.
+bool BusLibraryAvailable();
+
+// A lasting connection to the notification service for a program that
+// runs until stopped: notifications shown and withdrawn at any time, their
+// answers heard in the caller's own loop. Each answer is taken only from
+// the connection that owned the service's name when the notification was
+// shown.
+class NotificationSession {
+ public:
+  // Nothing without the library, a session bus or a service to start.
+  static std::unique_ptr<NotificationSession> Open();
+  ~NotificationSession();
+  NotificationSession(const NotificationSession&) = delete;
+  NotificationSession& operator=(const NotificationSession&) = delete;
+
+  // The notification's id; nothing when it could not be shown.
+  std::optional<uint32_t> Show(const DesktopNotification& notification);
+  // Withdraws a notification still open.
+  void Withdraw(uint32_t id);
+
+  // What to wait for before Process: the bus's descriptor, its poll events
+  // and how long at most, in milliseconds (-1 none).
+  int Fd() const;
+  short Events() const;
+  int TimeoutMilliseconds() const;
+
+  struct Heard {
+    std::vector<uint32_t> invoked;  // the action chosen
+    std::vector<uint32_t> closed;   // gone from the desktop
+  };
+  // Takes in whatever the bus has for us. False when the connection broke.
+  bool Process(Heard& heard);
+
+  struct Impl;
+
+ private:
+  explicit NotificationSession(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
 
 // The desktop as orsel remind uses it; the tests put their own in its place.
 class Desktop {

@@ -114,6 +114,28 @@ inline constexpr orsel::SourceText kStateFileUntrusted =
     TR_NOOP("他のユーザーが所有しているか書き込める通知の記録は使いません");
 inline constexpr orsel::SourceText kCannotWriteState = TR_NOOP("通知の記録を書き込めません");
 
+// orsel watch. {drive} is the drive's number in orsel list.
+inline constexpr orsel::SourceText kBadInterval =
+    TR_NOOP("--interval は 0.1〜3600 の秒数 (小数点以下 3 桁まで) で指定して下さい");
+inline constexpr orsel::SourceText kWatchLockedSummary = TR_NOOP("Orselドライブがロックされています");
+inline constexpr orsel::SourceText kWatchLockedBody = TR_NOOP(
+    "ドライブ {drive} (orsel list の番号) "
+    "が接続されていて、ロックされています。\n保護領域を使うにはパスワードを"
+    "認証して下さい。");
+inline constexpr orsel::SourceText kWatchLostSummary = TR_NOOP("Orselドライブの鍵が失われています");
+inline constexpr orsel::SourceText kWatchLostBody = TR_NOOP(
+    "ドライブ {drive} (orsel list の番号) "
+    "が接続されていますが、鍵が失われています。\n保護領域のデータは二度と"
+    "読めません。");
+inline constexpr orsel::SourceText kWatchLockedLine =
+    TR_NOOP("Orselドライブ {drive} が接続されていて、ロックされています。");
+inline constexpr orsel::SourceText kWatchLostLine = TR_NOOP(
+    "Orselドライブ {drive} が接続されていますが、鍵が失われています。保護領域のデータは二度と読めません。");
+// The notification's action; "アンロック" alone is already the state's name.
+inline constexpr orsel::SourceText kUnlockAction = TR_NOOP("アンロックする");
+// Followed by ": " and the device error in one line.
+inline constexpr orsel::SourceText kWatchUnreadable = TR_NOOP("Orselドライブ {drive} の状態を読めません");
+
 // A drive whose sizes do not add up: nothing of them is shown.
 inline constexpr orsel::SourceText kDamagedAreaTable = TR_NOOP("ドライブの領域情報が壊れています。");
 
@@ -134,8 +156,9 @@ inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "  set-clock                                 ドライブの時刻をこのコンピュータの時刻に合わせます\n"
     "  reset [--yes]                             領域設定を初期化します\n"
     "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
+    "  watch [--interval SECONDS]                ロックされたドライブの接続をデスクトップに通知します\n"
     "\n"
-    "--drive N は list の番号 N のドライブを選びます (list 以外のすべてのコマンド)。\n"
+    "--drive N は list の番号 N のドライブを選びます (list と watch 以外のすべてのコマンド)。\n"
     "ドライブが複数あるときは必要です (remind はなければすべてのドライブを見ます)。\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n"
     "パスワードは端末からエコーなしで、端末でなければ標準入力から 1 行ずつ、\n"
@@ -213,6 +236,18 @@ inline constexpr orsel::SourceText kRemindHelp = TR_NOOP(
     "\n"
     "終了ステータス: 0 通知した、または通知は不要、1 読めないドライブがあった、\n"
     "4 ドライブが 1 台もないか、--drive N のドライブがありません。\n");
+inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
+    "使い方: orsel watch [--interval SECONDS]\n"
+    "\n"
+    "止められるまで動き続け、ライブラリが見つけたドライブを見張ります。\n"
+    "ロックされたドライブが接続されると (開始時に接続済みのものも) 1 回だけデスクトップに\n"
+    "通知し、「アンロックする」で orsel-auth を起動します (ドライブが複数あれば --drive N 付き)。\n"
+    "鍵が失われたドライブは重要な通知で知らせます。アンロックや取り外しで通知は取り下げます。\n"
+    "ドライブの状態を読むだけで、アクセスには数えられません。\n"
+    "セッションバスがなければ、通知の代わりに標準エラー出力に 1 行書きます。\n"
+    "  --interval SECONDS    見る間隔 (0.1〜3600 秒)。既定は 5 です\n"
+    "\n"
+    "終了ステータス: 0 SIGTERM か SIGINT で止められた、1 見張りを始められなかった。\n");
 
 }  // namespace texts
 }  // namespace cli

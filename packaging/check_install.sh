@@ -15,7 +15,8 @@ for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/ors
   include/orselctrl.h share/applications/orsel-settings.desktop \
   share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
   share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png \
-  share/locale/en/LC_MESSAGES/orsel.mo lib/systemd/user/orsel-remind.service lib/systemd/user/orsel-remind.timer; do
+  share/locale/en/LC_MESSAGES/orsel.mo lib/systemd/user/orsel-remind.service lib/systemd/user/orsel-remind.timer \
+  lib/systemd/user/orsel-watch.service; do
   [ -e "$file" ] || { echo "missing: $file"; exit 1; }
 done
 library=$(find . -name 'liborselctrl.so.1' | head -n 1)
@@ -26,6 +27,7 @@ pc=$(find . -name orselctrl.pc | head -n 1)
 grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
 grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q '^ExecStart=/usr/bin/orsel remind$' lib/systemd/user/orsel-remind.service
+grep -q '^ExecStart=/usr/bin/orsel watch$' lib/systemd/user/orsel-watch.service
 grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
 /usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
 import sys, xml.etree.ElementTree as tree

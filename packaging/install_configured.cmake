@@ -17,6 +17,7 @@ configure_file("${ORSEL_SOURCE_DIR}/orsel-auth.desktop.in" "${ORSEL_STAGE}/orsel
 configure_file("${ORSEL_SOURCE_DIR}/org.orsel.settings.policy.in" "${ORSEL_STAGE}/org.orsel.settings.policy" @ONLY)
 set(ORSEL_BIN "${prefix}/${ORSEL_BINDIR}/orsel")
 configure_file("${ORSEL_SOURCE_DIR}/orsel-remind.service.in" "${ORSEL_STAGE}/orsel-remind.service" @ONLY)
+configure_file("${ORSEL_SOURCE_DIR}/orsel-watch.service.in" "${ORSEL_STAGE}/orsel-watch.service" @ONLY)
 
 # file(INSTALL) adds DESTDIR itself.
 set(root "${prefix}")
@@ -27,7 +28,9 @@ file(INSTALL "${ORSEL_STAGE}/orsel-settings.desktop" "${ORSEL_STAGE}/orsel-auth.
      DESTINATION "${root}/${ORSEL_DATADIR}/applications")
 file(INSTALL "${ORSEL_STAGE}/org.orsel.settings.policy" DESTINATION "${root}/${ORSEL_DATADIR}/polkit-1/actions")
 if(IS_ABSOLUTE "${ORSEL_USER_UNIT_DIR}")
-  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" DESTINATION "${ORSEL_USER_UNIT_DIR}")
+  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" "${ORSEL_STAGE}/orsel-watch.service"
+       DESTINATION "${ORSEL_USER_UNIT_DIR}")
 else()
-  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" DESTINATION "${root}/${ORSEL_USER_UNIT_DIR}")
+  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" "${ORSEL_STAGE}/orsel-watch.service"
+       DESTINATION "${root}/${ORSEL_USER_UNIT_DIR}")
 endif()

@@ -2,7 +2,8 @@
 # Measures Auth and Settings against a floor (bench/floor_dialog: one bare
 # dialog on the same toolkit, built with the same flags), on this machine in
 # one run under Xvfb, times the library's operations on a virtual drive, and
-# times `orsel status` from start to exit on a configured virtual drive.
+# times `orsel status` from start to exit on a configured virtual drive,
+# against /bin/true (within twice its time).
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
 #   BENCH_RUNS          start-ups per program (default 11; the median counts)
@@ -169,7 +170,10 @@ if [ -x "$build/cli/orsel" ]; then
   true_ms=$(start_to_exit_ms /bin/true)
   orsel_line="orsel status on a configured virtual drive, start to exit, median of $runs: $status_ms ms"
   orsel_line+=" ($(awk -v t="$status_ms" 'BEGIN { print (t <= 20) ? "met" : "MISSED" }') under 20 ms);"
-  orsel_line+=" /bin/true, measured the same way: $true_ms ms"
+  orsel_line+=" /bin/true, measured the same way: $true_ms ms;"
+  # Only remind and watch load libsystemd: a status costs little over a bare process.
+  status_ratio=$(awk -v a="$status_ms" -v b="$true_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+  orsel_line+=" ratio to /bin/true: $status_ratio ($(awk -v r="$status_ratio" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }') within 2x)"
 fi
 
 floor_startup=$(echo ${startups[floor]} | tr ' ' '\n' | median)

@@ -107,6 +107,9 @@ closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflic
 if grep -E "$toolkit" <<<"$closure"; then fail "orsel-tools pulls in a toolkit"; fi
 dpkg-deb -f "$(deb_of orsel-tools)" Depends Recommends | grep -E 'orsel-desktop|gtk|wx' &&
   fail "orsel-tools names the desktop or a toolkit"
+# orsel loads libsystemd by dlopen, which dpkg-shlibdeps does not see.
+dpkg-deb -f "$(deb_of orsel-tools)" Depends | tr ',' '\n' | grep -q -x ' *libsystemd0' ||
+  fail "orsel-tools does not depend on libsystemd0"
 
 echo "== orsel-tools installed alone"
 apt_get install --no-install-recommends "$(deb_of liborselctrl1)" "$(deb_of orsel-tools)" >"$work/install.log" 2>&1 ||
@@ -120,6 +123,10 @@ done
 [ -f /usr/share/doc/orsel-tools/README.md ] || [ -f /usr/share/doc/orsel-tools/README.md.gz ] ||
   fail "no README in /usr/share/doc/orsel-tools"
 [ "$(/usr/bin/orsel --version)" = "orsel $(dpkg-query -W -f='${Version}' orsel-tools)" ] || fail "orsel --version"
+# The user units are enabled for every user: a user masks them to opt out.
+for wanted in timers.target.wants/orsel-remind.timer graphical-session.target.wants/orsel-watch.service; do
+  [ -L "/etc/systemd/user/$wanted" ] || fail "not enabled for every user: $wanted"
+done
 alone=$(mktemp -d)
 ORSEL_VDRIVE_DIR=$alone /usr/bin/orsel-vdrive create server >/dev/null
 ORSEL_VDRIVE_DIR=$alone /usr/bin/orsel status | grep -q '^ロック状態: 0 ' || fail "orsel status alone"

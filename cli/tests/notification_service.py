@@ -10,7 +10,8 @@ ANSWER: "close" (the user dismisses it), "action" (the user chooses the
 connection on the bus sends the caller an "unlock" ActionInvoked of that
 notification, then the user dismisses it), "wrong-signature" (the service
 sends an "unlock" ActionInvoked with an argument too many, then the user
-dismisses it). Prints "ready" once the name is owned.
+dismisses it), "keep" (nobody answers: it stays until withdrawn). Prints
+"ready" once the name is owned.
 """
 import json
 import sys
@@ -70,6 +71,9 @@ def forge(caller, notification_id):
 
 
 def answer_later(connection, caller, notification_id):
+    if answer == "keep":
+        return
+
     def send():
         if answer == "action":
             emit(connection, "ActionInvoked", "(us)", (notification_id, "unlock"))
@@ -88,7 +92,8 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
         app_name, replaces_id, icon, summary, body, actions, hints, timeout = parameters.unpack()
         notification_id = next_id[0]
         next_id[0] += 1
-        record({"method": "Notify", "app_name": app_name, "replaces_id": replaces_id, "icon": icon,
+        record({"method": "Notify", "id": notification_id, "app_name": app_name, "replaces_id": replaces_id,
+                "icon": icon,
                 "summary": summary, "body": body, "actions": actions, "hints": hints,
                 "expire_timeout": timeout})
         invocation.return_value(GLib.Variant("(u)", (notification_id,)))

@@ -3,7 +3,8 @@
 # say, and orsel-unlock.service runs before the local file systems with the
 # password asked by orsel itself through systemd-ask-password, no drive
 # at boot no failure, and a start timeout; the reminder runs orsel remind at
-# login and hourly, exit 4 no failure. Exits 77 (skipped) where
+# login and hourly, exit 4 no failure; the watch runs orsel watch with the
+# desktop session, and stops with it. Exits 77 (skipped) where
 # systemd-analyze is missing or cannot run here.
 #   systemd_units_test.sh UNIT...
 set -uo pipefail
@@ -47,6 +48,9 @@ for unit in "$@"; do
   case "$(basename "$unit")" in
     orsel-remind.service) expected=('^Type=oneshot$' "^ExecStart=/[^ ]*/orsel remind\$" '^SuccessExitStatus=4$') ;;
     orsel-remind.timer) expected=('^OnStartupSec=' '^OnCalendar=hourly$' '^Persistent=true$' '^WantedBy=timers.target$') ;;
+    orsel-watch.service)
+      expected=("^ExecStart=/[^ ]*/orsel watch\$" '^PartOf=graphical-session.target$'
+                '^WantedBy=graphical-session.target$' '^KillMode=process$') ;;
     *) expected=() ;;
   esac
   for line in "${expected[@]}"; do

@@ -1,0 +1,234 @@
+#include "cli/watch.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/desktop_notification.h"
+#include "cli/remind.h"
+#include "cli/texts.h"
+#include "cli/watch_rules.h"
+#include "device/device_error.h"
+#include "device/device_link.h"
+#include "device/drive_discovery.h"
+
+namespace cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A drive the library lists but gives no handle: told apart by its index,
+// far from the handles the library gives.
+constexpr uint32_t kNoHandle = 0xFFFFFFFF;
+
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    if (c != '\n') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+struct Looked {
+  std::vector<DriveLook> drives;
+  std::map<uint32_t, std::string> errors;  // by handle, of the reads that failed
+};
+
+// The status of each drive only: no access, so watching never puts the
+// erasure off.
+Looked LookAtDrives() {
+  Looked looked;
+  const uint32_t count = ORSEL_SearchDevices();
+  for (uint32_t index = 0; index < count; ++index) {
+    DriveLook& look =
+        looked.drives.emplace_back(DriveLook{.handle = 0, .index = index, .state = std::nullopt});
+    const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
+    if (handle == 0) {
+      look.handle = kNoHandle - index;
+      looked.errors[look.handle] = Translate(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
+      continue;
+    }
+    look.handle = handle;
+    const orsel::Result<orsel::DeviceStatus> status = orsel::DeviceLink(handle).ReadDeviceStatus();
+    if (status) {
+      look.state = status->LockState();
+    } else {
+      looked.errors[handle] = orsel::DeviceErrorText(status.Error());
+    }
+  }
+  return looked;
+}
+
+DesktopNotification NoticeOf(Notice notice, uint32_t drive) {
+  const bool locked = notice == Notice::kLocked;
+  return {.appName = "orsel",
+          .icon = "orsel-auth",
+          .desktopEntry = "orsel-auth",
+          .summary = Translate(locked ? texts::kWatchLockedSummary : texts::kWatchLostSummary),
+          .body = FillReminderText(Translate(locked ? texts::kWatchLockedBody : texts::kWatchLostBody), drive,
+                                   {}, {}),
+          .urgency = static_cast<uint8_t>(locked ? Urgency::kNormal : Urgency::kCritical),
+          .actionKey = locked ? "unlock" : "",
+          .actionLabel = locked ? Translate(texts::kUnlockAction) : ""};
+}
+
+// SIGTERM and SIGINT as a descriptor to poll: nothing runs in a handler.
+int StopSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
+  if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
+  return signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+class Watcher {
+ public:
+  Watcher(Console& console, std::unique_ptr<NotificationSession> session)
+      : console_(console), session_(std::move(session)) {}
+
+  void Look() {
+    Looked looked = LookAtDrives();
+    WatchStep step = NextWatchStep(drives_, looked.drives);
+    drives_ = std::move(step.drives);
+    looked_ = std::move(looked.drives);
+    for (const WatchAction& action : step.actions) {
+      switch (action.kind) {
+        case WatchAction::Kind::kWithdraw:
+          Withdraw(action.handle);
+          break;
+        case WatchAction::Kind::kAnnounce:
+          Announce(action);
+          break;
+        case WatchAction::Kind::kSayReadFailed:
+          console_.Message(FillReminderText(Translate(texts::kWatchUnreadable), action.index, {}, {}) + ": " +
+                           OneLine(looked.errors[action.handle]));
+          break;
+      }
+    }
+  }
+
+  // What the desktop answered; false once the bus is gone.
+  void Hear() {
+    if (!session_) return;
+    NotificationSession::Heard heard;
+    const bool alive = session_->Process(heard);
+    for (const uint32_t id : heard.invoked) {
+      for (const auto& [handle, shown] : shown_) {
+        if (shown == id) StartAuth(handle);
+      }
+    }
+    for (const uint32_t id : heard.closed) {
+      std::erase_if(shown_, [id](const auto& entry) { return entry.second == id; });
+    }
+    if (!alive) {
+      session_.reset();
+      shown_.clear();
+    }
+  }
+
+  void WithdrawAll() {
+    while (!shown_.empty()) Withdraw(shown_.begin()->first);
+  }
+
+  NotificationSession* Session() const { return session_.get(); }
+
+ private:
+  void Withdraw(uint32_t handle) {
+    const auto found = shown_.find(handle);
+    if (found == shown_.end()) return;
+    if (session_) session_->Withdraw(found->second);
+    shown_.erase(found);
+  }
+
+  void Announce(const WatchAction& action) {
+    if (session_) {
+      if (const std::optional<uint32_t> id = session_->Show(NoticeOf(action.notice, action.index))) {
+        shown_[action.handle] = *id;
+        return;
+      }
+    }
+    const orsel::SourceText line =
+        action.notice == Notice::kLocked ? texts::kWatchLockedLine : texts::kWatchLostLine;
+    console_.Message(FillReminderText(Translate(line), action.index, {}, {}));
+  }
+
+  // The drive's number as the latest look has it: another drive may have
+  // come or gone since the notification was shown.
+  void StartAuth(uint32_t handle) {
+    if (const int failed = StartDetached(AuthCommandFor(looked_, handle)); failed != 0) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
+      console_.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+    }
+  }
+
+  Console& console_;
+  std::unique_ptr<NotificationSession> session_;
+  std::vector<WatchedDrive> drives_;
+  std::vector<DriveLook> looked_;
+  std::map<uint32_t, uint32_t> shown_;  // notification id by drive handle
+};
+
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+int Watch(const Request& request, Console& console) {
+  const int stops = StopSignals();
+  if (stops < 0) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
+    console.Message(std::strerror(errno));
+    return kExitRefused;
+  }
+  const std::chrono::milliseconds interval{
+      request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
+  Watcher watcher(console, NotificationSession::Open());
+  Clock::time_point nextLook = Clock::now();
+  for (;;) {
+    if (Clock::now() >= nextLook) {
+      watcher.Look();
+      nextLook = Clock::now() + interval;
+    }
+    watcher.Hear();
+    // orsel-auth started from an action is ours to reap.
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    pollfd waits[2] = {{.fd = stops, .events = POLLIN, .revents = 0}, {.fd = -1, .events = 0, .revents = 0}};
+    int timeout = MillisecondsUntil(nextLook);
+    if (const NotificationSession* session = watcher.Session()) {
+      waits[1] = {.fd = session->Fd(), .events = session->Events(), .revents = 0};
+      const int busTimeout = session->TimeoutMilliseconds();
+      if (busTimeout >= 0 && busTimeout < timeout) timeout = busTimeout;
+    }
+    if (poll(waits, 2, timeout) < 0 && errno != EINTR) break;
+    if ((waits[0].revents & POLLIN) != 0) {
+      signalfd_siginfo stopped{};
+      if (read(stops, &stopped, sizeof stopped) == static_cast<ssize_t>(sizeof stopped)) break;
+    }
+  }
+  watcher.WithdrawAll();
+  close(stops);
+  return kExitDone;
+}
+
+}  // namespace cli
