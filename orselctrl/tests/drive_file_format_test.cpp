@@ -136,7 +136,10 @@ TEST(DriveFileFormatTest, CostlyOrForeignKeyHashIsRefused) {
     EXPECT_EQ(bool(DecodeDriveFile(EncodeDriveFile(state))), c.accepted) << state.keyHash;
   }
   DriveState noHashPart;
-  noHashPart.keyHash = std::string("$argon2id$v=19$m=65536,t=2,p=1$") + kSalt;
+  // Appended, not added: GCC 12 sees a false out-of-bounds copy in a
+  // temporary's operator+ once the standard headers come precompiled.
+  noHashPart.keyHash = "$argon2id$v=19$m=65536,t=2,p=1$";
+  noHashPart.keyHash += kSalt;
   EXPECT_EQ(ErrorOf(DecodeDriveFile(EncodeDriveFile(noHashPart))), DriveError::Errno(EBADMSG));
 }
 
