@@ -9,11 +9,14 @@ wx-free code, tests aside: one parse per file, both check sets.
 Prints the findings that count, one per line, and exits 1 when there is one.
 """
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 # Where the fault checks hold: these folders' own sources, and the headers of
 # them that those sources reach.
@@ -51,16 +54,50 @@ def counts(line, fault_file, root):
     return fault_file and bool(FAULT_HEADERS.search(in_tree(match.group("path"), root)))
 
 
+PCH_INCLUDE = re.compile(r"-include (\S+/cmake_pch\.hxx)")
+
+
+def without_gcc_pch(build, scratch):
+    """The compile database with each precompiled header's list copied where
+    no GCC .gch stands beside it: clang takes a .gch it finds for a
+    precompiled header of its own, and fails on it."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as database:
+        entries = json.load(database)
+
+    def moved(match):
+        header = match.group(1)
+        folder = os.path.join(scratch, hashlib.sha256(header.encode()).hexdigest()[:16])
+        copy = os.path.join(folder, "cmake_pch.hxx")
+        if not os.path.exists(copy):
+            os.makedirs(folder)
+            shutil.copyfile(header, copy)
+        return "-include " + copy
+
+    for entry in entries:
+        entry["command"] = PCH_INCLUDE.sub(moved, entry["command"])
+    with open(os.path.join(scratch, "compile_commands.json"), "w", encoding="utf-8") as database:
+        json.dump(entries, database)
+    return entries
+
+
 def main():
     build, log_path = sys.argv[1], sys.argv[2]
     root = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as database:
-        files = sorted({os.path.realpath(os.path.join(e["directory"], e["file"])) for e in json.load(database)})
+    scratch = tempfile.mkdtemp(prefix="orsel-tidy-")
+    try:
+        return run(build, log_path, root, scratch)
+    finally:
+        shutil.rmtree(scratch)
+
+
+def run(build, log_path, root, scratch):
+    entries = without_gcc_pch(build, scratch)
+    files = sorted({os.path.realpath(os.path.join(e["directory"], e["file"])) for e in entries})
     faults = fault_checks(root)
 
     def tidy(path):
         fault_file = bool(FAULT_SOURCES.search(in_tree(path, root)))
-        command = ["clang-tidy", "-quiet", "-p", build, "-extra-arg=-Wno-everything", "-header-filter=.*"]
+        command = ["clang-tidy", "-quiet", "-p", scratch, "-extra-arg=-Wno-everything", "-header-filter=.*"]
         if fault_file:
             command.append("-checks=" + faults)
         run = subprocess.run(command + [path], capture_output=True, text=True, check=False)
