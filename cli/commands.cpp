@@ -288,7 +288,8 @@ int Remind(const Request& request, Console& console) {
       continue;
     }
     const int reminded = RemindAbout(
-        index, drive.status.LockState(), *time, request.before.value_or(LeadTime{}), console, desktop,
+        {.index = index, .attached = count}, drive.status.LockState(), *time,
+        request.before.value_or(LeadTime{}), console, desktop,
         // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
         ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), index));
     if (reminded != kExitDone) status = reminded;

@@ -92,7 +92,7 @@ class Desktop {
  public:
   virtual ~Desktop() = default;
   virtual NotificationAnswer Show(const DesktopNotification& notification) = 0;
-  virtual int Start(const char* program) = 0;
+  virtual int Start(const std::vector<std::string>& command) = 0;
 };
 
 // The session bus's notification service and PATH.
@@ -102,7 +102,7 @@ class SessionDesktop : public Desktop {
   NotificationAnswer Show(const DesktopNotification& notification) override {
     return ShowDesktopNotification(notification, wait_);
   }
-  int Start(const char* program) override { return StartDetached(program); }
+  int Start(const std::vector<std::string>& command) override { return StartDetached(command); }
 
  private:
   std::chrono::milliseconds wait_;

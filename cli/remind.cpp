@@ -11,6 +11,7 @@
 
 #include "auth/rules/remaining_time.h"
 #include "cli/texts.h"
+#include "cli/watch_rules.h"
 #include "device/whole_buffer.h"
 
 namespace cli {
@@ -134,7 +135,7 @@ std::string LocalDateTime(std::time_t when) {
   return std::string(text, length);
 }
 
-int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+int RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
                 const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
   if (!due) return kExitDone;
@@ -145,13 +146,13 @@ int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeSta
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
-  console.Message(FillReminderText(Translate(texts::kReminderLine), drive, left, when));
+  console.Message(FillReminderText(Translate(texts::kReminderLine), drive.index, left, when));
   const NotificationAnswer answer =
       desktop.Show({.appName = "orsel",
                     .icon = "orsel-auth",
                     .desktopEntry = "orsel-auth",
                     .summary = Translate(texts::kReminderSummary),
-                    .body = FillReminderText(Translate(texts::kReminderBody), drive, left, when),
+                    .body = FillReminderText(Translate(texts::kReminderBody), drive.index, left, when),
                     .urgency = static_cast<uint8_t>(due->urgency),
                     .actionKey = "unlock",
                     .actionLabel = Translate(texts::kUnlockNow)});
@@ -161,7 +162,7 @@ int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeSta
     console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
   }
   if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
-  if (const int failed = desktop.Start("orsel-auth"); failed != 0) {
+  if (const int failed = desktop.Start(AuthCommandForIndex(drive.index, drive.attached)); failed != 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
     console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
     return kExitRefused;

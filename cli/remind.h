@@ -77,12 +77,19 @@ std::string LocalDateTime(std::time_t when);
 // How long a reminder waits for its notification's answer before it ends.
 inline constexpr std::chrono::minutes kNotificationWait{10};
 
-// The reminder for drive `drive` whose status and time status were read: the
-// line on standard error and the notification when one is due and the last
-// one is old enough; orsel-auth when its action is chosen. The time of a
-// notification shown goes to `statePath`; one that could not be shown is
-// tried again at the next run. A state file ignored or not written is said.
-int RemindAbout(uint32_t drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+// Which drive a reminder is for: its number, and how many are attached.
+struct RemindedDrive {
+  uint32_t index = 0;
+  uint32_t attached = 1;
+};
+
+// The reminder for a drive whose status and time status were read: the line
+// on standard error and the notification when one is due and the last one is
+// old enough; orsel-auth when its action is chosen, told the drive's number
+// when more than one is attached. The time of a notification shown goes to
+// `statePath`; one that could not be shown is tried again at the next run. A
+// state file ignored or not written is said.
+int RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
                 const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath);
 
 }  // namespace cli

@@ -86,15 +86,15 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
 }
 
 std::vector<std::string> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle) {
-  std::vector<std::string> command{"orsel-auth"};
-  if (looked.size() < 2) return command;
   for (const DriveLook& look : looked) {
-    if (look.handle == handle) {
-      command.emplace_back("--drive");
-      command.push_back(std::to_string(look.index));
-    }
+    if (look.handle == handle) return AuthCommandForIndex(look.index, static_cast<uint32_t>(looked.size()));
   }
-  return command;
+  return {"orsel-auth"};
+}
+
+std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached) {
+  if (attached < 2) return {"orsel-auth"};
+  return {"orsel-auth", "--drive", std::to_string(index)};
 }
 
 }  // namespace cli

@@ -75,4 +75,7 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
 // number whenever more than one drive is attached.
 std::vector<std::string> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle);
 
+// The same for the drive numbered `index` of `attached` drives.
+std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached);
+
 }  // namespace cli

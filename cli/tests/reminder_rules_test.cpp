@@ -181,13 +181,13 @@ class ScriptedDesktop : public Desktop {
  public:
   NotificationAnswer answer = NotificationAnswer::kClosed;
   std::vector<DesktopNotification> shown;
-  std::vector<std::string> started;
   NotificationAnswer Show(const DesktopNotification& notification) override {
     shown.push_back(notification);
     return answer;
   }
-  int Start(const char* program) override {
-    started.emplace_back(program);
+  std::vector<std::vector<std::string>> started;
+  int Start(const std::vector<std::string>& command) override {
+    started.push_back(command);
     return 0;
   }
 };
@@ -212,7 +212,8 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   {
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+                          desktop, path_),
               kExitDone);
     ASSERT_EQ(desktop.shown.size(), 1u);
     const std::string left = auth::FormatRemainingTime(twoDaysLeft);
@@ -229,7 +230,8 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+                          desktop, path_),
               kExitDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     ASSERT_EQ(console.messages.size(), 2u);
@@ -242,10 +244,12 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     MessageConsole console;
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
-    EXPECT_EQ(RemindAbout(5, LockState::kLocked, twoDaysLeft, LeadTime{}, console, desktop, path_),
+    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+                          desktop, path_),
               kExitDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
-    EXPECT_EQ(desktop.started, std::vector<std::string>{"orsel-auth"});
+    // One of several drives: orsel-auth is told which.
+    EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"orsel-auth", "--drive", "5"}}));
     ASSERT_EQ(console.messages.size(), 2u);
     EXPECT_EQ(console.messages[1],
               Translate(texts::kCannotWriteState) + ": " + path_ + ": " + std::strerror(EISDIR));

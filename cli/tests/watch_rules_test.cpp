@@ -131,6 +131,9 @@ TEST(AuthCommandFor, TheDriveNumberWheneverMoreThanOneIsAttached) {
             (Args{"orsel-auth", "--drive", "0"}));
   // Gone by the time the action came: no number to give.
   EXPECT_EQ(AuthCommandFor({Look(kB, 0, LockState::kLocked)}, kA), Args{"orsel-auth"});
+  // By number, as the reminder knows its drive.
+  EXPECT_EQ(AuthCommandForIndex(0, 1), Args{"orsel-auth"});
+  EXPECT_EQ(AuthCommandForIndex(2, 3), (Args{"orsel-auth", "--drive", "2"}));
 }
 
 }  // namespace
