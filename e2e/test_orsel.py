@@ -212,8 +212,8 @@ class OrselTest(SystemTest):
         terminal = self.terminal("unlock")
         self.answer(terminal, "パスワード: ", WRONG)
         terminal.expect(AUTH_FAILED)
-        terminal.type(PASSWORD)
-        terminal.type("typed-ahead")
+        # One write: both lines are waiting before orsel can end, however the two processes are scheduled.
+        terminal.type(f"{PASSWORD}\ntyped-ahead")
         terminal.expect(EVERY_ATTEMPT_COUNTS)
         self.assertEqual(terminal.process.wait(TIMEOUT), 0)
         self.assertTrue(terminal.echo_is_on(), "the terminal is as it was")
