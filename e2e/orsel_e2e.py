@@ -218,7 +218,9 @@ class Session:
     def focus_window(self, program, title):
         window_id = wait_for(lambda: self._window_id(program, title), f"X window {title!r}")
         self.xdotool("windowfocus", window_id)
-        time.sleep(0.2)
+        # The toolkit then gives the focus to a control of the window; keys
+        # and Tab go on from there once it has.
+        self._settles(lambda: program.focused() is not None, TIMEOUT)
 
     @staticmethod
     def _window_id(program, title):
@@ -255,8 +257,8 @@ class Session:
         raise AssertionError(f"could not type into {field.name!r}")
 
     @staticmethod
-    def _settles(check):
-        deadline = time.monotonic() + 20.0
+    def _settles(check, timeout=20.0):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if check():
                 return True
@@ -303,7 +305,7 @@ class Session:
         """Moves the keyboard focus with Tab alone until it is on the control.
         Each Tab is followed until the focus has moved, so that a slow program
         is not sent the next Tab before it took the last."""
-        current = wait_for(program.focused, "a focused control")
+        current = program.focused()
         for _ in range(limit):
             if role(current) == role_name and current.name == name:
                 return current
@@ -314,7 +316,8 @@ class Session:
                 now = program.focused()
                 return now if now is not None and now != before else None
 
-            current = wait_for(moved, f"the focus to leave {role(before)} {before.name!r}")
+            left = f"{role(before)} {before.name!r}" if before is not None else "nowhere"
+            current = wait_for(moved, f"the focus to move from {left}")
         raise AssertionError(f"Tab never reached {role_name} {name!r}")
 
     def screenshot(self, path):
