@@ -16,7 +16,12 @@ import unittest
 
 import pyatspi
 
-TIMEOUT = 15.0
+# Generous: a sanitizer build on a busy machine starts a program in seconds;
+# a wait that succeeds returns as soon as its condition holds.
+TIMEOUT = 90.0
+# The drives' notion of now (seconds since 1970) for every program and the
+# tool: it stands still, so the time left reads the same however slow the run.
+DRIVE_NOW = 1797408000
 
 
 def wait_for(predicate, what, timeout=TIMEOUT):
@@ -157,7 +162,8 @@ class Session:
         # A drive folder of its own keeps the single-copy lock of Settings
         # apart from any other copy on this machine.
         self.env = dict(os.environ, ORSEL_VDRIVE_DIR=os.path.join(self.dir, "drives"), HOME=self.home,
-                        GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8")
+                        GTK_MODULES="gail:atk-bridge", NO_AT_BRIDGE="0", LANG="C.UTF-8",
+                        ORSEL_VDRIVE_NOW=str(DRIVE_NOW))
         # The programs speak Japanese unless a test asks for another language.
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             self.env.pop(name, None)
@@ -212,7 +218,9 @@ class Session:
     def focus_window(self, program, title):
         window_id = wait_for(lambda: self._window_id(program, title), f"X window {title!r}")
         self.xdotool("windowfocus", window_id)
-        time.sleep(0.2)
+        # The toolkit then gives the focus to a control of the window; keys
+        # and Tab go on from there once it has.
+        self._settles(lambda: program.focused() is not None, TIMEOUT)
 
     @staticmethod
     def _window_id(program, title):
@@ -249,8 +257,8 @@ class Session:
         raise AssertionError(f"could not type into {field.name!r}")
 
     @staticmethod
-    def _settles(check):
-        deadline = time.monotonic() + 2.0
+    def _settles(check, timeout=20.0):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if check():
                 return True
@@ -294,12 +302,22 @@ class Session:
         wait_for(lambda: dialog not in program.windows(), "the change dialog to close")
 
     def tab_to(self, program, role_name, name, limit=25):
-        """Moves the keyboard focus with Tab alone until it is on the control."""
+        """Moves the keyboard focus with Tab alone until it is on the control.
+        Each Tab is followed until the focus has moved, so that a slow program
+        is not sent the next Tab before it took the last."""
+        current = program.focused()
         for _ in range(limit):
-            current = program.focused()
-            if current is not None and role(current) == role_name and current.name == name:
+            if role(current) == role_name and current.name == name:
                 return current
+            before = current
             self.key("Tab")
+
+            def moved():
+                now = program.focused()
+                return now if now is not None and now != before else None
+
+            left = f"{role(before)} {before.name!r}" if before is not None else "nowhere"
+            current = wait_for(moved, f"the focus to move from {left}")
         raise AssertionError(f"Tab never reached {role_name} {name!r}")
 
     def screenshot(self, path):

@@ -11,7 +11,8 @@ import subprocess
 import termios
 import time
 
-TIMEOUT = 15.0
+# Generous: a wait that succeeds returns as soon as the text is there.
+TIMEOUT = 90.0
 
 
 class Terminal:

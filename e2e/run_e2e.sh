@@ -27,10 +27,13 @@ displayfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 100); do
+# Generous: a loaded machine may take long to start the server.
+for _ in $(seq 600); do
   [ -s "$displayfile" ] && break
+  kill -0 $xvfb 2>/dev/null || break
   sleep 0.1
 done
+[ -s "$displayfile" ] || { echo "run_e2e.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$displayfile")"
 unset XAUTHORITY
 cd "$here"

@@ -7,7 +7,7 @@ import subprocess
 
 import pyatspi
 
-from orsel_e2e import SystemTest, descendants, role
+from orsel_e2e import SystemTest, descendants, role, wait_for
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")
 TITLES = {"Settings": "Orsel設定", "Auth": "Orselパスワード認証"}
@@ -59,8 +59,8 @@ class DesktopTest(SystemTest):
                 keys = entry_keys(entry_id)
                 self.assertEqual(keys.get("StartupWMClass"), entry_id)
                 program, _ = self.start_on_a_drive(name)
-                window_id = self.session._window_id(program, TITLES[name])
-                self.assertIsNotNone(window_id)
+                window_id = wait_for(lambda: self.session._window_id(program, TITLES[name]),
+                                     f"the X window of {name}")
                 # Instance and class both: docks match either.
                 self.assertEqual(window_class(window_id), [entry_id, entry_id])
                 program.stop()
@@ -72,7 +72,7 @@ class DesktopTest(SystemTest):
         screen_width, screen_height = int(screen[0]), int(screen[1])
         self.assertEqual((screen_width, screen_height), (1280, 1024))
         program, window = self.start_on_a_drive("Settings", GDK_SCALE="2")
-        window_id = self.session._window_id(program, TITLES["Settings"])
+        window_id = wait_for(lambda: self.session._window_id(program, TITLES["Settings"]), "the X window of Settings")
         x, y, width, height = geometry(window_id)
         self.assertTrue(0 <= x and x + width <= screen_width and 0 <= y and y + height <= screen_height,
                         f"window at {x},{y} {width}x{height} on a {screen_width}x{screen_height} screen")

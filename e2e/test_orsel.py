@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from orsel_e2e import SystemTest, wait_for
+from orsel_e2e import TIMEOUT, SystemTest, wait_for
 from orsel_terminal import Shell, Terminal
 import test_lifecycle
 from test_lifecycle import AUTH_OK, DRIVE_LOST, NEW_PASSWORD, PASSWORD, WRONG
@@ -37,7 +37,7 @@ class OrselTest(SystemTest):
     def orsel(self, *args, stdin="", pass_fds=(), **env_changes):
         """orsel with standard input from a pipe: (exit status, stdout, stderr)."""
         run = subprocess.run([self.orsel_path, *args], input=stdin, capture_output=True, text=True,
-                             env=self.session.environment(env_changes), pass_fds=pass_fds, timeout=30)
+                             env=self.session.environment(env_changes), pass_fds=pass_fds, timeout=TIMEOUT)
         self.outputs += [run.stdout, run.stderr]
         return run.returncode, run.stdout, run.stderr
 
@@ -195,7 +195,7 @@ class OrselTest(SystemTest):
         terminal.expect("パスワード: ")
         self.assertFalse(terminal.echo_is_on())
         terminal.process.send_signal(signal.SIGINT)
-        self.assertEqual(terminal.process.wait(15), -signal.SIGINT)
+        self.assertEqual(terminal.process.wait(TIMEOUT), -signal.SIGINT)
         self.assertTrue(terminal.echo_is_on())
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
 
@@ -212,10 +212,10 @@ class OrselTest(SystemTest):
         terminal = self.terminal("unlock")
         self.answer(terminal, "パスワード: ", WRONG)
         terminal.expect(AUTH_FAILED)
-        terminal.type(PASSWORD)
-        terminal.type("typed-ahead")
+        # One write: both lines are waiting before orsel can end, however the two processes are scheduled.
+        terminal.type(f"{PASSWORD}\ntyped-ahead")
         terminal.expect(EVERY_ATTEMPT_COUNTS)
-        self.assertEqual(terminal.process.wait(15), 0)
+        self.assertEqual(terminal.process.wait(TIMEOUT), 0)
         self.assertTrue(terminal.echo_is_on(), "the terminal is as it was")
         os.set_blocking(terminal.slave, False)
         with self.assertRaises(BlockingIOError, msg="nothing left for the shell to read"):
@@ -266,11 +266,11 @@ class OrselTest(SystemTest):
             run = subprocess.Popen(["sh", "-c", command], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    env=self.session.env, start_new_session=True)
             try:
-                run.wait(30)
+                run.wait(TIMEOUT)
             except subprocess.TimeoutExpired:
                 os.killpg(run.pid, signal.SIGKILL)
                 run.wait()
-                self.fail(f"{what}: orsel still reading after 30 s")
+                self.fail(f"{what}: orsel still reading after {TIMEOUT:.0f} s")
             self.assertEqual(run.returncode, 2, what)
             self.assertEqual(self.session.drive("drive")["failedAttempts"], 0, what)
         self.assertEqual(self.session.drive("drive")["lockState"], 3)

@@ -45,7 +45,8 @@ exec 3<>"$work/fifo"
 pid=$!
 core_limit() { awk '/^Max core file size/ { print $5 " " $6 }' "/proc/$pid/limits" 2>/dev/null; }
 seen=
-for _ in $(seq 200); do
+# Generous: done as soon as the limit shows, however slow the start.
+for _ in $(seq 1200); do
   kill -0 "$pid" 2>/dev/null || fail "orsel ended instead of waiting for the password"
   if [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$orsel")" ] && [ "$(core_limit)" = "0 0" ]; then
     seen=yes

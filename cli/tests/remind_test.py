@@ -115,7 +115,7 @@ class Desk:
                                env=dict(self.env, ORSEL_VDRIVE_NOW=str(SET_UP_AT + self.period - left)))
         return json.loads(shown.stdout)["elapsedSeconds"]
 
-    def auth_started(self, wait=5.0):
+    def auth_started(self, wait=60.0):
         deadline = time.time() + wait
         while time.time() < deadline:
             if os.path.exists(self.auth_mark):
@@ -126,9 +126,10 @@ class Desk:
 
 def erasure_times(done, left):
     """The local erasure times orsel may have shown: its clock read between
-    the start and the end of the run."""
+    the start and the end of the run, every minute of a slow run."""
+    moments = range(int(done.started), int(done.ended) + 1, 60)
     return {time.strftime("%Y-%m-%d %H:%M", time.localtime(moment + left))
-            for moment in (done.started, done.ended)}
+            for moment in (*moments, done.ended)}
 
 
 class RemindTest(unittest.TestCase):
@@ -201,16 +202,16 @@ class RemindTest(unittest.TestCase):
         self.assertIn("2\u00a0d 0\u00a0min", done.stderr)
 
     def test_does_not_nag(self):
-        now = int(time.time())
+        # The state holds the last reminder on the system clock, read as each case writes it.
         cases = [
             # (name, time left, state file, reminded)
             ("again within the day", 2 * DAY, None, False),
-            ("last reminder 23 hours ago", 2 * DAY, f"{now - 23 * HOUR}\n", False),
-            ("last reminder 25 hours ago", 2 * DAY, f"{now - 25 * HOUR}\n", True),
-            ("last day, reminded 30 minutes ago", 23 * HOUR, f"{now - 30 * 60}\n", False),
-            ("last day, reminded 61 minutes ago", 23 * HOUR, f"{now - 61 * 60}\n", True),
-            ("damaged state", 2 * DAY, "yesterday\n", True),
-            ("state from the future", 2 * DAY, f"{now + DAY}\n", True),
+            ("last reminder 23 hours ago", 2 * DAY, lambda now: f"{now - 23 * HOUR}\n", False),
+            ("last reminder 25 hours ago", 2 * DAY, lambda now: f"{now - 25 * HOUR}\n", True),
+            ("last day, reminded 30 minutes ago", 23 * HOUR, lambda now: f"{now - 30 * 60}\n", False),
+            ("last day, reminded 61 minutes ago", 23 * HOUR, lambda now: f"{now - 61 * 60}\n", True),
+            ("damaged state", 2 * DAY, lambda now: "yesterday\n", True),
+            ("state from the future", 2 * DAY, lambda now: f"{now + DAY}\n", True),
         ]
         for name, left, state, reminded in cases:
             with self.subTest(name):
@@ -219,7 +220,7 @@ class RemindTest(unittest.TestCase):
                     self.assertEqual(desk.remind(left=left).returncode, 0)
                     self.assertEqual(len(desk.notifications()), 1)
                 else:
-                    desk.write_state(state)
+                    desk.write_state(state(int(time.time())))
                 earlier = len(desk.notifications())
                 done = desk.remind(left=left)
                 self.assertEqual(done.returncode, 0, done.stderr)

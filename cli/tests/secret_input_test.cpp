@@ -132,7 +132,7 @@ TEST(SecretInput, StopsAtTheByteThatMakesTheLineUnusable) {
   ASSERT_GE(zero, 0);
   orsel::SecretText secret;
   // A reader that went on would never end: the alarm ends the test instead.
-  alarm(10);
+  alarm(60);
   EXPECT_EQ(ReadSecretLine(zero, secret), SecretLine::kNotText);
   alarm(0);
   close(zero);

@@ -164,7 +164,8 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
   std::string limits;
-  for (int i = 0; i < 200 && limits != "0 0"; ++i) {
+  // A minute at most: done as soon as the limit shows, however slow the start.
+  for (int i = 0; i < 1200 && limits != "0 0"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     limits = CoreLimits(proc);
   }

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,14 +50,18 @@ DialogPtr<Dialog> Opened(const Args&... args) {
   return dialog;
 }
 
-// The control that has the keyboard focus once the dialog is on screen.
+// The control that has the keyboard focus once the dialog is on screen: the
+// first inside the dialog, however slow the display (a minute at most).
 inline wxWindow* FocusOnceShown(wxDialog& dialog) {
   dialog.Show();
-  for (int i = 0; i < 20; ++i) {
-    wxMilliSleep(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  wxWindow* focus = nullptr;
+  while (std::chrono::steady_clock::now() < deadline) {
     wxTheApp->Yield(true);
+    focus = wxWindow::FindFocus();
+    if (focus != nullptr && wxGetTopLevelParent(focus) == &dialog) break;
+    wxMilliSleep(10);
   }
-  wxWindow* focus = wxWindow::FindFocus();
   dialog.Hide();
   return focus;
 }
