@@ -9,7 +9,7 @@ target_compile_options(orsel_warnings INTERFACE -Wall -Wextra)
 # The toolkit: only the layers that show windows (ui/, drive_ui/, the
 # programs, their GUI tests, the floor benchmark) link it, so a <wx/...>
 # include anywhere else does not compile.
-if(ORSEL_BUILD_PROGRAMS)
+if(ORSEL_DESKTOP)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
   add_library(orsel_wx INTERFACE)
   target_include_directories(orsel_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -12,7 +12,7 @@ fuzzers=(area_table_fuzzer time_status_fuzzer error_info_fuzzer drive_file_fuzze
   orsel_command_line_fuzzer message_catalogue_fuzzer)
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_FUZZ=ON -DORSEL_BUILD_TESTS=OFF -DORSEL_BUILD_PROGRAMS=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_FUZZ=ON -DORSEL_BUILD_TESTS=OFF -DORSEL_DESKTOP=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target orsel_fuzzers
 
 work=$(mktemp -d)

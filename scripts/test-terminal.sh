@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The terminal side alone, as a server without a desktop builds it: the
+# library, the drive's rules, orsel and their tests, configured with
+# wxWidgets out of reach (find_package refuses it), with warnings as errors.
+# Builds in build-terminal/ and runs its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build-terminal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DORSEL_DESKTOP=OFF -DCMAKE_DISABLE_FIND_PACKAGE_wxWidgets=ON >/dev/null
+if grep -q '^wxWidgets_' build-terminal/CMakeCache.txt; then
+  echo "test-terminal.sh: the terminal side looked for wxWidgets" >&2
+  exit 1
+fi
+cmake --build build-terminal -j"$(nproc)"
+export ORSEL_VDRIVE_DIR
+ORSEL_VDRIVE_DIR=$(mktemp -d)
+trap 'rm -rf "$ORSEL_VDRIVE_DIR"' EXIT
+ctest --test-dir build-terminal --output-on-failure -j"$(($(nproc) * 2))"
