@@ -2,12 +2,20 @@
 // the caption of every box, is the executable's: Auth.
 #include <wx/app.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "auth/auth_dialog.h"
 #include "drive_ui/program_app.h"
 
 class AuthApp : public drive_ui::ProgramApp<AuthDialog> {
  public:
-  AuthApp() : ProgramApp("orsel-auth") {}
+  explicit AuthApp(std::optional<uint32_t> drive) : ProgramApp("orsel-auth", drive) {}
+
+ protected:
+  AuthDialog* MakeDialog() override { return new AuthDialog(Drive()); }
 };
 
-wxIMPLEMENT_APP(AuthApp);
+int main(int argc, char** argv) {
+  return drive_ui::RunProgram<AuthApp>(drive_ui::Program::kAuth, argc, argv);
+}

@@ -11,14 +11,16 @@
 #include "device/time_status.h"
 #include "drive_ui/drive_discovery_step.h"
 #include "drive_ui/outcome_box.h"
+#include "drive_ui/rules/program_command_line.h"
 #include "drive_ui/secret_edit.h"
 #include "ui/about_dialog.h"
 #include "ui/translated.h"
 #include "ui/utf16.h"
 
-AuthDialog::AuthDialog()
+AuthDialog::AuthDialog(std::optional<uint32_t> drive)
     : ui::TemplateDialog(nullptr, auth::AuthDialogTemplate()),
       applicationIcon_(auth::ApplicationIcon()),
+      drive_(drive),
       driveClock_(auth::kDeviceTimeText) {
   OnTextChange(auth::kPasswordEdit, &AuthDialog::OnPasswordEditChange);
   OnClick(auth::kAuthenticateButton, &AuthDialog::OnAuthenticateButton);
@@ -41,10 +43,11 @@ void AuthDialog::OnInitDialog() {
 }
 
 bool AuthDialog::FindDrive() {
-  const std::optional<drive_ui::FoundDrive> found = drive_ui::DiscoverDriveOrClose(*this);
-  if (!found) return false;
-  deviceHandle_ = found->handle;
-  deviceStatus_ = found->status;
+  const orsel::DiscoveryResult found = drive_ui::DiscoverDriveOrClose(*this, drive_);
+  exitStatus_ = drive_ui::ExitStatusOf(found.outcome);
+  if (found.outcome != orsel::DiscoveryOutcome::kFound) return false;
+  deviceHandle_ = found.handle;
+  deviceStatus_ = found.status;
   return true;
 }
 

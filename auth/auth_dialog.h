@@ -5,6 +5,9 @@
 
 #include <wx/icon.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "device/device_link.h"
 #include "device/device_status.h"
 #include "device/secret_text.h"
@@ -14,7 +17,12 @@
 
 class AuthDialog : public ui::TemplateDialog {
  public:
-  AuthDialog();
+  // `drive`: the drive's index in the library's listing; none, the one
+  // attached drive.
+  explicit AuthDialog(std::optional<uint32_t> drive = std::nullopt);
+
+  // The program's, once the dialog has ended.
+  int ExitStatus() const { return exitStatus_; }
 
  protected:
   void OnInitDialog() override;
@@ -32,6 +40,8 @@ class AuthDialog : public ui::TemplateDialog {
   orsel::DeviceLink Device() const { return orsel::DeviceLink(deviceHandle_); }
 
   wxIcon applicationIcon_;
+  std::optional<uint32_t> drive_;
+  int exitStatus_ = 0;
   ORSEL_HANDLE deviceHandle_ = 0;
   orsel::DeviceStatus deviceStatus_;
   // Follows the edit's text; the edit's own copy is the toolkit's.

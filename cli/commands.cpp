@@ -87,16 +87,9 @@ std::variant<Drive, int> Opened(Console& console, ORSEL_HANDLE handle) {
 }
 
 // Without an index, exactly one drive, as the dialogs look for it; with one,
-// that drive of the library's listing.
+// that drive of the library's listing, as the dialogs' --drive picks it.
 std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> index) {
-  if (index) {
-    if (*index >= ORSEL_SearchDevices()) {
-      console.Message(Translate(texts::kNoSuchDrive) + ": " + std::to_string(*index));
-      return kExitNoDrive;
-    }
-    return Opened(console, ORSEL_GetDeviceHandle(*index));
-  }
-  const orsel::DiscoveryResult found = orsel::DiscoverDrive();
+  const orsel::DiscoveryResult found = orsel::DiscoverDrive(index);
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
       return Drive{orsel::DeviceLink(found.handle), found.status};
@@ -107,13 +100,14 @@ std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> ind
       Say(console, orsel::DiscoveryMessage(found.outcome));
       return kExitRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
+    case orsel::DiscoveryOutcome::kNoSuchDrive:
       break;
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
       Say(console, orsel::DiscoveryMessage(found.outcome));
       Say(console, texts::kChooseDrive);
       return kExitNoDrive;
   }
-  Say(console, orsel::DiscoveryMessage(found.outcome));
+  console.Message(orsel::DiscoveryText(found));
   return kExitNoDrive;
 }
 
@@ -314,7 +308,8 @@ std::variant<settings::SettingsStart, int> StartAsSettings(
   settings::SettingsStart start = settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
                                                              .handle = drive.link.Handle(),
                                                              .status = drive.status,
-                                                             .error = {}});
+                                                             .error = {},
+                                                             .index = request.drive.value_or(0)});
   for (const orsel::Notice& notice : start.notices) console.Message(notice.text);
   switch (start.reach) {
     case settings::StartReach::kOpen:

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "device/drive_discovery.h"
 #include "device/translation.h"
 
 namespace cli {
@@ -46,7 +47,7 @@ inline constexpr orsel::SourceText kBadTimeout = TR_NOOP("--timeout は 0〜8640
 // Choosing among several drives.
 inline constexpr orsel::SourceText kChooseDrive =
     TR_NOOP("--drive N でドライブを選んで下さい (一覧は orsel list で表示します)。");
-inline constexpr orsel::SourceText kNoSuchDrive = TR_NOOP("その番号のドライブはありません");
+inline constexpr orsel::SourceText kNoSuchDrive = orsel::kNoSuchDriveText;
 
 // Passwords.
 inline constexpr orsel::SourceText kPasswordPrompt = TR_NOOP("パスワード: ");

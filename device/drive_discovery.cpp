@@ -5,18 +5,23 @@
 
 namespace orsel {
 
-DiscoveryResult DiscoverDrive() {
+DiscoveryResult DiscoverDrive(std::optional<uint32_t> index) {
   DiscoveryResult result;
   const uint32_t deviceCount = ORSEL_SearchDevices();
-  if (deviceCount == 0) {
+  if (index) {
+    result.index = *index;
+    if (*index >= deviceCount) {
+      result.outcome = DiscoveryOutcome::kNoSuchDrive;
+      return result;
+    }
+  } else if (deviceCount == 0) {
     result.outcome = DiscoveryOutcome::kNoDrive;
     return result;
-  }
-  if (deviceCount > 1) {
+  } else if (deviceCount > 1) {
     result.outcome = DiscoveryOutcome::kMoreThanOneDrive;
     return result;
   }
-  result.handle = ORSEL_GetDeviceHandle(0);
+  result.handle = ORSEL_GetDeviceHandle(result.index);
   if (result.handle == 0) {
     result.outcome = DiscoveryOutcome::kNoHandle;
     return result;
@@ -40,11 +45,19 @@ SourceText DiscoveryMessage(DiscoveryOutcome outcome) {
       return TR_NOOP("Orselドライブを１台のみ接続して下さい。");
     case DiscoveryOutcome::kNoHandle:
       return TR_NOOP("Orselのデバイスハンドルが取得できませんでした。");
+    case DiscoveryOutcome::kNoSuchDrive:
+      return kNoSuchDriveText;
     case DiscoveryOutcome::kFound:
     case DiscoveryOutcome::kStatusReadFailed:
       break;
   }
   return "";
+}
+
+std::string DiscoveryText(const DiscoveryResult& found) {
+  std::string text = Tr(DiscoveryMessage(found.outcome));
+  if (found.outcome == DiscoveryOutcome::kNoSuchDrive) text += ": " + std::to_string(found.index);
+  return text;
 }
 
 }  // namespace orsel

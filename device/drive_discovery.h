@@ -1,8 +1,12 @@
-// Finding the one attached drive and reading its status, as both programs
-// do when their main dialog initialises.
+// Finding the drive to work on and reading its status, as both programs do
+// when their main dialog initialises and orsel does for every command: the
+// one attached drive, or the one chosen by its index in the library's
+// listing (the number orsel list shows).
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "device/device_status.h"
 #include "device/error_info.h"
@@ -17,22 +21,30 @@ enum class DiscoveryOutcome {
   kMoreThanOneDrive,  // any count above 1, however large
   kNoHandle,          // the handle request answered 0; no status was read
   kStatusReadFailed,  // the handle is valid; `error` tells why
+  kNoSuchDrive,       // the chosen index is not below the search's count
 };
 
 struct DiscoveryResult {
   DiscoveryOutcome outcome = DiscoveryOutcome::kNoDrive;
   ORSEL_HANDLE handle = 0;
   DeviceStatus status;
-  ErrorInfo error;  // of a failed status read
+  ErrorInfo error;     // of a failed status read
+  uint32_t index = 0;  // the drive's place in the listing
 };
 
-// Search, handle request (only for exactly one drive) and status read, each
-// step only after the previous one succeeded.
-DiscoveryResult DiscoverDrive();
+// Search, handle request and status read, each step only after the previous
+// one succeeded. Without `index` the handle is asked for only when exactly
+// one drive is attached; with it, for that drive however many there are.
+DiscoveryResult DiscoverDrive(std::optional<uint32_t> index = std::nullopt);
 
-// The text shown for kNoDrive, kMoreThanOneDrive and kNoHandle; empty for
-// the two outcomes that have no fixed text. The front end translates it
-// where it shows it.
+inline constexpr SourceText kNoSuchDriveText = TR_NOOP("その番号のドライブはありません");
+
+// The text shown for kNoDrive, kMoreThanOneDrive, kNoHandle and
+// kNoSuchDrive; empty for the two outcomes that have no fixed text. The
+// front end translates it where it shows it.
 SourceText DiscoveryMessage(DiscoveryOutcome outcome);
+
+// The same translated, with the number asked for after kNoSuchDrive's text.
+std::string DiscoveryText(const DiscoveryResult& found);
 
 }  // namespace orsel

@@ -1,11 +1,12 @@
 // The discovery step both main dialogs take while they initialise: find the
-// one drive and read its status, or tell the user why not and end the dialog.
+// drive (the one attached, or the one the command line chose) and read its
+// status, or tell the user why not and end the dialog.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
-#include "device/device_status.h"
-#include "orselctrl.h"
+#include "device/drive_discovery.h"
 
 namespace ui {
 class TemplateDialog;
@@ -13,13 +14,8 @@ class TemplateDialog;
 
 namespace drive_ui {
 
-struct FoundDrive {
-  ORSEL_HANDLE handle = 0;
-  orsel::DeviceStatus status;
-};
-
-// Empty when there is no drive to use: the discovery message or the device
-// error box has then been shown and the dialog has ended with wxID_CANCEL.
-std::optional<FoundDrive> DiscoverDriveOrClose(ui::TemplateDialog& dialog);
+// Unless the outcome is kFound, the discovery message or the device error
+// box has been shown and the dialog has ended with wxID_CANCEL.
+orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog, std::optional<uint32_t> drive);
 
 }  // namespace drive_ui

@@ -6,6 +6,7 @@
 #include "device/device_clock.h"
 #include "drive_ui/device_error_report.h"
 #include "drive_ui/outcome_box.h"
+#include "drive_ui/rules/program_command_line.h"
 #include "settings/change_password_dialog.h"
 #include "settings/rules/area_list.h"
 #include "settings/rules/password_rules.h"
@@ -44,11 +45,12 @@ void SettingsDialog::OnInitDialog() {
   // Only another copy holding the lock matters; a lock that cannot be made
   // does not keep the program from the drive, and is not reported.
   instanceLock_.emplace(environment_.instanceLock.value_or(single_copy::DriveFolderLockKey()));
-  SettingsStart start =
-      StartSettings(instanceLock_->State() == single_copy::InstanceLockState::kAnotherCopyRuns);
+  SettingsStart start = StartSettings(
+      instanceLock_->State() == single_copy::InstanceLockState::kAnotherCopyRuns, environment_.drive);
   for (const orsel::Notice& notice : start.notices)
     ShowMessage(FromUtf8(notice.text), ui::MessageButtons::kOk, drive_ui::IconOf(notice.kind));
   if (start.Ends()) {
+    exitStatus_ = drive_ui::ExitStatusOf(start.discovery);
     // Another running copy is left undisturbed, and this one says nothing.
     EndDialog(wxID_CANCEL);
     return;

@@ -7,6 +7,7 @@
 #include <wx/icon.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -26,12 +27,17 @@ struct SettingsDialogEnvironment {
   // the drive folder this process works on.
   std::optional<single_copy::InstanceLockKey> instanceLock;
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
+  // The drive's index in the library's listing; none, the one attached drive.
+  std::optional<uint32_t> drive;
 };
 
 class SettingsDialog : public ui::TemplateDialog {
  public:
   explicit SettingsDialog(SettingsDialogEnvironment environment = {});
   ~SettingsDialog() override;
+
+  // The program's, once the dialog has ended.
+  int ExitStatus() const { return exitStatus_; }
 
  protected:
   void OnInitDialog() override;
@@ -83,6 +89,7 @@ class SettingsDialog : public ui::TemplateDialog {
   settings::SettingsForm form_;
   wxIcon applicationIcon_;
   SettingsDialogEnvironment environment_;
+  int exitStatus_ = 0;
   std::optional<single_copy::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program from the user's.

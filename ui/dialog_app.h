@@ -1,6 +1,7 @@
 // The application object of a one-dialog program: it runs the main dialog
-// modally and ends when the dialog closes, without a message loop of its own.
-// The program's name, the caption of its boxes, comes from the executable.
+// modally and ends when the dialog closes, without a message loop of its own,
+// with the exit status the dialog leaves. The program's name, the caption of
+// its boxes, comes from the executable.
 #pragma once
 
 #include <wx/app.h>
@@ -10,16 +11,20 @@ namespace ui {
 template <class MainDialog>
 class DialogApp : public wxApp {
  public:
-  // The programs take no command line.
+  // The command line is read before wx starts, not by wx.
   bool OnInit() override { return true; }
 
   int OnRun() override {
-    auto* dialog = new MainDialog();
+    MainDialog* dialog = MakeDialog();
     SetTopWindow(dialog);
     dialog->RunModal();
+    const int status = dialog->ExitStatus();
     dialog->Destroy();
-    return 0;
+    return status;
   }
+
+ protected:
+  virtual MainDialog* MakeDialog() { return new MainDialog(); }
 };
 
 }  // namespace ui

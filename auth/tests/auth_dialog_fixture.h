@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "auth/auth_dialog.h"
@@ -67,9 +68,10 @@ class AuthDialogTest : public ::testing::Test {
     ScriptDrive(3, orsel::fake::Succeed(atStart));
   }
 
-  // Constructed and initialised, as RunModal does before showing it.
-  AuthDialogPtr Open() {
-    AuthDialogPtr dialog(new AuthDialog());
+  // Constructed and initialised, as RunModal does before showing it; on the
+  // drive of that index when one is chosen, as --drive does.
+  AuthDialogPtr Open(std::optional<uint32_t> drive = std::nullopt) {
+    AuthDialogPtr dialog(new AuthDialog(drive));
     dialog->Initialise();
     return dialog;
   }

@@ -186,6 +186,69 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
     EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kOk);
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
+    EXPECT_EQ(dialog->ExitStatus(), 0) << "only a chosen drive's absence ends with a status";
+  }
+}
+
+// --drive N opens on that drive of the listing however many there are; a
+// number past the listing ends with its box and status 4; without it, two
+// drives still get the one-drive message.
+TEST_F(AuthDialogTest, ChosenDriveAmongTwo) {
+  struct Case {
+    const char* name;
+    std::optional<uint32_t> drive;
+    const char* box;  // nullptr: the dialog opens
+    int exitStatus;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"--drive 1",
+       1,
+       nullptr,
+       0,
+       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetTimeStatus"}},
+      {"--drive 0",
+       0,
+       nullptr,
+       0,
+       {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetTimeStatus"}},
+      {"--drive 2", 2, "その番号のドライブはありません: 2", 4, {"ORSEL_SearchDevices"}},
+      {"no option", std::nullopt, "Orselドライブを１台のみ接続して下さい。", 0, {"ORSEL_SearchDevices"}},
+  };
+  constexpr ORSEL_HANDLE kChosenHandle = 77;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetScript();
+    orsel::fake::Queue(Op::kSearchDevices, orsel::fake::Returns(2));
+    orsel::fake::SetDefault(Op::kGetDeviceHandle, orsel::fake::Returns(kChosenHandle));
+    orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockState(3)));
+
+    AuthDialogPtr dialog = Open(c.drive);
+
+    EXPECT_EQ(orsel::fake::CallNames(), c.calls);
+    EXPECT_EQ(dialog->ExitStatus(), c.exitStatus);
+    if (c.box == nullptr) {
+      EXPECT_FALSE(dialog->Result().has_value());
+      EXPECT_TRUE(recorder_.Boxes().empty());
+      ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u);
+      EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{*c.drive});
+      // Every read after it goes to the chosen drive's handle, the authentication too.
+      ui::testing::Type(*dialog, kPasswordEdit, "pw");
+      ui::testing::Click(*dialog, kAuthenticateButton);
+      ASSERT_FALSE(orsel::fake::CallsTo(Op::kAuthenticate).empty());
+      for (const orsel::fake::Call& call : orsel::fake::Calls()) {
+        if (call.op != Op::kSearchDevices && call.op != Op::kGetDeviceHandle) {
+          EXPECT_EQ(call.args.at(0), kChosenHandle) << call.name;
+        }
+      }
+    } else {
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
+      EXPECT_FALSE(dialog->IsTimerRunning());
+      ASSERT_EQ(recorder_.Boxes().size(), 1u);
+      EXPECT_EQ(recorder_.Boxes()[0].text, ui::FromUtf8(c.box));
+      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
+      EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
+    }
   }
 }
 

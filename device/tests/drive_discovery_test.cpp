@@ -82,14 +82,64 @@ TEST_F(DiscoveryTest, OneDriveWithAHandleAndAStatusIsFound) {
   EXPECT_THAT(fake::CallsTo(Op::kGetDeviceStatus).at(0).args, ElementsAre(7u, 36u));
 }
 
+// A chosen index skips the one-drive rule: it asks for that drive's handle
+// whatever the count, and names a drive only below the count.
+TEST_F(DiscoveryTest, ChosenIndexPicksThatDriveOfTheListing) {
+  struct Case {
+    uint32_t count;
+    uint32_t index;
+    DiscoveryOutcome outcome;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {2, 1, DiscoveryOutcome::kFound, {kSearch, kHandle, kStatus}},
+      {2, 0, DiscoveryOutcome::kFound, {kSearch, kHandle, kStatus}},
+      {1, 0, DiscoveryOutcome::kFound, {kSearch, kHandle, kStatus}},
+      {0xFFFFFFFF, 0xFFFFFFFE, DiscoveryOutcome::kFound, {kSearch, kHandle, kStatus}},
+      {2, 2, DiscoveryOutcome::kNoSuchDrive, {kSearch}},
+      {0, 0, DiscoveryOutcome::kNoSuchDrive, {kSearch}},
+      {3, 0xFFFFFFFF, DiscoveryOutcome::kNoSuchDrive, {kSearch}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << " index " << c.index);
+    fake::Reset();
+    fake::Queue(Op::kSearchDevices, fake::Returns(c.count));
+    fake::Queue(Op::kGetDeviceHandle, fake::Returns(9));
+    const DiscoveryResult result = DiscoverDrive(c.index);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.index, c.index);
+    EXPECT_EQ(fake::CallNames(), c.calls);
+    if (c.outcome == DiscoveryOutcome::kFound) {
+      EXPECT_THAT(fake::CallsTo(Op::kGetDeviceHandle).at(0).args, ElementsAre(c.index));
+      EXPECT_THAT(fake::CallsTo(Op::kGetDeviceStatus).at(0).args, ElementsAre(9u, 36u));
+      EXPECT_EQ(result.handle, 9u);
+    }
+  }
+}
+
 TEST(DiscoveryMessageTest, EachFailureBeforeTheStatusReadHasItsText) {
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoDrive).AsWritten(), "Orselドライブが見つかりません。");
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kMoreThanOneDrive).AsWritten(),
                "Orselドライブを１台のみ接続して下さい。");
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoHandle).AsWritten(),
                "Orselのデバイスハンドルが取得できませんでした。");
+  EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kNoSuchDrive).AsWritten(),
+               "その番号のドライブはありません");
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kFound).AsWritten(), "");
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kStatusReadFailed).AsWritten(), "");
+}
+
+TEST(DiscoveryMessageTest, NoSuchDriveNamesTheNumberAskedFor) {
+  EXPECT_EQ(
+      DiscoveryText(
+          {.outcome = DiscoveryOutcome::kNoSuchDrive, .handle = 0, .status = {}, .error = {}, .index = 5}),
+      "その番号のドライブはありません: 5");
+  EXPECT_EQ(DiscoveryText({.outcome = DiscoveryOutcome::kMoreThanOneDrive,
+                           .handle = 0,
+                           .status = {},
+                           .error = {},
+                           .index = 5}),
+            "Orselドライブを１台のみ接続して下さい。");
 }
 
 }  // namespace

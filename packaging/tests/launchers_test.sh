@@ -30,8 +30,39 @@ configure orsel-settings-admin.in admin
 env -i PATH="$tmp/bin" "$tmp/launcher" --one "two words" ""
 printf '%s\n' --one "two words" "" | cmp -s - "$tmp/program.args" || fail "launcher: arguments $(cat "$tmp/program.args")"
 
-env -i PATH="$tmp/bin-pkexec:$tmp/bin" "$tmp/admin" --one "two words"
-[ "$(cat "$tmp/pkexec.args")" = "$tmp/program"$'\n--one\ntwo words' ] || fail "admin: pkexec got $(cat "$tmp/pkexec.args")"
+# Run as administrator: only "--drive N" reaches the program through pkexec;
+# everything else goes to the program run as the user, as it was typed.
+while IFS='|' read -r given through expected; do
+  rm -f "$tmp/pkexec.args" "$tmp/program.args"
+  # shellcheck disable=SC2086
+  env -i PATH="$tmp/bin-pkexec:$tmp/bin" "$tmp/admin" $given
+  if [ "$through" = pkexec ]; then
+    [ ! -e "$tmp/program.args" ] || fail "admin $given: the program ran as the user"
+    [ "$(cat "$tmp/pkexec.args" 2>/dev/null)" = "$(printf '%s\n' "$tmp/program" $expected)" ] ||
+      fail "admin $given: pkexec got $(cat "$tmp/pkexec.args" 2>/dev/null)"
+  else
+    [ ! -e "$tmp/pkexec.args" ] || fail "admin $given: pkexec ran with $(cat "$tmp/pkexec.args")"
+    [ "$(cat "$tmp/program.args" 2>/dev/null)" = "$(printf '%s\n' $expected)" ] ||
+      fail "admin $given: the program got $(cat "$tmp/program.args" 2>/dev/null)"
+  fi
+done <<'CASES'
+|pkexec|
+--drive 1|pkexec|--drive 1
+--drive=12|pkexec|--drive 12
+--drive 999999999|pkexec|--drive 999999999
+--drive 1000000000|user|--drive 1000000000
+--drive=|user|--drive=
+--drive 1x|user|--drive 1x
+--drive -1|user|--drive -1
+--drive 1 --drive 2|user|--drive 1 --drive 2
+--drive 1 --bogus|user|--drive 1 --bogus
+--bogus 1|user|--bogus 1
+--help|user|--help
+--version|user|--version
+CASES
+rm -f "$tmp/pkexec.args"
+env -i PATH="$tmp/bin-pkexec:$tmp/bin" "$tmp/admin" --drive "1 2"
+[ ! -e "$tmp/pkexec.args" ] || fail "admin: pkexec got a drive with a space"
 
 japanese="管理者として実行するには pkexec が必要です。pkexec パッケージをインストールして下さい。"
 english="Running as administrator needs pkexec. Install the pkexec package."

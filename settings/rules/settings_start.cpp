@@ -19,13 +19,13 @@ orsel::Notice DeviceError(const orsel::ErrorInfo& error) {
 
 }  // namespace
 
-SettingsStart StartSettings(bool anotherCopyRuns) {
+SettingsStart StartSettings(bool anotherCopyRuns, std::optional<uint32_t> drive) {
   SettingsStart start;
   if (anotherCopyRuns) {
     start.reach = StartReach::kAnotherCopyRuns;
     return start;
   }
-  return StartSettingsOn(orsel::DiscoverDrive());
+  return StartSettingsOn(orsel::DiscoverDrive(drive));
 }
 
 SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
@@ -40,7 +40,8 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
     case orsel::DiscoveryOutcome::kNoHandle:
-      start.notices.push_back(Warning(orsel::DiscoveryMessage(found.outcome)));
+    case orsel::DiscoveryOutcome::kNoSuchDrive:
+      start.notices.push_back(orsel::Notice{orsel::DiscoveryText(found), orsel::NoticeKind::kWarning});
       return start;
   }
   start.form.TakeDrive(found.handle, found.status);

@@ -5,6 +5,7 @@
 // terminal program prints them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,8 @@ enum class StartReach {
 
 struct SettingsStart {
   StartReach reach = StartReach::kNoDrive;
-  // For kNoDrive: why (kFound when the drive's status could not be read).
+  // For kNoDrive: why (kStatusReadFailed when the drive's status could not
+  // be read).
   orsel::DiscoveryOutcome discovery = orsel::DiscoveryOutcome::kFound;
   // In the order they are shown, already in the user's language.
   std::vector<orsel::Notice> notices{};
@@ -45,8 +47,8 @@ struct SettingsStart {
 };
 
 // Runs the start-up once the single-copy lock has answered whether another
-// copy runs on the same drives.
-SettingsStart StartSettings(bool anotherCopyRuns);
+// copy runs on the same drives; on the drive of index `drive` when chosen.
+SettingsStart StartSettings(bool anotherCopyRuns, std::optional<uint32_t> drive = std::nullopt);
 
 // The same from the discovery on: the terminal finds the drive itself, since
 // it may pick one of several.

@@ -129,6 +129,62 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Settings");
     EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
     EXPECT_TRUE(recorder_.DialogTitles().empty()) << "never shown";
+    EXPECT_EQ(dialog->ExitStatus(), 0) << "only a chosen drive's absence ends with a status";
+  }
+}
+
+// --drive N opens on that drive of the listing however many there are; a
+// number past the listing ends with its box and status 4; without it, two
+// drives still get the one-drive message.
+TEST_F(SettingsStartupTest, ChosenDriveAmongTwo) {
+  struct Case {
+    const char* name;
+    std::optional<uint32_t> drive;
+    const char* box;  // nullptr: the dialog opens
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"--drive 1", 1, nullptr, 0},
+      {"--drive 0", 0, nullptr, 0},
+      {"--drive 2", 2, "その番号のドライブはありません: 2", 4},
+      {"--drive 999999999", 999999999, "その番号のドライブはありません: 999999999", 4},
+      {"no option", std::nullopt, "Orselドライブを１台のみ接続して下さい。", 0},
+  };
+  constexpr uint32_t kChosenHandle = 77;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    recorder_.Clear();
+    Script({});
+    Queue(Op::kSearchDevices, Returns(2));
+    orsel::fake::SetDefault(Op::kGetDeviceHandle, Returns(kChosenHandle));
+    SettingsDialogEnvironment environment = Environment();
+    environment.drive = c.drive;
+    SettingsDialogPtr dialog(new SettingsDialog(environment));
+    dialog->Initialise();
+
+    EXPECT_EQ(dialog->ExitStatus(), c.exitStatus);
+    if (c.box == nullptr) {
+      EXPECT_FALSE(dialog->Result().has_value());
+      EXPECT_TRUE(recorder_.Boxes().empty());
+      ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u);
+      EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{*c.drive});
+      // The reads of start-up and of the clock go to the chosen drive's handle.
+      ui::testing::Tick(*dialog);
+      EXPECT_THAT(CallsSince(0), ::testing::Contains("ORSEL_GetAreaInfos"));
+      for (const orsel::fake::Call& call : orsel::fake::Calls()) {
+        if (call.op != Op::kSearchDevices && call.op != Op::kGetDeviceHandle) {
+          EXPECT_EQ(call.args.at(0), kChosenHandle) << call.name;
+        }
+      }
+    } else {
+      EXPECT_EQ(dialog->Result(), wxID_CANCEL);
+      EXPECT_EQ(orsel::fake::CallNames(), std::vector<std::string>{"ORSEL_SearchDevices"});
+      ASSERT_EQ(recorder_.Boxes().size(), 1u);
+      EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.box));
+      EXPECT_EQ(recorder_.Boxes()[0].caption, "Settings");
+      EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
+    }
   }
 }
 

@@ -177,5 +177,35 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   EXPECT_NE(half.form.Handle(), 0u) << "the clock and reset buttons still reach the drive";
 }
 
+// A chosen drive is the one start-up reads, among several; a number past the
+// listing ends with its notice, as the one-drive rule's own would.
+TEST_F(SettingsStartTest, ChosenDriveAmongSeveral) {
+  Queue(Op::kSearchDevices, Returns(2));
+  Queue(Op::kGetDeviceHandle, Returns(77));
+  const SettingsStart second = StartSettings(false, 1);
+  EXPECT_EQ(second.reach, StartReach::kOpen);
+  EXPECT_EQ(second.form.Handle(), 77u);
+  ASSERT_FALSE(orsel::fake::CallsTo(Op::kGetDeviceHandle).empty());
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{1});
+  for (Op read : {Op::kGetDeviceStatus, Op::kGetAreaInfos, Op::kGetTimeStatus}) {
+    for (const orsel::fake::Call& call : orsel::fake::CallsTo(read))
+      EXPECT_EQ(call.args.at(0), 77u) << call.name;
+  }
+
+  orsel::fake::Reset();
+  ScriptDrive();
+  Queue(Op::kSearchDevices, Returns(2));
+  const SettingsStart missing = StartSettings(false, 2);
+  EXPECT_EQ(missing.reach, StartReach::kNoDrive);
+  EXPECT_EQ(missing.discovery, orsel::DiscoveryOutcome::kNoSuchDrive);
+  EXPECT_EQ(missing.notices,
+            (std::vector<Notice>{{"その番号のドライブはありません: 2", NoticeKind::kWarning}}));
+  EXPECT_EQ(Ops(), std::vector<std::string>{"SearchDevices"});
+
+  Queue(Op::kSearchDevices, Returns(2));
+  const SettingsStart unchosen = StartSettings(false);
+  EXPECT_EQ(unchosen.discovery, orsel::DiscoveryOutcome::kMoreThanOneDrive);
+}
+
 }  // namespace
 }  // namespace settings
