@@ -156,20 +156,6 @@ std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
   return RefuseValue(console, texts::kBadPeriod);
 }
 
-// A failure as one line of a listing.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
 // Fills `listed` from the drive at its index; what failed, else nothing.
 std::string ReadListed(ListedDrive& listed) {
   const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(listed.index);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/area_table.h"
@@ -47,5 +48,9 @@ struct ListedDrive {
 // A line per drive: index, lock state, capacity; or index and the error.
 std::string ListText(const std::vector<ListedDrive>& drives);
 std::string ListJson(const std::vector<ListedDrive>& drives);
+
+// A failure's text as one line of a listing or of a notice: line breaks
+// become single spaces.
+std::string OneLine(std::string_view text);
 
 }  // namespace cli

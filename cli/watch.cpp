@@ -16,6 +16,7 @@
 
 #include "cli/desktop_notification.h"
 #include "cli/remind.h"
+#include "cli/status_report.h"
 #include "cli/texts.h"
 #include "cli/watch_rules.h"
 #include "device/device_error.h"
@@ -31,19 +32,6 @@ using Clock = std::chrono::steady_clock;
 // A drive the library lists but gives no handle: told apart by its index,
 // far from the handles the library gives.
 constexpr uint32_t kNoHandle = 0xFFFFFFFF;
-
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
 
 struct Looked {
   std::vector<DriveLook> drives;
