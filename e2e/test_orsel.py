@@ -12,7 +12,15 @@ import unittest
 from orsel_e2e import TIMEOUT, SystemTest, wait_for
 from orsel_terminal import Shell, Terminal
 import test_lifecycle
-from test_lifecycle import AUTH_OK, DRIVE_LOST, NEW_PASSWORD, PASSWORD, WRONG
+from test_lifecycle import AUTH_OK, DRIVE_LOST
+from test_lifecycle import NEW_PASSWORD as NEW_DIALOG_PASSWORD
+from test_lifecycle import PASSWORD as DIALOG_PASSWORD
+
+# No other suite types these: the suites run side by side, and the check that
+# no command line on the machine holds a password sees their xdotool too.
+PASSWORD = "Term-pass1"
+NEW_PASSWORD = "Term-second2"
+WRONG = "not-the-term-pw"
 
 SECRETS = (PASSWORD, NEW_PASSWORD, WRONG)
 AUTH_FAILED = "認証に失敗しました。"
@@ -443,13 +451,14 @@ printf '%s\\n' "$answer"
 
     def test_the_same_drive_through_orsel_settings_and_auth(self):
         s = self.session
+        # The dialogs are worked as the lifecycle works them, with its passwords.
         lifecycle = test_lifecycle.DriveLifecycleTest
         s.vdrive("create", "--clock-valid", "drive")
         lifecycle.configure_new_drive(self)
         status = self.status()
         self.assertEqual((status["lockState"], status["erasePeriodSeconds"]), (3, 300))
 
-        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
+        self.assertEqual(self.orsel("unlock", stdin=DIALOG_PASSWORD + "\n")[0], 0)
         auth = s.start("Auth")
         self.answer_box(auth, NOT_NEEDED)
         self.assertTrue(auth.ended())
@@ -460,15 +469,15 @@ printf '%s\\n' "$answer"
         drive = s.drive("drive")
         self.assertEqual((drive["retryLimit"], drive["erasePeriodSeconds"]), (4, 2 * 86400))
         s.vdrive("set", "drive", "--lock-state", "3")
-        auth = lifecycle.authenticate(self, NEW_PASSWORD, AUTH_OK)
+        auth = lifecycle.authenticate(self, NEW_DIALOG_PASSWORD, AUTH_OK)
         self.assertTrue(auth.ended())
 
         # And orsel changes it back.
         code, _, err = self.orsel("change-password", "--limit", "5",
-                                  stdin=f"{NEW_PASSWORD}\n{PASSWORD}\n{PASSWORD}\n")
+                                  stdin=f"{NEW_DIALOG_PASSWORD}\n{DIALOG_PASSWORD}\n{DIALOG_PASSWORD}\n")
         self.assertEqual(code, 0, err)
         s.vdrive("set", "drive", "--lock-state", "3")
-        self.assertEqual(self.orsel("unlock", stdin=PASSWORD + "\n")[0], 0)
+        self.assertEqual(self.orsel("unlock", stdin=DIALOG_PASSWORD + "\n")[0], 0)
         self.assertEqual(self.status()["lockState"], 4)
         self.assertEqual(s.drive("drive")["retryLimit"], 5)
 
