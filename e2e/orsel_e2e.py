@@ -35,6 +35,15 @@ def wait_for(predicate, what, timeout=TIMEOUT):
         time.sleep(0.1)
 
 
+def holds_within(predicate, timeout):
+    """Whether `predicate` comes to hold within `timeout` seconds."""
+    try:
+        wait_for(predicate, "", timeout)
+        return True
+    except AssertionError:
+        return False
+
+
 def role(accessible):
     try:
         return accessible.getRoleName()
@@ -210,10 +219,20 @@ class Session:
 
     def click(self, accessible):
         wait_for(lambda: "enabled" in states(accessible), f"{accessible.name!r} enabled")
-        x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        # A box just shown may still be placed over its parent: click where
+        # the button has come to rest, not where it first stood.
+        extents = wait_for(lambda: self._resting_extents(accessible), f"{accessible.name!r} at rest")
+        x, y, width, height = extents
         self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2))
         self.xdotool("click", "1")
         time.sleep(0.3)
+
+    @staticmethod
+    def _resting_extents(accessible):
+        first = tuple(accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        time.sleep(0.2)
+        second = tuple(accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        return second if first == second and second[2] > 0 and second[3] > 0 else None
 
     def focus_window(self, program, title):
         window_id = wait_for(lambda: self._window_id(program, title), f"X window {title!r}")
@@ -379,5 +398,11 @@ class SystemTest(unittest.TestCase):
     def answer_box(self, program, expected_text, button="OK"):
         window, text = program.message_box()
         self.assertEqual(text, expected_text)
-        self.session.click(program.control(window, "push button", button))
-        wait_for(lambda: window not in program.windows(), "the box to close")
+        closed = lambda: window not in program.windows()  # noqa: E731
+        # A click a loaded machine lost is given again, while the box still
+        # stands (so it can only land on the box).
+        for _ in range(3):
+            self.session.click(program.control(window, "push button", button))
+            if holds_within(closed, TIMEOUT / 3):
+                return
+        wait_for(closed, "the box to close")
