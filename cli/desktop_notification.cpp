@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -370,10 +370,10 @@ short NotificationSession::Events() const {
 int NotificationSession::TimeoutMilliseconds() const {
   uint64_t until = 0;
   if (Sd()->getTimeout(impl_->bus.get(), &until) < 0 || until == UINT64_MAX) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t nowMicros =
-      static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  // The bus's deadline is on the monotonic clock, which steady_clock reads.
+  const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+  const auto nowMicros =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(sinceBoot).count());
   if (until <= nowMicros) return 0;
   const uint64_t millis = (until - nowMicros + 999) / 1000;
   return millis > 60'000 ? 60'000 : static_cast<int>(millis);
