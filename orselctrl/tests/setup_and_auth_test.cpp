@@ -9,6 +9,20 @@ namespace {
 
 using SetupAndAuthTest = VirtualDriveTest;
 
+struct RefusedCall {
+  const char* operation;
+  std::function<int32_t()> call;
+};
+
+// Each call fails, and the drive says why: a security error.
+void ExpectEachRefused(ORSEL_HANDLE h, const std::vector<RefusedCall>& calls) {
+  for (const RefusedCall& c : calls) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(VirtualDriveTest::LastError(h), SenseRecord(sense::kSecurityError));
+  }
+}
+
 const Key kKey = KeyFor("correct horse");
 const Key kWrongKey = KeyFor("wrong horse");
 
@@ -126,20 +140,12 @@ TEST_F(SetupAndAuthTest, UnlockedDriveRefusesANewSetUp) {
   std::array<uint8_t, 20> entry{};
   SetField<12, 8>(entry, 100);
 
-  struct Case {
-    const char* operation;
-    std::function<int32_t()> call;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCall> calls = {
       {"SetAreaInfos", [&] { return ORSEL_SetAreaInfos(h, entry.data(), entry.size(), 0); }},
       {"SetEncryptionInfo", [&] { return ORSEL_SetEncryptionInfo(h, 0, 1, 0); }},
       {"SetAuthInfo_L1", [&] { return ORSEL_SetAuthInfo_L1(h, kWrongKey.data(), 1, 0, 3, 0, 0, 0); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.operation);
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(LastError(h), SenseRecord(sense::kSecurityError));
-  }
+  ExpectEachRefused(h, calls);
   EXPECT_EQ(StoredState(), before);
   EXPECT_EQ(LockState(h), 4);
 }
@@ -153,11 +159,7 @@ TEST_F(SetupAndAuthTest, LostDriveRefusesAllButReadsAndClearing) {
   std::array<uint8_t, 20> entry{};
   SetField<12, 8>(entry, 100);
 
-  struct Case {
-    const char* operation;
-    std::function<int32_t()> call;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedCall> calls = {
       {"SetAreaInfos", [&] { return ORSEL_SetAreaInfos(h, entry.data(), entry.size(), 0); }},
       {"SetEncryptionInfo", [&] { return ORSEL_SetEncryptionInfo(h, 0, 1, 0); }},
       {"SetAuthInfo_L1", [&] { return ORSEL_SetAuthInfo_L1(h, kKey.data(), 1, 0, 3, 0, 0, 0); }},
@@ -168,11 +170,7 @@ TEST_F(SetupAndAuthTest, LostDriveRefusesAllButReadsAndClearing) {
       {"SetIdleLockPeriod", [&] { return ORSEL_SetIdleLockPeriod(h, 60); }},
       {"ResetAreaInfos", [&] { return ORSEL_ResetAreaInfos(h, 1, 0); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.operation);
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(LastError(h), SenseRecord(sense::kSecurityError));
-  }
+  ExpectEachRefused(h, calls);
   const DriveState stored = StoredState();
   EXPECT_EQ(stored.erasePeriodSeconds, 600u);
   EXPECT_EQ(stored.idleLockPeriodSeconds, 0u);
