@@ -209,12 +209,15 @@ class MessageConsole : public Console {
 
 TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState) {
   const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
+  // The sixth of six drives, locked, two days left.
+  const auto remindDriveFive = [&](MessageConsole& console, ScriptedDesktop& desktop) {
+    return RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+                       desktop, path_);
+  };
   {
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
-                          desktop, path_),
-              kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
     ASSERT_EQ(desktop.shown.size(), 1u);
     const std::string left = auth::FormatRemainingTime(twoDaysLeft);
     const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
@@ -230,9 +233,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
-                          desktop, path_),
-              kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     ASSERT_EQ(console.messages.size(), 2u);
     EXPECT_EQ(console.messages[0], Translate(texts::kStateFileUntrusted) + ": " + path_);
@@ -244,9 +245,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     MessageConsole console;
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
-    EXPECT_EQ(RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
-                          desktop, path_),
-              kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     // One of several drives: orsel-auth is told which.
     EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"orsel-auth", "--drive", "5"}}));
