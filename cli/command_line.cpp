@@ -155,7 +155,7 @@ class Parser {
  public:
   explicit Parser(std::span<const std::string_view> args) : args_(args) {}
 
-  std::variant<Request, UsageError> Parse() {
+  orsel::Result<Request, UsageError> Parse() {
     for (std::string_view arg : args_) {
       if (arg == "--help" || arg == "-h") request_.help = true;
       if (arg == "--version") request_.version = true;
@@ -377,7 +377,7 @@ uint32_t LeadTime::Seconds() const {
   return count * 60;
 }
 
-std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
+orsel::Result<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
   return Parser(args).Parse();
 }
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "device/translation.h"
 
 namespace cli {
@@ -91,7 +91,7 @@ struct UsageError {
 // `args` without the program name. --help anywhere wins over every other
 // error of form, so that a half-written command line still gets its help;
 // --version wins over everything but --help.
-std::variant<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args);
+orsel::Result<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args);
 
 // The command's name on the command line; empty for kNone.
 std::string_view CommandName(Command command);

@@ -8,6 +8,7 @@
 
 #include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
+#include "base/result.h"
 #include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/texts.h"
@@ -31,11 +32,16 @@ namespace cli {
 
 namespace {
 
+// A value, or the exit status the command ends with; with orsel::Done, go
+// on or end.
+template <class Value>
+using OrExit = orsel::Result<Value, ExitStatus>;
+
 void Say(Console& console, orsel::SourceText text) {
   console.Message(Translate(text));
 }
 
-int ExitOf(orsel::Ending ending) {
+ExitStatus ExitOf(orsel::Ending ending) {
   switch (ending) {
     case orsel::Ending::kDone:
       return kExitDone;
@@ -54,18 +60,18 @@ int ExitOf(orsel::Ending ending) {
 
 // The notice as the dialog's box would show it, then the pause it holds the
 // next attempt back by.
-int Conclude(Console& console, const orsel::SequenceOutcome& outcome) {
+ExitStatus Conclude(Console& console, const orsel::SequenceOutcome& outcome) {
   if (outcome.notice) console.Message(outcome.notice->text);
   if (outcome.pauseAfterNotice.count() > 0) console.Pause(outcome.pauseAfterNotice);
   return ExitOf(outcome.ending);
 }
 
-// A failed read, reported as the dialogs report it.
+// A failed read, reported as the dialogs report it, refuses the command.
 template <class Value>
-std::optional<Value> Succeeded(Console& console, const orsel::Result<Value>& result) {
+OrExit<Value> Succeeded(Console& console, const orsel::Result<Value>& result) {
   if (result) return *result;
   console.Message(orsel::DeviceErrorText(result.Error()));
-  return std::nullopt;
+  return kExitRefused;
 }
 
 // The drive both programs look for first: exactly one, with its status.
@@ -74,21 +80,21 @@ struct Drive {
   orsel::DeviceStatus status{};
 };
 
-std::variant<Drive, int> Opened(Console& console, ORSEL_HANDLE handle) {
+OrExit<Drive> Opened(Console& console, ORSEL_HANDLE handle) {
   if (handle == 0) {
     Say(console, orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
     return kExitRefused;
   }
   Drive drive{orsel::DeviceLink(handle)};
-  const std::optional<orsel::DeviceStatus> status = Succeeded(console, drive.link.ReadDeviceStatus());
-  if (!status) return kExitRefused;
+  const OrExit<orsel::DeviceStatus> status = Succeeded(console, drive.link.ReadDeviceStatus());
+  if (!status) return status.Error();
   drive.status = *status;
   return drive;
 }
 
 // Without an index, exactly one drive, as the dialogs look for it; with one,
 // that drive of the library's listing, as the dialogs' --drive picks it.
-std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> index) {
+OrExit<Drive> FindDrive(Console& console, std::optional<uint32_t> index) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive(index);
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
@@ -112,10 +118,10 @@ std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> ind
 }
 
 // Reads a password; a failure is reported and answered with its exit status.
-std::optional<int> ReadPassword(Console& console, orsel::SourceText prompt, orsel::SecretText& password) {
+OrExit<orsel::Done> ReadPassword(Console& console, orsel::SourceText prompt, orsel::SecretText& password) {
   switch (console.ReadPassword(Translate(prompt).c_str(), password)) {
     case SecretLine::kRead:
-      if (!password.IsEmpty()) return std::nullopt;
+      if (!password.IsEmpty()) return orsel::Done{};
       [[fallthrough]];
     case SecretLine::kEnd:
     case SecretLine::kStopped:
@@ -133,14 +139,14 @@ std::optional<int> ReadPassword(Console& console, orsel::SourceText prompt, orse
 }
 
 // A value out of its range is a usage error, told as the parser tells one.
-int RefuseValue(Console& console, orsel::SourceText text) {
+ExitStatus RefuseValue(Console& console, orsel::SourceText text) {
   Say(console, text);
   Say(console, texts::kSeeHelp);
   return kExitUsage;
 }
 
-std::optional<int> CheckRetryLimit(Console& console, uint32_t limit) {
-  if (limit <= 0xFF && settings::IsRetryLimitAccepted(static_cast<uint8_t>(limit))) return std::nullopt;
+OrExit<orsel::Done> CheckRetryLimit(Console& console, uint32_t limit) {
+  if (limit <= 0xFF && settings::IsRetryLimitAccepted(static_cast<uint8_t>(limit))) return orsel::Done{};
   return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
@@ -151,8 +157,8 @@ settings::EraseForm EraseFormOf(const PeriodArgument& period) {
                              .eraseMinutes = period.unit == PeriodUnit::kMinutes ? count : 0};
 }
 
-std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
-  if (settings::PeriodValid(EraseFormOf(period))) return std::nullopt;
+OrExit<orsel::Done> CheckPeriod(Console& console, const PeriodArgument& period) {
+  if (settings::PeriodValid(EraseFormOf(period))) return orsel::Done{};
   return RefuseValue(console, texts::kBadPeriod);
 }
 
@@ -173,10 +179,10 @@ std::string ReadListed(ListedDrive& listed) {
 
 // Every drive the library finds, by the index --drive takes; one that
 // cannot be read is listed with why.
-int List(const Request& request, Console& console) {
+ExitStatus List(const Request& request, Console& console) {
   const uint32_t count = ORSEL_SearchDevices();
   std::vector<ListedDrive> drives;
-  int status = kExitDone;
+  ExitStatus status = kExitDone;
   for (uint32_t index = 0; index < count; ++index) {
     ListedDrive& listed = drives.emplace_back();
     listed.index = index;
@@ -187,27 +193,27 @@ int List(const Request& request, Console& console) {
   return status;
 }
 
-int Status(const Request& request, Console& console) {
-  std::variant<Drive, int> found = FindDrive(console, request.drive);
-  if (const int* failed = std::get_if<int>(&found)) return *failed;
-  const Drive& drive = std::get<Drive>(found);
-  const std::optional<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
-  if (!areas) return kExitRefused;
+ExitStatus Status(const Request& request, Console& console) {
+  const OrExit<Drive> found = FindDrive(console, request.drive);
+  if (!found) return found.Error();
+  const Drive& drive = *found;
+  const OrExit<orsel::AreaTable> areas = Succeeded(console, drive.link.ReadAreaTable());
+  if (!areas) return areas.Error();
   if (!SizesAddUp(*areas)) {
     Say(console, texts::kDamagedAreaTable);
     return kExitRefused;
   }
-  const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
-  if (!time) return kExitRefused;
+  const OrExit<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
+  if (!time) return time.Error();
   const DriveState state{drive.status, *areas, *time};
   console.Data(request.json ? StatusJson(state, console.Now()) : StatusText(state, console.Now()));
   return kExitDone;
 }
 
-int Unlock(const Request& request, Console& console) {
-  std::variant<Drive, int> found = FindDrive(console, request.drive);
-  if (const int* failed = std::get_if<int>(&found)) return *failed;
-  const Drive& drive = std::get<Drive>(found);
+ExitStatus Unlock(const Request& request, Console& console) {
+  const OrExit<Drive> found = FindDrive(console, request.drive);
+  if (!found) return found.Error();
+  const Drive& drive = *found;
   // At boot an unlocked drive is what was wanted: nothing to ask.
   if (request.askPassword && drive.status.LockState() == orsel::LockState::kUnlocked) {
     Say(console, texts::kAlreadyUnlocked);
@@ -219,7 +225,7 @@ int Unlock(const Request& request, Console& console) {
   }
   int attempts = console.PasswordsInteractive() ? kUnlockAttempts : 1;
   if (request.askPassword) attempts = static_cast<int>(request.tries.value_or(kUnlockAttempts));
-  int status = kExitWrongPassword;
+  ExitStatus status = kExitWrongPassword;
   for (int attempt = 1; attempt <= attempts && status == kExitWrongPassword; ++attempt) {
     if (attempt > 1) Say(console, texts::kEveryAttemptCounts);
     orsel::SecretText password;
@@ -233,8 +239,9 @@ int Unlock(const Request& request, Console& console) {
                                                      : texts::kAskPasswordFailed);
         return kExitUsage;
       }
-    } else if (const std::optional<int> failed = ReadPassword(console, texts::kPasswordPrompt, password)) {
-      return *failed;
+    } else if (const OrExit<orsel::Done> read = ReadPassword(console, texts::kPasswordPrompt, password);
+               !read) {
+      return read.Error();
     }
     status = Conclude(console, auth::Authenticate(drive.link, password));
   }
@@ -244,7 +251,7 @@ int Unlock(const Request& request, Console& console) {
 // Reads the time status only: no access, so the reminder never puts the
 // erasure off. Every drive by default, each with its own state; no drive
 // attached is no reason to say anything.
-int Remind(const Request& request, Console& console) {
+ExitStatus Remind(const Request& request, Console& console) {
   const uint32_t count = ORSEL_SearchDevices();
   if (request.drive && *request.drive >= count) {
     console.Message(Translate(texts::kNoSuchDrive) + ": " + std::to_string(*request.drive));
@@ -254,20 +261,20 @@ int Remind(const Request& request, Console& console) {
   const uint32_t first = request.drive.value_or(0);
   const uint32_t end = request.drive ? first + 1 : count;
   SessionDesktop desktop(kNotificationWait);
-  int status = kExitDone;
+  ExitStatus status = kExitDone;
   for (uint32_t index = first; index < end; ++index) {
-    std::variant<Drive, int> found = Opened(console, ORSEL_GetDeviceHandle(index));
-    if (const int* failed = std::get_if<int>(&found)) {
-      status = *failed;
+    const OrExit<Drive> found = Opened(console, ORSEL_GetDeviceHandle(index));
+    if (!found) {
+      status = found.Error();
       continue;
     }
-    const Drive& drive = std::get<Drive>(found);
-    const std::optional<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
+    const Drive& drive = *found;
+    const OrExit<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
     if (!time) {
-      status = kExitRefused;
+      status = time.Error();
       continue;
     }
-    const int reminded = RemindAbout(
+    const ExitStatus reminded = RemindAbout(
         {.index = index, .attached = count}, drive.status.LockState(), *time,
         request.before.value_or(LeadTime{}), console, desktop,
         // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
@@ -279,8 +286,8 @@ int Remind(const Request& request, Console& console) {
 
 // The start-up of Settings, its notices printed. A command that needs what
 // start-up could not read (a half-initialised drive) decides from its reach.
-std::variant<settings::SettingsStart, int> StartAsSettings(
-    const Request& request, Console& console, std::optional<single_copy::InstanceLock>& instanceLock) {
+OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console& console,
+                                                std::optional<single_copy::InstanceLock>& instanceLock) {
   instanceLock.emplace(single_copy::DriveFolderLockKey());
   if (instanceLock->State() == single_copy::InstanceLockState::kAnotherCopyRuns) {
     // The dialog ends without a word; a terminal says why.
@@ -288,9 +295,9 @@ std::variant<settings::SettingsStart, int> StartAsSettings(
     return kExitRefused;
   }
   // The drive as every command finds it (--drive, the hint for several).
-  std::variant<Drive, int> found = FindDrive(console, request.drive);
-  if (const int* failed = std::get_if<int>(&found)) return *failed;
-  const Drive& drive = std::get<Drive>(found);
+  const OrExit<Drive> found = FindDrive(console, request.drive);
+  if (!found) return found.Error();
+  const Drive& drive = *found;
   settings::SettingsStart start = settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
                                                              .handle = drive.link.Handle(),
                                                              .status = drive.status,
@@ -325,7 +332,7 @@ bool EraseBoxTicked(const settings::SettingsStart& start) {
   return start.shownPeriod.has_value();
 }
 
-int Setup(const Request& request, Console& console, settings::SettingsStart& start) {
+ExitStatus Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.InitialMode()) {
     Say(console, texts::kAlreadyConfigured);
@@ -345,10 +352,11 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
   }
   orsel::SecretText password;
   orsel::SecretText confirmation;
-  if (const std::optional<int> failed = ReadPassword(console, texts::kNewPasswordPrompt, password))
-    return *failed;
-  if (const std::optional<int> failed = ReadPassword(console, texts::kConfirmPasswordPrompt, confirmation))
-    return *failed;
+  if (const OrExit<orsel::Done> read = ReadPassword(console, texts::kNewPasswordPrompt, password); !read)
+    return read.Error();
+  if (const OrExit<orsel::Done> read = ReadPassword(console, texts::kConfirmPasswordPrompt, confirmation);
+      !read)
+    return read.Error();
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
   if (!settings::CanSetPassword(password.View(), confirmation.View(), limit)) {
     Say(console, texts::kPasswordsDiffer);
@@ -365,7 +373,7 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
                                                    .password = form.Password(),
                                                    .retryLimit = form.RetryLimit(),
                                                    .erasePeriodSeconds = period});
-  const int status = Conclude(console, outcome);
+  const ExitStatus status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
   if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
     Say(console, texts::kSetupLeftPartWay);
@@ -373,16 +381,17 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
 }
 
 // Change mode: a configured drive whose erase controls are available.
-std::optional<int> RefuseUnlessChangeable(Console& console, const settings::SettingsStart& start) {
+OrExit<orsel::Done> RefuseUnlessChangeable(Console& console, const settings::SettingsStart& start) {
   if (start.form.InitialMode() || !start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
-  return std::nullopt;
+  return orsel::Done{};
 }
 
-int ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
-  if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
+ExitStatus ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
+  if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
+    return changeable.Error();
   settings::SettingsForm& form = start.form;
   if (form.Level2PasswordSet()) {
     Say(console, settings::kLevel2PasswordRefusalText);
@@ -394,7 +403,7 @@ int ChangePassword(const Request& request, Console& console, settings::SettingsS
   for (auto [prompt, secret] :
        {std::pair{texts::kCurrentPasswordPrompt, &current}, std::pair{texts::kNewPasswordPrompt, &password},
         std::pair{texts::kConfirmPasswordPrompt, &confirmation}}) {
-    if (const std::optional<int> failed = ReadPassword(console, prompt, *secret)) return *failed;
+    if (const OrExit<orsel::Done> read = ReadPassword(console, prompt, *secret); !read) return read.Error();
   }
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
   if (!settings::CanChangePassword(current.View(), password.View(), confirmation.View(), limit)) {
@@ -408,14 +417,15 @@ int ChangePassword(const Request& request, Console& console, settings::SettingsS
                                                   form.ChangedErasePeriod(EraseBoxTicked(start))));
 }
 
-int SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
-  if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
+ExitStatus SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
+  if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
+    return changeable.Error();
   const settings::EraseForm erase = EraseFormOf(*request.period);
   const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.DrivePeriod());
   return Conclude(console, settings::ApplyChanges(DriveOf(start), std::nullopt, period));
 }
 
-int Reset(const Request& request, Console& console, settings::SettingsStart& start) {
+ExitStatus Reset(const Request& request, Console& console, settings::SettingsStart& start) {
   const orsel::AskUser ask = [&](const orsel::Notice& question) {
     if (request.yes) return orsel::Answer::kYes;
     const std::optional<bool> answer = console.Confirm(question.text);
@@ -427,17 +437,17 @@ int Reset(const Request& request, Console& console, settings::SettingsStart& sta
   };
   const orsel::SequenceOutcome outcome =
       settings::ResetAreas(DriveOf(start), start.form.DeviceHasProtectedArea(), ask);
-  const int status = Conclude(console, outcome);
+  const ExitStatus status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
   return status;
 }
 
-int AsSettings(const Request& request, Console& console) {
+ExitStatus AsSettings(const Request& request, Console& console) {
   std::optional<single_copy::InstanceLock> instanceLock;
-  std::variant<settings::SettingsStart, int> started = StartAsSettings(request, console, instanceLock);
-  if (const int* failed = std::get_if<int>(&started)) return *failed;
-  settings::SettingsStart& start = std::get<settings::SettingsStart>(started);
+  OrExit<settings::SettingsStart> started = StartAsSettings(request, console, instanceLock);
+  if (!started) return started.Error();
+  settings::SettingsStart& start = *started;
   switch (request.command) {
     case Command::kSetup:
       return Setup(request, console, start);
@@ -457,14 +467,16 @@ int AsSettings(const Request& request, Console& console) {
 
 }  // namespace
 
-int RunCommand(const Request& request, Console& console) {
+ExitStatus RunCommand(const Request& request, Console& console) {
   // The values' ranges first: nothing is asked of the drive for a request
   // that cannot be carried out.
   if (request.retryLimit) {
-    if (const std::optional<int> failed = CheckRetryLimit(console, *request.retryLimit)) return *failed;
+    if (const OrExit<orsel::Done> checked = CheckRetryLimit(console, *request.retryLimit); !checked)
+      return checked.Error();
   }
   if (request.period) {
-    if (const std::optional<int> failed = CheckPeriod(console, *request.period)) return *failed;
+    if (const OrExit<orsel::Done> checked = CheckPeriod(console, *request.period); !checked)
+      return checked.Error();
   }
   if (request.tries && (*request.tries < 1 || *request.tries > kMaxTries))
     return RefuseValue(console, texts::kBadTries);

@@ -16,13 +16,15 @@
 
 namespace cli {
 
-enum ExitStatus : int {
+// How a command ends; main alone turns it into the process's number.
+enum class ExitStatus : int {
   kExitDone = 0,
   kExitRefused = 1,  // the drive refused or failed, or reset was declined
   kExitUsage = 2,
   kExitWrongPassword = 3,
   kExitNoDrive = 4,  // none, or more than one
 };
+using enum ExitStatus;
 
 class Console {
  public:
@@ -46,7 +48,7 @@ class Console {
 };
 
 // Runs a parsed request that is not a help request.
-int RunCommand(const Request& request, Console& console);
+ExitStatus RunCommand(const Request& request, Console& console);
 
 // The help text of the program (kNone) or a command.
 std::string HelpText(Command command);

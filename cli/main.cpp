@@ -98,31 +98,32 @@ void UseUserLanguage() {
   if (loaded) orsel::UseTranslator(&loaded->catalogue);
 }
 
+// An exit status becomes the process's number here and nowhere else.
 static int Main(int argc, char** argv) {
   orsel::StayOutOfCoreFiles();
   UseUserLanguage();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const std::variant<cli::Request, cli::UsageError> parsed = cli::ParseCommandLine(args);
-  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    UsageError(*error);
-    return cli::kExitUsage;
+  const orsel::Result<cli::Request, cli::UsageError> parsed = cli::ParseCommandLine(args);
+  if (!parsed) {
+    UsageError(parsed.Error());
+    return static_cast<int>(cli::kExitUsage);
   }
-  const cli::Request& request = std::get<cli::Request>(parsed);
+  const cli::Request& request = *parsed;
   if (request.help) {
     WriteAll(STDOUT_FILENO, cli::HelpText(request.command));
-    return cli::kExitDone;
+    return static_cast<int>(cli::kExitDone);
   }
   if (request.version) {
     WriteAll(STDOUT_FILENO, "orsel " ORSEL_VERSION "\n");
-    return cli::kExitDone;
+    return static_cast<int>(cli::kExitDone);
   }
   const int passwordFd = request.passwordFd.value_or(STDIN_FILENO);
   if (fcntl(passwordFd, F_GETFD) == -1) {
     UsageError({cli::texts::kBadPasswordFd, std::to_string(passwordFd)});
-    return cli::kExitUsage;
+    return static_cast<int>(cli::kExitUsage);
   }
   ProcessConsole console(passwordFd);
-  return cli::RunCommand(request, console);
+  return static_cast<int>(cli::RunCommand(request, console));
 }
 
 // Nothing may escape main: an uncaught exception aborts, past the destructors
@@ -135,5 +136,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     WriteAll(STDERR_FILENO, "orsel: unexpected failure\n");
   }
-  return cli::kExitRefused;
+  return static_cast<int>(cli::kExitRefused);
 }

@@ -135,8 +135,9 @@ std::string LocalDateTime(std::time_t when) {
   return std::string(text, length);
 }
 
-int RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath) {
+ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                       const LeadTime& lead, Console& console, Desktop& desktop,
+                       const std::string& statePath) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
   if (!due) return kExitDone;
   const std::time_t now = console.Now();

@@ -89,7 +89,8 @@ struct RemindedDrive {
 // when more than one is attached. The time of a notification shown goes to
 // `statePath`; one that could not be shown is tried again at the next run. A
 // state file ignored or not written is said.
-int RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath);
+ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                       const LeadTime& lead, Console& console, Desktop& desktop,
+                       const std::string& statePath);
 
 }  // namespace cli

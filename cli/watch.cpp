@@ -181,7 +181,7 @@ int MillisecondsUntil(Clock::time_point when) {
 
 }  // namespace
 
-int Watch(const Request& request, Console& console) {
+ExitStatus Watch(const Request& request, Console& console) {
   const int stops = StopSignals();
   if (stops < 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread

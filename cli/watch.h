@@ -11,6 +11,6 @@ namespace cli {
 // Looks at the drives every interval and answers the notifications'
 // actions in between; SIGTERM and SIGINT withdraw what it showed and end it
 // with 0.
-int Watch(const Request& request, Console& console);
+ExitStatus Watch(const Request& request, Console& console);
 
 }  // namespace cli

@@ -47,7 +47,10 @@ CASES = [
     ("drive from ui/", "ui/utf16.cpp", ["ui/utf16.h", "device/area_table.h"], "device/area_table.h"),
     ("the scripted library's device records", "orselctrl/testing/fake_orselctrl.cpp",
      ["orselctrl/testing/fake_orselctrl.h", "device/error_info.h"], "device/error_info.h"),
+    ("the shared vocabulary from the library's tool", "orselctrl/tools/command_line.cpp", ["base/result.h"],
+     "base/result.h"),
     # The same kind of lines where the link exists.
+    ("the shared vocabulary in device/", "device/area_table.cpp", ["base/result.h", "device/area_table.h"], None),
     ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
     ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
      ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 
+#include "base/result.h"
 #include "device/area_table.h"
 #include "device/auth_key.h"
 #include "device/clock_record.h"
@@ -18,29 +18,10 @@
 
 namespace orsel {
 
-// The value of an operation that fills no record.
-struct Done {};
-
 // An operation's answer: the record it filled, or the error record of its
 // failure, read from the library at once, before any other call.
-template <class Value>
-class [[nodiscard]] Result {
- public:
-  Result(Value value) : value_(std::move(value)) {}
-  static Result Failure(const ErrorInfo& error) { return Result(error); }
-
-  explicit operator bool() const { return value_.has_value(); }
-  const Value& operator*() const { return *value_; }
-  const Value* operator->() const { return &*value_; }
-  // Meaningful only after a failure.
-  const ErrorInfo& Error() const { return error_; }
-
- private:
-  explicit Result(const ErrorInfo& error) : error_(error) {}
-
-  std::optional<Value> value_;
-  ErrorInfo error_;
-};
+template <class Value, class E = ErrorInfo>
+class Result;
 
 using Outcome = Result<Done>;
 

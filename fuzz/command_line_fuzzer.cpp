@@ -80,8 +80,7 @@ void CheckAccepted(const ToolRequest& request, bool testBuild) {
                  "a cancel carries nothing else");
   }
   const auto again = ParseToolRequest(CommandLine(request), testBuild);
-  const auto* reread = std::get_if<ToolRequest>(&again);
-  fuzz::Expect(reread != nullptr && *reread == request, "the request written out reads back the same");
+  fuzz::Expect(again && *again == request, "the request written out reads back the same");
 }
 
 }  // namespace
@@ -94,11 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string> args =
       orsel::fuzz::ZeroSeparatedArguments(data + 1, size - 1, kMaxArguments);
   const auto parsed = ParseToolRequest(args, testBuild);
-  const auto* request = std::get_if<ToolRequest>(&parsed);
-  if (request == nullptr) {
-    orsel::fuzz::Expect(!std::get<UsageError>(parsed).message.empty(), "a refusal says why");
+  if (!parsed) {
+    orsel::fuzz::Expect(!parsed.Error().message.empty(), "a refusal says why");
     return 0;
   }
-  CheckAccepted(*request, testBuild);
+  CheckAccepted(*parsed, testBuild);
   return 0;
 }

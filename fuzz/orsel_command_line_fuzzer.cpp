@@ -45,8 +45,7 @@ void CheckAccepted(const cli::Request& request) {
   const std::vector<std::string> again = cli::ToCommandLine(request);
   const std::vector<std::string_view> views(again.begin(), again.end());
   const auto reread = cli::ParseCommandLine(views);
-  const auto* same = std::get_if<cli::Request>(&reread);
-  Expect(same != nullptr && *same == request, "the request written out reads back the same");
+  Expect(reread && *reread == request, "the request written out reads back the same");
 }
 
 }  // namespace
@@ -55,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string> args = orsel::fuzz::ZeroSeparatedArguments(data, size, kMaxArguments);
   const std::vector<std::string_view> views(args.begin(), args.end());
   const auto parsed = cli::ParseCommandLine(views);
-  if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-    orsel::fuzz::Expect(!error->text.Empty(), "a refusal says why");
+  if (!parsed) {
+    orsel::fuzz::Expect(!parsed.Error().text.Empty(), "a refusal says why");
     return 0;
   }
-  CheckAccepted(std::get<cli::Request>(parsed));
+  CheckAccepted(*parsed);
   return 0;
 }

@@ -13,7 +13,7 @@
 namespace cli {
 namespace {
 
-std::variant<Request, UsageError> Parse(const std::vector<std::string>& args) {
+orsel::Result<Request, UsageError> Parse(const std::vector<std::string>& args) {
   const std::vector<std::string_view> views(args.begin(), args.end());
   return ParseCommandLine(views);
 }
@@ -71,20 +71,24 @@ TEST(CommandLine, ReadsEveryCommandWithItsOptionsInAnyOrder) {
   for (const Accepted& c : cases) {
     const std::string line = ::testing::PrintToString(c.args);
     const auto parsed = Parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed))
-        << line << ": " << std::get<UsageError>(parsed).text.AsWritten();
-    EXPECT_EQ(std::get<Request>(parsed), c.request) << line;
-    EXPECT_EQ(Parse(ToCommandLine(c.request)), parsed) << line << " written back";
+    ASSERT_TRUE(parsed) << line << ": " << parsed.Error().text.AsWritten();
+    EXPECT_EQ(*parsed, c.request) << line;
+    const auto again = Parse(ToCommandLine(c.request));
+    ASSERT_TRUE(again) << line << " written back: " << again.Error().text.AsWritten();
+    EXPECT_EQ(*again, *parsed) << line << " written back";
   }
 }
 
 TEST(CommandLine, VersionWinsOverAllButHelp) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--version"}, {"status", "--version"}, {"--version", "frob", "--no-such-option"}}) {
-    EXPECT_EQ(Parse(args), (std::variant<Request, UsageError>(Request{.version = true})))
-        << ::testing::PrintToString(args);
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(parsed) << ::testing::PrintToString(args);
+    EXPECT_EQ(*parsed, Request{.version = true}) << ::testing::PrintToString(args);
   }
-  EXPECT_EQ(Parse({"--version", "--help"}), (std::variant<Request, UsageError>(Request{.help = true})));
+  const auto help = Parse({"--version", "--help"});
+  ASSERT_TRUE(help);
+  EXPECT_EQ(*help, Request{.help = true});
 }
 
 TEST(CommandLine, HelpWinsWhereverItStandsAndWhateverElseIsWrong) {
@@ -97,8 +101,8 @@ TEST(CommandLine, HelpWinsWhereverItStandsAndWhateverElseIsWrong) {
   };
   for (const auto& [args, command] : cases) {
     const auto parsed = Parse(args);
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << ::testing::PrintToString(args);
-    EXPECT_EQ(std::get<Request>(parsed), (Request{.command = command, .help = true}));
+    ASSERT_TRUE(parsed) << ::testing::PrintToString(args);
+    EXPECT_EQ(*parsed, (Request{.command = command, .help = true}));
   }
 }
 
@@ -164,8 +168,8 @@ TEST(CommandLine, RefusesWhatIsMalformedNamingTheArgumentAtFault) {
   };
   for (const Refused& c : cases) {
     const auto parsed = Parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << ::testing::PrintToString(c.args);
-    const UsageError& error = std::get<UsageError>(parsed);
+    ASSERT_FALSE(parsed) << ::testing::PrintToString(c.args);
+    const UsageError& error = parsed.Error();
     EXPECT_STREQ(error.text.AsWritten(), c.error.text.AsWritten()) << ::testing::PrintToString(c.args);
     EXPECT_EQ(error.argument, c.error.argument) << ::testing::PrintToString(c.args);
   }

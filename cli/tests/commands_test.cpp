@@ -120,7 +120,7 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
     const char* what;
     orsel::fake::Reply search;
     std::optional<orsel::fake::Reply> status;
-    int exit;
+    ExitStatus exit;
     std::vector<std::string> messages;
   } cases[] = {
       {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, {"Orselドライブが見つかりません。"}},
@@ -365,7 +365,7 @@ TEST_F(Commands, RemindReadsEveryDriveOrTheOneChosenAndSaysOnlyWhatIsWrong) {
     uint32_t count;
     std::optional<uint32_t> drive;
     bool secondUnreadable;
-    int exit;
+    ExitStatus exit;
     std::vector<std::string> messages;
     std::vector<uint32_t> read;
   } cases[] = {

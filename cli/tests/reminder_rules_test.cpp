@@ -272,7 +272,7 @@ TEST(ReminderText, LocalDateTimeOfTheErasure) {
   EXPECT_EQ(LocalDateTime(1'797'408'000), "2026-12-16 08:00");
 }
 
-std::variant<Request, UsageError> Parse(const std::vector<std::string>& args) {
+orsel::Result<Request, UsageError> Parse(const std::vector<std::string>& args) {
   const std::vector<std::string_view> views(args.begin(), args.end());
   return ParseCommandLine(views);
 }
@@ -292,14 +292,16 @@ TEST(RemindCommandLine, BeforeInDaysHoursOrMinutes) {
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << c.args.back();
-    const Request& request = std::get<Request>(parsed);
+    ASSERT_TRUE(parsed) << c.args.back();
+    const Request& request = *parsed;
     EXPECT_EQ(request.command, Command::kRemind);
     EXPECT_EQ(request.before, c.before);
     EXPECT_EQ(request.before.value_or(LeadTime{}).Seconds(), c.seconds);
     // Written back, it reads the same.
     std::vector<std::string> again = ToCommandLine(request);
-    EXPECT_EQ(Parse(again), parsed);
+    const auto reread = Parse(again);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, request);
   }
 }
 
@@ -322,7 +324,9 @@ TEST(RemindCommandLine, RefusesWhatIsNoLeadTime) {
       {{"remind", "now"}, {texts::kExtraArgument, "now"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Parse(c.args), (std::variant<Request, UsageError>(c.error))) << c.args.back();
+    const auto parsed = Parse(c.args);
+    ASSERT_FALSE(parsed) << c.args.back();
+    EXPECT_EQ(parsed.Error(), c.error) << c.args.back();
   }
 }
 

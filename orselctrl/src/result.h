@@ -1,6 +1,7 @@
 // What an operation that yields something answers: the value, or the error
 // that stood in its way, never both. Operations that yield nothing keep
 // MaybeError.
+// The programs' base/result.h has this shape and these names; the library includes nothing of theirs.
 #pragma once
 
 #include <optional>

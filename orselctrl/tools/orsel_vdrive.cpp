@@ -208,8 +208,8 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const auto parsed = ParseToolRequest(args, kTestBuild);
-    if (const auto* usage = std::get_if<UsageError>(&parsed)) return Usage(usage->message);
-    return Run(std::get<ToolRequest>(parsed));
+    if (!parsed) return Usage(parsed.Error().message);
+    return Run(*parsed);
   } catch (const std::exception& e) {
     std::cerr << "orsel-vdrive: " << e.what() << "\n";
     return kExitFailure;

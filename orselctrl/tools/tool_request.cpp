@@ -114,8 +114,7 @@ Parsed<FailRequest> ParseFail(const ParsedArguments& args) {
   return fail;
 }
 
-std::variant<ToolRequest, UsageError> ParseCommand(const CommandSyntax& syntax,
-                                                   std::span<const std::string> rest) {
+Parsed<ToolRequest> ParseCommand(const CommandSyntax& syntax, std::span<const std::string> rest) {
   const auto args = ParseArguments(rest, syntax.options);
   if (!args) return UsageError{std::string(syntax.name) + ": " + args.Error()};
   if (args->positionals.size() != syntax.positionals) {
@@ -161,7 +160,7 @@ std::variant<ToolRequest, UsageError> ParseCommand(const CommandSyntax& syntax,
 
 }  // namespace
 
-std::variant<ToolRequest, UsageError> ParseToolRequest(std::span<const std::string> args, bool testBuild) {
+Result<ToolRequest, UsageError> ParseToolRequest(std::span<const std::string> args, bool testBuild) {
   if (args.empty()) return UsageError{"no command given"};
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return ToolRequest{};
   for (const auto& syntax : Commands()) {

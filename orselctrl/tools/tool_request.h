@@ -6,11 +6,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "drive_state.h"
 #include "lock_state.h"
 #include "operation.h"
+#include "result.h"
 #include "sense.h"
 
 namespace orsel::vdrive {
@@ -50,6 +50,6 @@ struct UsageError {
 
 // `fail` is known only to a test build; an installed tool answers that it is
 // a test-build feature.
-std::variant<ToolRequest, UsageError> ParseToolRequest(std::span<const std::string> args, bool testBuild);
+Result<ToolRequest, UsageError> ParseToolRequest(std::span<const std::string> args, bool testBuild);
 
 }  // namespace orsel::vdrive
