@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace cli {
 

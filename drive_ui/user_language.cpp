@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "device/message_catalogue.h"
-#include "device/translation.h"
-#include "device/ui_language.h"
+#include "text/message_catalogue.h"
+#include "text/translation.h"
+#include "text/ui_language.h"
 
 namespace drive_ui {
 

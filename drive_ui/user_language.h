@@ -1,7 +1,7 @@
 // The programs' texts in the user's language: the catalogue of the "orsel"
 // domain, loaded by wxWidgets, for the wx texts (ui::Translated) and for the texts the
 // wx-free layers make (orsel::Tr) alike. The language is chosen as for every
-// front end (device/ui_language.h); Japanese, the source language, needs no
+// front end (text/ui_language.h); Japanese, the source language, needs no
 // catalogue.
 #pragma once
 

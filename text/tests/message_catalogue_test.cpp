@@ -1,6 +1,6 @@
 // The catalogue reader of the front ends without a toolkit: the catalogue
 // this build compiled, plural rules, and files that are damaged or planted.
-#include "device/message_catalogue.h"
+#include "text/message_catalogue.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "device/message_catalogue.h"
+#include "text/message_catalogue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <climits>
 
-#include "device/whole_buffer.h"
+#include "process/whole_buffer.h"
 
 namespace orsel {
 

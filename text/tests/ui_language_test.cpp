@@ -1,6 +1,6 @@
 // The language the texts are shown in, from the environment alone: nothing
 // need be generated on the machine for a language to be chosen.
-#include "device/ui_language.h"
+#include "text/ui_language.h"
 
 #include <gtest/gtest.h>
 

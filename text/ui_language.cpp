@@ -1,4 +1,4 @@
-#include "device/ui_language.h"
+#include "text/ui_language.h"
 
 #include <algorithm>
 #include <cstdlib>

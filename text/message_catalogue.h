@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/translation.h"
-#include "device/ui_language.h"
+#include "text/translation.h"
+#include "text/ui_language.h"
 
 namespace orsel {
 
