@@ -60,16 +60,6 @@ class WxTranslator : public orsel::Translator {
 
 const WxTranslator kCatalogueLookup;
 
-}  // namespace
-
-std::vector<wxString> CatalogueFolders() {
-  std::vector<wxString> folders;
-  for (const std::string& folder : orsel::CatalogueFolders()) folders.push_back(wxString::FromUTF8(folder));
-  return folders;
-}
-
-namespace {
-
 // `path` read and checked, handed to wx as the catalogue of `language`; none
 // returns to the source texts.
 bool UseCatalogueFile(const std::string& language, const std::optional<std::string>& path) {

@@ -12,10 +12,6 @@
 
 namespace drive_ui {
 
-// The folders a catalogue is looked for in, as <folder>/<language>/LC_MESSAGES/orsel.mo:
-// the installed locale folder, and the build tree's beside the program.
-std::vector<wxString> CatalogueFolders();
-
 // Loads the catalogue the user's environment asks for, if there is one.
 void UseUserLanguage();
 

@@ -292,12 +292,6 @@ std::optional<std::string> MessageCatalogue::ReadFile(const std::string& path) {
   return bytes;
 }
 
-std::optional<MessageCatalogue> MessageCatalogue::Load(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFile(path);
-  if (!bytes) return std::nullopt;
-  return Parse(*bytes);
-}
-
 std::optional<std::string> MessageCatalogue::Singular(const char* text) const {
   auto found = entries_.find(std::string_view(text));
   if (found == entries_.end() || found->second.empty() || found->second[0].empty()) return std::nullopt;

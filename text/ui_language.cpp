@@ -79,12 +79,4 @@ std::vector<std::string> CatalogueCandidates(const LanguageEnvironment& environm
   return candidates;
 }
 
-std::string ChooseCatalogue(const std::vector<std::string>& candidates,
-                            const std::vector<std::string>& available) {
-  for (const std::string& candidate : candidates) {
-    if (std::find(available.begin(), available.end(), candidate) != available.end()) return candidate;
-  }
-  return {};
-}
-
 }  // namespace orsel

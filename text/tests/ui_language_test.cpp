@@ -47,13 +47,6 @@ TEST(CatalogueCandidatesTest, FollowsTheVariablesAsGettextDoes) {
   }
 }
 
-TEST(ChooseCatalogueTest, TakesTheFirstCandidateThereIsACatalogueFor) {
-  EXPECT_EQ(ChooseCatalogue({"en_US", "en"}, {"de", "en"}), "en");
-  EXPECT_EQ(ChooseCatalogue({"en_GB", "en"}, {"en", "en_GB"}), "en_GB");
-  EXPECT_EQ(ChooseCatalogue({"de_DE", "de"}, {"en"}), "") << "no catalogue: the source texts";
-  EXPECT_EQ(ChooseCatalogue({}, {"en"}), "");
-}
-
 TEST(LanguageEnvironmentTest, ReadsTheProcessEnvironment) {
   setenv("LANGUAGE", "fr:en", 1);
   setenv("LC_ALL", "", 1);
