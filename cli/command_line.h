@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace cli {
 

@@ -13,10 +13,10 @@
 
 #include "cli/commands.h"
 #include "cli/texts.h"
-#include "device/message_catalogue.h"
-#include "device/no_core_files.h"
-#include "device/ui_language.h"
-#include "device/whole_buffer.h"
+#include "process/no_core_files.h"
+#include "process/whole_buffer.h"
+#include "text/message_catalogue.h"
+#include "text/ui_language.h"
 
 namespace {
 

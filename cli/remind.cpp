@@ -12,7 +12,7 @@
 #include "auth/rules/remaining_time.h"
 #include "cli/texts.h"
 #include "cli/watch_rules.h"
-#include "device/whole_buffer.h"
+#include "process/whole_buffer.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "device/drive_discovery.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace cli {
 

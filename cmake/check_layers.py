@@ -2,8 +2,9 @@
 """Shows that the layers hold by construction: a probe file compiled exactly
 as a source of a layer is compiled (its include paths, definitions and
 flags, taken from compile_commands.json) may include what that layer links
-and nothing else. wx is out of reach of device/ and of the rules libraries,
-and a header is reachable only through a link edge. Each refusal must come
+and nothing else. wx is out of reach of device/, of the texts and of the
+rules libraries, the process layer reaches nothing of the tree, and a header
+is reachable only through a link edge. Each refusal must come
 from the include that crosses the layer; the allowed probes show that the
 same lines compile where the link exists.
 
@@ -49,6 +50,20 @@ CASES = [
      ["orselctrl/testing/fake_orselctrl.h", "device/error_info.h"], "device/error_info.h"),
     ("the shared vocabulary from the library's tool", "orselctrl/tools/command_line.cpp", ["base/result.h"],
      "base/result.h"),
+    ("device/ from the texts", "text/translation.cpp", ["text/translation.h", "device/area_table.h"],
+     "device/area_table.h"),
+    ("wx in the texts", "text/message_catalogue.cpp", ["text/message_catalogue.h", "<wx/string.h>"], "wx/string.h"),
+    ("ui from the texts", "text/ui_language.cpp", ["text/ui_language.h", "ui/utf16.h"], "ui/utf16.h"),
+    ("the texts from the process layer", "process/no_core_files.cpp",
+     ["process/no_core_files.h", "text/source_text.h"], "text/source_text.h"),
+    ("device/ from the process layer", "process/whole_buffer.cpp", ["process/whole_buffer.h", "device/area_table.h"],
+     "device/area_table.h"),
+    ("the library from the process layer", "process/no_core_files.cpp", ["process/no_core_files.h", "orselctrl.h"],
+     "orselctrl.h"),
+    ("wx in the process layer", "process/no_core_files.cpp", ["process/no_core_files.h", "<wx/string.h>"],
+     "wx/string.h"),
+    ("the process layer from device/", "device/area_table.cpp", ["device/area_table.h", "process/no_core_files.h"],
+     "process/no_core_files.h"),
     # The same kind of lines where the link exists.
     ("the shared vocabulary in device/", "device/area_table.cpp", ["base/result.h", "device/area_table.h"], None),
     ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
@@ -61,6 +76,13 @@ CASES = [
      ["device/sequence_outcome.h", "drive_ui/rules/closing.h"], None),
     ("drive_ui rules in settings rules", "settings/rules/apply_settings.cpp", ["drive_ui/rules/closing.h"], None),
     ("drive_ui rules in auth rules", "auth/rules/authentication.cpp", ["drive_ui/rules/closing.h"], None),
+    ("the texts in device/", "device/area_table.cpp",
+     ["device/area_table.h", "text/translation.h", "text/message_catalogue.h", "text/ui_language.h"], None),
+    ("the texts in ui/", "ui/utf16.cpp", ["ui/utf16.h", "text/translation.h"], None),
+    ("whole reads in the texts", "text/message_catalogue.cpp", ["text/message_catalogue.h", "process/whole_buffer.h"],
+     None),
+    ("the core-file hardening in orsel", "cli/main.cpp", ["process/no_core_files.h"], None),
+    ("the core-file hardening in the dialogs", "auth/auth_app.cpp", ["process/no_core_files.h"], None),
 ]
 
 

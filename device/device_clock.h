@@ -6,7 +6,7 @@
 #include <string>
 
 #include "device/time_status.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace orsel {
 

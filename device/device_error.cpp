@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace orsel {
 

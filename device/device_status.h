@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace orsel {
 

@@ -1,7 +1,7 @@
 #include "device/drive_discovery.h"
 
 #include "device/device_link.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace orsel {
 

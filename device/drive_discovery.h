@@ -10,8 +10,8 @@
 
 #include "device/device_status.h"
 #include "device/error_info.h"
-#include "device/translation.h"
 #include "orselctrl.h"
+#include "text/translation.h"
 
 namespace orsel {
 

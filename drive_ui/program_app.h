@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "device/no_core_files.h"
 #include "drive_ui/rules/program_command_line.h"
 #include "drive_ui/user_language.h"
+#include "process/no_core_files.h"
 #include "ui/dialog_app.h"
 #include "ui/window_class.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "device/message_catalogue.h"
-#include "device/translation.h"
-#include "device/ui_language.h"
+#include "text/message_catalogue.h"
+#include "text/translation.h"
+#include "text/ui_language.h"
 
 namespace drive_ui {
 
@@ -59,16 +59,6 @@ class WxTranslator : public orsel::Translator {
 };
 
 const WxTranslator kCatalogueLookup;
-
-}  // namespace
-
-std::vector<wxString> CatalogueFolders() {
-  std::vector<wxString> folders;
-  for (const std::string& folder : orsel::CatalogueFolders()) folders.push_back(wxString::FromUTF8(folder));
-  return folders;
-}
-
-namespace {
 
 // `path` read and checked, handed to wx as the catalogue of `language`; none
 // returns to the source texts.

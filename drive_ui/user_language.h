@@ -1,7 +1,7 @@
 // The programs' texts in the user's language: the catalogue of the "orsel"
 // domain, loaded by wxWidgets, for the wx texts (ui::Translated) and for the texts the
 // wx-free layers make (orsel::Tr) alike. The language is chosen as for every
-// front end (device/ui_language.h); Japanese, the source language, needs no
+// front end (text/ui_language.h); Japanese, the source language, needs no
 // catalogue.
 #pragma once
 
@@ -11,10 +11,6 @@
 #include <vector>
 
 namespace drive_ui {
-
-// The folders a catalogue is looked for in, as <folder>/<language>/LC_MESSAGES/orsel.mo:
-// the installed locale folder, and the build tree's beside the program.
-std::vector<wxString> CatalogueFolders();
 
 // Loads the catalogue the user's environment asks for, if there is one.
 void UseUserLanguage();

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "device/message_catalogue.h"
-#include "device/translation.h"
-#include "device/ui_language.h"
 #include "fuzz_check.h"
+#include "text/message_catalogue.h"
+#include "text/translation.h"
+#include "text/ui_language.h"
 
 namespace orsel::fuzz {
 namespace {

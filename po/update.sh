@@ -18,7 +18,7 @@ sources() {
     LC_ALL=C sort
 }
 
-# The markers: Tr/TrPlural/TR_NOOP in wx-free code (device/translation.h),
+# The markers: Tr/TrPlural/TR_NOOP in wx-free code (text/translation.h),
 # ui::Translated and wxTRANSLATE in wx code.
 keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=TR_NOOP --keyword=Translated --keyword=wxTRANSLATE
           --keyword=_ --keyword=wxPLURAL:1,2

@@ -6,8 +6,8 @@
 #include "device/device_link.h"
 #include "device/secret_text.h"
 #include "device/sequence_outcome.h"
-#include "device/translation.h"
 #include "drive_ui/rules/closing.h"
+#include "text/translation.h"
 
 namespace auth {
 

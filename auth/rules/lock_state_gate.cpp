@@ -1,6 +1,6 @@
 #include "auth/rules/lock_state_gate.h"
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace auth {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "device/device_status.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace auth {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace auth {
 

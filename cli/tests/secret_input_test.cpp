@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/no_core_files.h"
+#include "process/no_core_files.h"
 
 namespace cli {
 namespace {

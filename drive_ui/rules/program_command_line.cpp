@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "device/message_catalogue.h"
-#include "device/ui_language.h"
-#include "device/whole_buffer.h"
+#include "process/whole_buffer.h"
+#include "text/message_catalogue.h"
+#include "text/ui_language.h"
 
 namespace drive_ui {
 

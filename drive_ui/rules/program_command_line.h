@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "device/drive_discovery.h"
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace drive_ui {
 

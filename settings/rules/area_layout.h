@@ -7,8 +7,8 @@
 #include "device/area_table.h"
 #include "device/device_link.h"
 #include "device/sequence_outcome.h"
-#include "device/translation.h"
 #include "drive_ui/rules/closing.h"
+#include "text/translation.h"
 
 namespace settings {
 

@@ -5,8 +5,8 @@
 
 #include "device/device_link.h"
 #include "device/sequence_outcome.h"
-#include "device/translation.h"
 #include "drive_ui/rules/closing.h"
+#include "text/translation.h"
 
 namespace settings {
 

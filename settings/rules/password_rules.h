@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/translation.h"
+#include "text/translation.h"
 
 namespace settings {
 

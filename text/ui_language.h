@@ -30,8 +30,4 @@ LanguageEnvironment LanguageEnvironmentOfProcess();
 // the user asked for. Codesets are dropped ("en_US.UTF-8" is "en_US").
 std::vector<std::string> CatalogueCandidates(const LanguageEnvironment& environment);
 
-// The first candidate that `available` holds; "" for the source texts.
-std::string ChooseCatalogue(const std::vector<std::string>& candidates,
-                            const std::vector<std::string>& available);
-
 }  // namespace orsel

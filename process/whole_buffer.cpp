@@ -1,4 +1,4 @@
-#include "device/whole_buffer.h"
+#include "process/whole_buffer.h"
 
 #include <unistd.h>
 

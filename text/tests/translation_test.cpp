@@ -1,7 +1,7 @@
 // The lookup seam the texts go through: the source texts without a
 // catalogue, the catalogue's words with one, and never a translated format
 // whose conversions differ from the source's.
-#include "device/translation.h"
+#include "text/translation.h"
 
 #include <gtest/gtest.h>
 

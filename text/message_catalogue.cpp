@@ -1,4 +1,4 @@
-#include "device/message_catalogue.h"
+#include "text/message_catalogue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <climits>
 
-#include "device/whole_buffer.h"
+#include "process/whole_buffer.h"
 
 namespace orsel {
 
@@ -290,12 +290,6 @@ std::optional<std::string> MessageCatalogue::ReadFile(const std::string& path) {
   close(fd);
   if (bytes.empty()) return std::nullopt;
   return bytes;
-}
-
-std::optional<MessageCatalogue> MessageCatalogue::Load(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFile(path);
-  if (!bytes) return std::nullopt;
-  return Parse(*bytes);
 }
 
 std::optional<std::string> MessageCatalogue::Singular(const char* text) const {

@@ -1,4 +1,4 @@
-#include "device/translation.h"
+#include "text/translation.h"
 
 #include <string_view>
 

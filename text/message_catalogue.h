@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/translation.h"
-#include "device/ui_language.h"
+#include "text/translation.h"
+#include "text/ui_language.h"
 
 namespace orsel {
 
@@ -43,7 +43,6 @@ class MessageCatalogue : public Translator {
   // The bytes of a regular file, not reached through a link at its last
   // step, of at most kMaxFileSize bytes; nullopt for anything else.
   static std::optional<std::string> ReadFile(const std::string& path);
-  static std::optional<MessageCatalogue> Load(const std::string& path);
 
   std::optional<std::string> Singular(const char* text) const override;
   std::optional<std::string> Plural(const char* singular, const char* plural,

@@ -1,4 +1,4 @@
-#include "device/ui_language.h"
+#include "text/ui_language.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,14 +77,6 @@ std::vector<std::string> CatalogueCandidates(const LanguageEnvironment& environm
     AddCandidates(locale, candidates);
   }
   return candidates;
-}
-
-std::string ChooseCatalogue(const std::vector<std::string>& candidates,
-                            const std::vector<std::string>& available) {
-  for (const std::string& candidate : candidates) {
-    if (std::find(available.begin(), available.end(), candidate) != available.end()) return candidate;
-  }
-  return {};
 }
 
 }  // namespace orsel

@@ -1,6 +1,6 @@
 // The language the texts are shown in, from the environment alone: nothing
 // need be generated on the machine for a language to be chosen.
-#include "device/ui_language.h"
+#include "text/ui_language.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,6 @@ TEST(CatalogueCandidatesTest, FollowsTheVariablesAsGettextDoes) {
   for (const Case& c : cases) {
     EXPECT_EQ(CatalogueCandidates(c.environment), c.candidates) << c.name;
   }
-}
-
-TEST(ChooseCatalogueTest, TakesTheFirstCandidateThereIsACatalogueFor) {
-  EXPECT_EQ(ChooseCatalogue({"en_US", "en"}, {"de", "en"}), "en");
-  EXPECT_EQ(ChooseCatalogue({"en_GB", "en"}, {"en", "en_GB"}), "en_GB");
-  EXPECT_EQ(ChooseCatalogue({"de_DE", "de"}, {"en"}), "") << "no catalogue: the source texts";
-  EXPECT_EQ(ChooseCatalogue({}, {"en"}), "");
 }
 
 TEST(LanguageEnvironmentTest, ReadsTheProcessEnvironment) {

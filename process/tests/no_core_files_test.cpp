@@ -1,4 +1,4 @@
-#include "device/no_core_files.h"
+#include "process/no_core_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>

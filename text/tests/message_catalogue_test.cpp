@@ -1,6 +1,6 @@
 // The catalogue reader of the front ends without a toolkit: the catalogue
 // this build compiled, plural rules, and files that are damaged or planted.
-#include "device/message_catalogue.h"
+#include "text/message_catalogue.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -69,9 +69,10 @@ std::string Header(const std::string& pluralForms) {
 const std::string kDays = std::string("%d 日 ") + '\0' + "%d 日 ";
 
 TEST(MessageCatalogueTest, ReadsTheCatalogueThisBuildCompiled) {
-  std::optional<MessageCatalogue> english =
-      MessageCatalogue::Load(std::string(ORSEL_BUILD_LOCALE_DIR) + "/en/LC_MESSAGES/orsel.mo");
-  ASSERT_TRUE(english.has_value());
+  std::optional<LoadedCatalogue> loaded =
+      LoadCatalogueFile(std::string(ORSEL_BUILD_LOCALE_DIR) + "/en/LC_MESSAGES/orsel.mo");
+  ASSERT_TRUE(loaded.has_value());
+  const MessageCatalogue* english = &loaded->catalogue;
   EXPECT_EQ(english->Singular("Orselドライブが見つかりません。"), "Orsel drive not found.");
   EXPECT_EQ(english->Singular("認証に失敗しました。"), "Authentication failed.");
   EXPECT_EQ(english->Plural("%d 日 ", "%d 日 ", 26), "%d\u00a0d ");
@@ -88,7 +89,8 @@ TEST(MessageCatalogueTest, FindsTheUsersLanguageWithoutAGeneratedLocale) {
 }
 
 // Two catalogue folders as an installed program and one in the build tree
-// see them: English installed, French and a planted link in the build tree.
+// see them: English installed; French, British English and a planted link in
+// the build tree.
 class CatalogueFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +102,7 @@ class CatalogueFoldersTest : public ::testing::Test {
     const std::string english = std::string(ORSEL_BUILD_LOCALE_DIR) + "/en/LC_MESSAGES/orsel.mo";
     Place(installed_ + "/en/LC_MESSAGES", english);
     Place(build_ + "/fr/LC_MESSAGES", english);
+    Place(build_ + "/en_GB/LC_MESSAGES", english);
     std::filesystem::create_directories(build_ + "/de/LC_MESSAGES");
     std::filesystem::create_symlink(english, build_ + "/de/LC_MESSAGES/orsel.mo");
   }
@@ -133,6 +136,25 @@ TEST_F(CatalogueFoldersTest, LanguageFirstAcrossEveryFolder) {
     const LanguageEnvironment environment{.language = c.language, .lang = "fr_FR.UTF-8"};
     EXPECT_EQ(ChooseCatalogueFile(folders, environment), c.chosen);
     EXPECT_EQ(LoadUserCatalogue(folders, environment).has_value(), c.chosen.has_value());
+  }
+}
+
+TEST_F(CatalogueFoldersTest, TakesTheFirstCandidateThereIsACatalogueFor) {
+  const std::vector<std::string> folders = {installed_, build_};
+  const struct {
+    const char* lang;
+    std::optional<std::string> chosen;
+  } cases[] = {
+      // The country's catalogue, in a later folder, over the language's.
+      {"en_GB.UTF-8", build_ + "/en_GB/LC_MESSAGES/orsel.mo"},
+      // No catalogue for the country: the language's.
+      {"en_US.UTF-8", installed_ + "/en/LC_MESSAGES/orsel.mo"},
+      {"de_DE.UTF-8", std::nullopt},
+      {"C.UTF-8", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    EXPECT_EQ(ChooseCatalogueFile(folders, {.lang = c.lang}), c.chosen);
   }
 }
 
@@ -230,14 +252,18 @@ TEST(MessageCatalogueTest, LoadsOnlyARegularFileNotThroughALink) {
   char pattern[] = "/tmp/orsel-catalogue-test-XXXXXX";
   const std::string folder = mkdtemp(pattern);
   const std::string file = folder + "/orsel.mo";
-  std::ofstream(file, std::ios::binary) << MoFile({{"", Header("")}, {"認証", "Authenticate"}});
-  EXPECT_TRUE(MessageCatalogue::Load(file).has_value());
+  const std::string bytes = MoFile({{"", Header("")}, {"認証", "Authenticate"}});
+  std::ofstream(file, std::ios::binary) << bytes;
+  const std::optional<LoadedCatalogue> loaded = LoadCatalogueFile(file);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->bytes, bytes) << "the bytes a toolkit is handed";
+  EXPECT_EQ(loaded->catalogue.Singular("認証"), "Authenticate");
   ASSERT_EQ(symlink(file.c_str(), (folder + "/link.mo").c_str()), 0);
-  EXPECT_FALSE(MessageCatalogue::Load(folder + "/link.mo").has_value());
+  EXPECT_FALSE(LoadCatalogueFile(folder + "/link.mo").has_value());
   ASSERT_EQ(mkfifo((folder + "/fifo.mo").c_str(), 0600), 0);
-  EXPECT_FALSE(MessageCatalogue::Load(folder + "/fifo.mo").has_value()) << "and without waiting on it";
-  EXPECT_FALSE(MessageCatalogue::Load(folder).has_value());
-  EXPECT_FALSE(MessageCatalogue::Load(folder + "/missing.mo").has_value());
+  EXPECT_FALSE(LoadCatalogueFile(folder + "/fifo.mo").has_value()) << "and without waiting on it";
+  EXPECT_FALSE(LoadCatalogueFile(folder).has_value());
+  EXPECT_FALSE(LoadCatalogueFile(folder + "/missing.mo").has_value());
   for (const char* name : {"/orsel.mo", "/link.mo", "/fifo.mo"}) unlink((folder + name).c_str());
   rmdir(folder.c_str());
 }
