@@ -51,7 +51,7 @@ bool Resolve(void* library, const char* name, Function& function) {
 }
 
 std::optional<SdBus> LoadSdBus() {
-  void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+  void* library = SystemdLibrary();
   if (library == nullptr) return std::nullopt;
   SdBus api;
   const bool all =
@@ -69,7 +69,6 @@ std::optional<SdBus> LoadSdBus() {
       Resolve(library, "sd_bus_process", api.process) && Resolve(library, "sd_bus_wait", api.wait) &&
       Resolve(library, "sd_bus_get_fd", api.getFd) && Resolve(library, "sd_bus_get_events", api.getEvents) &&
       Resolve(library, "sd_bus_get_timeout", api.getTimeout) && Resolve(library, "sd_bus_flush", api.flush);
-  // Kept loaded for the life of the process: connections outlive any caller.
   if (!all) return std::nullopt;
   return api;
 }
@@ -231,6 +230,12 @@ void Close(sd_bus* bus, const std::string& owner, uint32_t id) {
 }
 
 }  // namespace
+
+void* SystemdLibrary() {
+  // Kept loaded for the life of the process: connections outlive any caller.
+  static void* const kLibrary = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+  return kLibrary;
+}
 
 bool BusLibraryAvailable() {
   return Sd() != nullptr;

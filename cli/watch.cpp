@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -174,6 +175,10 @@ class Watcher {
   std::map<uint32_t, uint32_t> shown_;  // notification id by drive handle
 };
 
+// A burst of events (a disk and each of its partitions) is met by one look
+// once it has passed; a flood of them costs a look this often at most.
+constexpr std::chrono::milliseconds kSettle{200};
+
 int MillisecondsUntil(Clock::time_point when) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
@@ -182,6 +187,10 @@ int MillisecondsUntil(Clock::time_point when) {
 }  // namespace
 
 ExitStatus Watch(const Request& request, Console& console) {
+  return Watch(request, console, OpenBlockDeviceEvents());
+}
+
+ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events) {
   const int stops = StopSignals();
   if (stops < 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
@@ -201,17 +210,27 @@ ExitStatus Watch(const Request& request, Console& console) {
     // orsel-auth started from an action is ours to reap.
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
-    pollfd waits[2] = {{.fd = stops, .events = POLLIN, .revents = 0}, {.fd = -1, .events = 0, .revents = 0}};
+    constexpr pollfd kNone{.fd = -1, .events = 0, .revents = 0};
+    pollfd waits[3] = {{.fd = stops, .events = POLLIN, .revents = 0}, kNone, kNone};
     int timeout = MillisecondsUntil(nextLook);
     if (const NotificationSession* session = watcher.Session()) {
       waits[1] = {.fd = session->Fd(), .events = session->Events(), .revents = 0};
       const int busTimeout = session->TimeoutMilliseconds();
       if (busTimeout >= 0 && busTimeout < timeout) timeout = busTimeout;
     }
-    if (poll(waits, 2, timeout) < 0 && errno != EINTR) break;
+    if (events) waits[2] = {.fd = events->Fd(), .events = POLLIN, .revents = 0};
+    if (poll(waits, 3, timeout) < 0 && errno != EINTR) break;
     if ((waits[0].revents & POLLIN) != 0) {
       signalfd_siginfo stopped{};
       if (read(stops, &stopped, sizeof stopped) == static_cast<ssize_t>(sizeof stopped)) break;
+    }
+    if (events && waits[2].revents != 0) {
+      bool heard = false;
+      if (!events->Take(heard)) {
+        events.reset();
+      } else if (heard) {
+        nextLook = std::min(nextLook, Clock::now() + kSettle);
+      }
     }
   }
   watcher.WithdrawAll();

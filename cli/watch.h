@@ -3,14 +3,20 @@
 // decisions are watch_rules'; this is the loop around them.
 #pragma once
 
+#include <memory>
+
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/watch_events.h"
 
 namespace cli {
 
-// Looks at the drives every interval and answers the notifications'
-// actions in between; SIGTERM and SIGINT withdraw what it showed and end it
-// with 0.
+// Looks at the drives every interval, and soon after a block device comes
+// or goes, and answers the notifications' actions in between; SIGTERM and
+// SIGINT withdraw what it showed and end it with 0.
 ExitStatus Watch(const Request& request, Console& console);
+// The same with `events` prompting the looks between intervals (none: the
+// interval alone).
+ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events);
 
 }  // namespace cli

@@ -3,18 +3,35 @@
 # dialog on the same toolkit, built with the same flags), on this machine in
 # one run under Xvfb, times the library's operations on a virtual drive, and
 # times `orsel status` from start to exit on a configured virtual drive,
-# against /bin/true (within twice its time).
+# against /bin/true (within twice its time), and the CPU `orsel watch` takes
+# while nothing happens (under 0.1 % of one core).
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
-#   BENCH_RUNS          start-ups per program (default 11; the median counts)
-#   BENCH_IDLE_SECONDS  how long each dialog sits open for the CPU figure (60)
-#   BENCH_LATENCY_RUNS  calls per library operation (1000)
-#   BENCH_KEY_RUNS      calls per key operation, which hash with Argon2 (10)
+#   BENCH_RUNS           start-ups per program (default 11; the median counts)
+#   BENCH_IDLE_SECONDS   how long each dialog sits open for the CPU figure (60)
+#   BENCH_LATENCY_RUNS   calls per library operation (1000)
+#   BENCH_KEY_RUNS       calls per key operation, which hash with Argon2 (10)
+#   BENCH_WATCH_SECONDS  how long orsel watch is left alone (60)
+#   BENCH_ONLY=orsel     orsel's figures alone: no dialogs, no library table
 #
 # A program that does not build yet is left out of the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
+
+only=${BENCH_ONLY:-}
+case "$only" in
+  "" | orsel) ;;
+  *) echo "bench.sh: BENCH_ONLY is orsel or empty, not $only" >&2; exit 2 ;;
+esac
+
+if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ] && [ "$only" = orsel ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target orsel orsel-vdrive >/dev/null
+  # No dialog: no display either.
+  exec env ORSEL_BENCH_UNDER_XVFB=1 bash "$0" "$@"
+fi
 
 if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
   bash scripts/install-deps.sh
@@ -37,6 +54,7 @@ runs=${BENCH_RUNS:-11}
 idle_seconds=${BENCH_IDLE_SECONDS:-60}
 latency_runs=${BENCH_LATENCY_RUNS:-1000}
 key_runs=${BENCH_KEY_RUNS:-10}
+watch_seconds=${BENCH_WATCH_SECONDS:-60}
 vdrive=$build/orselctrl/orsel-vdrive
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
@@ -48,7 +66,8 @@ cleanup() {
 trap cleanup EXIT
 
 # name | executable | caption of its main dialog | lock state of its drive
-programs=("floor|$build/bench/floor_dialog|Orsel floor|")
+programs=()
+[ "$only" = orsel ] || programs+=("floor|$build/bench/floor_dialog|Orsel floor|")
 [[ " ${ORSEL_BENCH_BUILT:-} " == *" Auth "* ]] && programs+=("Auth|$build/auth/Auth|Orselパスワード認証|3")
 [[ " ${ORSEL_BENCH_BUILT:-} " == *" Settings "* ]] && programs+=("Settings|$build/settings/Settings|Orsel設定|0")
 
@@ -100,6 +119,16 @@ stop() {
 
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on a CPU: a tick (10 ms) is a tenth of a percent of 10 s, too
+# coarse for a process that should take less; utime + stime where the
+# kernel keeps no schedstat.
+cpu_ns() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    cut -d' ' -f1 "/proc/$1/schedstat"
+  else
+    echo $(($(cpu_ticks "$1") * 1000000000 / $(getconf CLK_TCK)))
+  fi
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A startups peaks idle_cpu
@@ -126,12 +155,13 @@ done
 
 # All dialogs open at once, each left alone for the same interval.
 declare -A idle_pids idle_start
+[ ${#programs[@]} -gt 0 ] || idle_seconds=0
 for entry in "${programs[@]}"; do
   IFS='|' read -r name executable caption lock_state <<<"$entry"
   start_shown "$name" "$executable" "$caption"
   idle_pids[$name]=$pid
 done
-sleep 2
+[ ${#programs[@]} -eq 0 ] || sleep 2
 for name in "${!idle_pids[@]}"; do idle_start[$name]=$(cpu_ticks "${idle_pids[$name]}"); done
 sleep "$idle_seconds"
 ticks_per_second=$(getconf CLK_TCK)
@@ -142,9 +172,12 @@ for name in "${!idle_pids[@]}"; do
   stop "${idle_pids[$name]}"
 done
 
-mkdir -p "$work/latency"
-ORSEL_VDRIVE_DIR=$work/latency "$vdrive" create --clock-valid drive >/dev/null
-latency_table=$(ORSEL_VDRIVE_DIR=$work/latency "$build/bench/library_latency" "$latency_runs" "$key_runs")
+latency_table=""
+if [ "$only" != orsel ]; then
+  mkdir -p "$work/latency"
+  ORSEL_VDRIVE_DIR=$work/latency "$vdrive" create --clock-valid drive >/dev/null
+  latency_table=$(ORSEL_VDRIVE_DIR=$work/latency "$build/bench/library_latency" "$latency_runs" "$key_runs")
+fi
 
 # orsel status: the whole process, start to exit, as a script sees it; one
 # warm-up run, then the median of $runs.
@@ -174,41 +207,68 @@ if [ -x "$build/cli/orsel" ]; then
   # Only remind and watch load libsystemd: a status costs little over a bare process.
   status_ratio=$(awk -v a="$status_ms" -v b="$true_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
   orsel_line+=" ratio to /bin/true: $status_ratio ($(awk -v r="$status_ratio" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }') within 2x)"
+
+  # orsel watch as the user unit runs it (default interval), two drives
+  # attached, one locked and one unlocked, nothing happening: the CPU it
+  # takes, from its first second on.
+  mkdir -p "$work/watch"
+  for drive in "a 3" "b 4"; do
+    read -r drive_name drive_state <<<"$drive"
+    ORSEL_VDRIVE_DIR=$work/watch "$vdrive" create --clock-valid "$drive_name" >/dev/null
+    ORSEL_VDRIVE_DIR=$work/watch "$vdrive" set "$drive_name" --lock-state "$drive_state"
+  done
+  ORSEL_VDRIVE_DIR=$work/watch "$build/cli/orsel" watch </dev/null >/dev/null 2>&1 &
+  watch_pid=$!
+  running[$watch_pid]=1
+  sleep 1
+  watch_start=$(cpu_ns "$watch_pid")
+  sleep "$watch_seconds"
+  watch_used=$(($(cpu_ns "$watch_pid") - watch_start))
+  stop "$watch_pid"
+  watch_cpu=$(awk -v ns="$watch_used" -v s="$watch_seconds" 'BEGIN { printf "%.4f", 100 * ns / 1e9 / s }')
+  watch_line="orsel watch idle $watch_seconds s, two drives (locked, unlocked), every 5 s: $watch_cpu % of one core"
+  watch_line+=" ($(awk -v c="$watch_cpu" 'BEGIN { print (c < 0.1) ? "met" : "MISSED" }') under 0.1 %)"
+  orsel_line+=$'\n\n'"$watch_line"
 fi
 
-floor_startup=$(echo ${startups[floor]} | tr ' ' '\n' | median)
-floor_peak=$(echo ${peaks[floor]} | tr ' ' '\n' | median)
+floor_startup=$(echo ${startups[floor]:-} | tr ' ' '\n' | median)
+floor_peak=$(echo ${peaks[floor]:-} | tr ' ' '\n' | median)
 verdict() { awk -v r="$1" -v limit="$2" 'BEGIN { print (r <= limit) ? "met" : "MISSED" }'; }
 {
   echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
-    "$(uname -r), $(date -u +%Y-%m-%d); Xvfb 1280x1024x24; load average at the start $load_at_start."
+    "$(uname -r), $(date -u +%Y-%m-%d);$([ "$only" = orsel ] || echo ' Xvfb 1280x1024x24;')" \
+    "load average at the start $load_at_start."
   echo
-  echo "| Program | Start-up to shown dialog, median of $runs (ms) | ratio to floor | Peak resident, VmHWM (MiB) | ratio to floor | CPU while open ${idle_seconds} s (% of one core) |"
-  echo "|---|---:|---:|---:|---:|---:|"
-  for entry in "${programs[@]}"; do
-    IFS='|' read -r name executable caption lock_state <<<"$entry"
-    startup=$(echo ${startups[$name]} | tr ' ' '\n' | median)
-    peak=$(echo ${peaks[$name]} | tr ' ' '\n' | median)
-    startup_ratio=$(awk -v a="$startup" -v b="$floor_startup" 'BEGIN { printf "%.2f", a / b }')
-    peak_ratio=$(awk -v a="$peak" -v b="$floor_peak" 'BEGIN { printf "%.2f", a / b }')
-    if [ "$name" = floor ]; then
-      startup_ratio=1; peak_ratio=1; cpu_verdict=""
-    else
-      startup_ratio+=" ($(verdict "$startup_ratio" 1.2))"
-      peak_ratio+=" ($(verdict "$peak_ratio" 1.2))"
-      cpu_verdict=" ($(awk -v c="${idle_cpu[$name]}" 'BEGIN { print (c < 0.5) ? "met" : "MISSED" }'))"
-    fi
-    echo "| $name | $startup | $startup_ratio | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |" \
-      "$peak_ratio | ${idle_cpu[$name]}$cpu_verdict |"
-  done
-  echo
-  echo "Start-ups (ms): $(for e in "${programs[@]}"; do n=${e%%|*}; printf '%s: %s; ' "$n" "${startups[$n]% }"; done)"
-  echo
+  if [ "$only" != orsel ]; then
+    echo "| Program | Start-up to shown dialog, median of $runs (ms) | ratio to floor | Peak resident, VmHWM (MiB) | ratio to floor | CPU while open ${idle_seconds} s (% of one core) |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    for entry in "${programs[@]}"; do
+      IFS='|' read -r name executable caption lock_state <<<"$entry"
+      startup=$(echo ${startups[$name]} | tr ' ' '\n' | median)
+      peak=$(echo ${peaks[$name]} | tr ' ' '\n' | median)
+      startup_ratio=$(awk -v a="$startup" -v b="$floor_startup" 'BEGIN { printf "%.2f", a / b }')
+      peak_ratio=$(awk -v a="$peak" -v b="$floor_peak" 'BEGIN { printf "%.2f", a / b }')
+      if [ "$name" = floor ]; then
+        startup_ratio=1; peak_ratio=1; cpu_verdict=""
+      else
+        startup_ratio+=" ($(verdict "$startup_ratio" 1.2))"
+        peak_ratio+=" ($(verdict "$peak_ratio" 1.2))"
+        cpu_verdict=" ($(awk -v c="${idle_cpu[$name]}" 'BEGIN { print (c < 0.5) ? "met" : "MISSED" }'))"
+      fi
+      echo "| $name | $startup | $startup_ratio | $(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') |" \
+        "$peak_ratio | ${idle_cpu[$name]}$cpu_verdict |"
+    done
+    echo
+    echo "Start-ups (ms): $(for e in "${programs[@]}"; do n=${e%%|*}; printf '%s: %s; ' "$n" "${startups[$n]% }"; done)"
+    echo
+  fi
   if [ -n "$orsel_line" ]; then
     echo "$orsel_line"
     echo
   fi
-  echo "Library operations on a virtual drive ($latency_runs calls each, key operations $key_runs):"
-  echo
-  echo "$latency_table"
+  if [ "$only" != orsel ]; then
+    echo "Library operations on a virtual drive ($latency_runs calls each, key operations $key_runs):"
+    echo
+    echo "$latency_table"
+  fi
 } | tee "$build/bench-results.md"
