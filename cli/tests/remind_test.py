@@ -1,23 +1,22 @@
 #!/usr/bin/python3
 """orsel remind against a recording notification service on the private
-session bus this runs on (run_remind_test.sh), on drives of the test build of
-the library whose clock the tests set.
+session bus this runs on (run_on_session_bus.sh), on drives of the test
+build of the library whose clock the tests set.
 
   remind_test.py ORSEL ORSEL_VDRIVE_TEST_BUILD [unittest arguments]
 """
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
+from session_desk import SERVICE, SessionDesk
+
 ORSEL = ""
 VDRIVE = ""
-SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
 # The drive's notion of now while it was set up; later runs move it on.
 SET_UP_AT = 1797408000
 DAY = 86400
@@ -25,35 +24,13 @@ HOUR = 3600
 JAPANESE = re.compile("[ぁ-んァ-ヶ一-龯]")
 
 
-class Desk:
-    """One user's world: a drive folder, a state folder, PATH with a stand-in
-    orsel-auth that leaves a mark, and the notification service."""
+class Desk(SessionDesk):
+    """One user's session, with a state folder and the drive's clock set."""
 
     def __init__(self, test):
-        self.test = test
-        self.root = tempfile.mkdtemp(prefix="orsel-remind-")
-        test.addCleanup(shutil.rmtree, self.root, True)
+        super().__init__(test, "orsel-remind-", VDRIVE, TZ="UTC", ORSEL_VDRIVE_NOW=str(SET_UP_AT))
         self.state = os.path.join(self.root, "state")
-        self.record = os.path.join(self.root, "notifications.jsonl")
-        self.auth_mark = os.path.join(self.root, "orsel-auth-started")
-        bin_dir = os.path.join(self.root, "bin")
-        os.mkdir(bin_dir)
-        with open(os.path.join(bin_dir, "orsel-auth"), "w", encoding="utf-8") as stand_in:
-            stand_in.write(f"#!/bin/sh\necho started > '{self.auth_mark}'\n")
-        os.chmod(os.path.join(bin_dir, "orsel-auth"), 0o755)
-        self.env = {key: value for key, value in os.environ.items()
-                    if key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "PKEXEC_UID", "SUDO_UID")}
-        self.env.update({
-            "ORSEL_VDRIVE_DIR": os.path.join(self.root, "drives"),
-            "XDG_STATE_HOME": self.state,
-            "HOME": self.root,
-            "LD_LIBRARY_PATH": os.path.dirname(VDRIVE),
-            "PATH": bin_dir + ":" + os.environ["PATH"],
-            "LANG": "C.UTF-8",
-            "TZ": "UTC",
-            "ORSEL_VDRIVE_NOW": str(SET_UP_AT),
-        })
-        self.service = None
+        self.env["XDG_STATE_HOME"] = self.state
         self.period = 3 * DAY
 
     def make_drive(self, period, name="drive", index=None):
@@ -69,22 +46,7 @@ class Desk:
         return self
 
     def start_service(self, answer="close"):
-        # One owner of the name at a time: the previous case's service goes.
-        previous = getattr(self.test, "running_desk", None)
-        if previous:
-            previous.stop_service()
-        self.test.running_desk = self
-        self.service = subprocess.Popen([SERVICE, self.record, answer], stdout=subprocess.PIPE, text=True)
-        self.test.addCleanup(self.stop_service)
-        self.test.assertEqual(self.service.stdout.readline().strip(), "ready")
-        return self
-
-    def stop_service(self):
-        if self.service and self.service.poll() is None:
-            self.service.terminate()
-            self.service.wait(10)
-        if self.service:
-            self.service.stdout.close()
+        return super().start_service(answer)
 
     def remind(self, *args, left, **env):
         """orsel remind with `left` seconds of the drive's period left (of 3 days when it is off)."""
@@ -94,12 +56,6 @@ class Desk:
                               timeout=120)
         done.started, done.ended = before, time.time()
         return done
-
-    def notifications(self):
-        if not os.path.exists(self.record):
-            return []
-        with open(self.record, encoding="utf-8") as lines:
-            return [entry for entry in map(json.loads, lines) if entry["method"] == "Notify"]
 
     def state_path(self, drive=0):
         return os.path.join(self.state, "orsel", f"last-reminder-{drive}")

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """orsel watch against the recording notification service on the private
-session bus this runs on (run_watch_test.sh), on drives of the test build of
+session bus this runs on (run_on_session_bus.sh), on drives of the test build of
 the library that the tests attach, lock, unlock and remove while it runs.
 
   watch_test.py ORSEL ORSEL_VDRIVE_TEST_BUILD [unittest arguments]
@@ -9,51 +9,27 @@ Each case waits for what it expects with a generous deadline; "nothing more
 was shown" is shown by a later event that the watch can only have met after
 looking again.
 """
-import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
+from session_desk import SessionDesk
+
 ORSEL = ""
 VDRIVE = ""
-SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
 DEADLINE = 60.0
 LOCKED, UNLOCKED, LOST, NO_KEY = 3, 4, 5, 0
 
 
-class Desk:
-    """One user's session: a drive folder, PATH with a stand-in orsel-auth
-    that writes its arguments, the notification service and orsel watch."""
+class Desk(SessionDesk):
+    """One user's session, with orsel watch running in it."""
 
     def __init__(self, test, **env):
-        self.test = test
-        self.root = tempfile.mkdtemp(prefix="orsel-watch-")
-        test.addCleanup(shutil.rmtree, self.root, True)
-        self.record = os.path.join(self.root, "notifications.jsonl")
-        self.auth_mark = os.path.join(self.root, "orsel-auth-arguments")
+        super().__init__(test, "orsel-watch-", VDRIVE, **env)
         self.stderr_path = os.path.join(self.root, "stderr")
-        bin_dir = os.path.join(self.root, "bin")
-        os.mkdir(bin_dir)
-        with open(os.path.join(bin_dir, "orsel-auth"), "w", encoding="utf-8") as stand_in:
-            stand_in.write(f"#!/bin/sh\nprintf '%s\\n' started \"$@\" > '{self.auth_mark}.new'\n"
-                           f"mv '{self.auth_mark}.new' '{self.auth_mark}'\n")
-        os.chmod(os.path.join(bin_dir, "orsel-auth"), 0o755)
-        self.env = {key: value for key, value in os.environ.items()
-                    if key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "PKEXEC_UID", "SUDO_UID")}
-        self.env.update({
-            "ORSEL_VDRIVE_DIR": os.path.join(self.root, "drives"),
-            "HOME": self.root,
-            "LD_LIBRARY_PATH": os.path.dirname(VDRIVE),
-            "PATH": bin_dir + ":" + os.environ["PATH"],
-            "LANG": "C.UTF-8",
-        })
-        self.env.update(env)
-        self.service = None
         self.watch = None
 
     def vdrive(self, *args):
@@ -73,16 +49,7 @@ class Desk:
         self.vdrive("remove", name)
 
     def start_service(self, answer="keep"):
-        self.service = subprocess.Popen([SERVICE, self.record, answer], stdout=subprocess.PIPE, text=True)
-        self.test.addCleanup(self.stop_service)
-        self.test.assertEqual(self.service.stdout.readline().strip(), "ready")
-        return self
-
-    def stop_service(self):
-        if self.service.poll() is None:
-            self.service.terminate()
-            self.service.wait(10)
-        self.service.stdout.close()
+        return super().start_service(answer)
 
     def start_watch(self, *args):
         with open(self.stderr_path, "w", encoding="utf-8") as stderr:
@@ -99,15 +66,6 @@ class Desk:
     def stop_watch(self, how=signal.SIGTERM):
         self.watch.send_signal(how)
         return self.watch.wait(DEADLINE)
-
-    def calls(self, method):
-        if not os.path.exists(self.record):
-            return []
-        with open(self.record, encoding="utf-8") as lines:
-            return [entry for entry in map(json.loads, lines) if entry["method"] == method]
-
-    def notifications(self):
-        return self.calls("Notify")
 
     def withdrawn(self):
         return [entry["id"] for entry in self.calls("CloseNotification")]
