@@ -16,13 +16,11 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
-#include "settings/rules/apply_settings.h"
 #include "settings/rules/area_layout.h"
 #include "settings/rules/area_list.h"
-#include "settings/rules/clock_setting.h"
-#include "settings/rules/erase_period_form.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
+#include "settings/rules/settings_actions.h"
 #include "settings/rules/settings_form.h"
 #include "settings/rules/settings_start.h"
 #include "single_copy/instance_lock.h"
@@ -144,15 +142,27 @@ std::optional<int> CheckRetryLimit(Console& console, uint32_t limit) {
   return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
-settings::EraseForm EraseFormOf(const PeriodArgument& period) {
-  const auto count = static_cast<int32_t>(period.count);
-  return settings::EraseForm{.boxTicked = period.unit != PeriodUnit::kOff,
-                             .eraseDays = period.unit == PeriodUnit::kDays ? count : 0,
-                             .eraseMinutes = period.unit == PeriodUnit::kMinutes ? count : 0};
+// The clicks and typing that give the erase controls `period`, from whatever
+// they show. Off is unticked even where the box shows it already: ticked and
+// unticked again, so that off is what OK writes, known period or not.
+void ChoosePeriod(settings::SettingsForm& form, const PeriodArgument& period) {
+  if (period.unit == PeriodUnit::kOff) {
+    if (!form.EraseBoxTicked()) form.EraseBoxClicked();
+    form.EraseBoxClicked();
+    return;
+  }
+  if (!form.EraseBoxTicked()) form.EraseBoxClicked();
+  form.UnitChosen(period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays
+                                                   : settings::EraseUnit::kMinutes);
+  const std::string digits = std::to_string(period.count);
+  form.PeriodTyped(std::u16string(digits.begin(), digits.end()));
 }
 
+// Asked of a form of its own, before any drive is.
 std::optional<int> CheckPeriod(Console& console, const PeriodArgument& period) {
-  if (settings::PeriodValid(EraseFormOf(period))) return std::nullopt;
+  settings::SettingsForm form;
+  ChoosePeriod(form, period);
+  if (form.PeriodValid()) return std::nullopt;
   return RefuseValue(console, texts::kBadPeriod);
 }
 
@@ -315,16 +325,6 @@ orsel::DeviceLink DriveOf(const settings::SettingsStart& start) {
   return orsel::DeviceLink(start.form.Handle());
 }
 
-// With no clock tick, the clock's validity is the one start-up read.
-bool ClockInvalid(const settings::SettingsStart& start) {
-  return start.time && start.time->ClockInvalid();
-}
-
-// The erase box shows the drive's own period.
-bool EraseBoxTicked(const settings::SettingsStart& start) {
-  return start.shownPeriod.has_value();
-}
-
 int Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.InitialMode()) {
@@ -338,7 +338,9 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
     return orsel::Answer::kYes;
   });
   if (planned) form.AreasPlanned(table);
-  form.TakeListedAreas(true);
+  // The dialog's refresh after planning, without its second period read.
+  form.TakeListedAreas(settings::ListedWith::kDeviceState);
+  if (planned) form.PlannedLayoutListed();
   if (!start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
@@ -355,16 +357,9 @@ int Setup(const Request& request, Console& console, settings::SettingsStart& sta
     return kExitUsage;
   }
   form.PasswordChosen(std::move(password), limit);
-  const settings::EraseForm erase = EraseFormOf(*request.period);
-  const bool allowed = settings::OkAllowedInInitialMode(form.Planned(), form.HasProtectedArea(),
-                                                        form.PasswordChanged(), settings::PeriodValid(erase));
-  if (!allowed) return kExitUsage;
-  const uint32_t period = settings::InitialErasePeriod(erase, true, form.DrivePeriod());
-  const orsel::SequenceOutcome outcome =
-      settings::ApplyInitialSetup(DriveOf(start), {.plannedTable = form.Areas(),
-                                                   .password = form.Password(),
-                                                   .retryLimit = form.RetryLimit(),
-                                                   .erasePeriodSeconds = period});
+  ChoosePeriod(form, *request.period);
+  if (!form.OkAllowed()) return kExitUsage;
+  const orsel::SequenceOutcome outcome = settings::Ok(form, DriveOf(start));
   const int status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
   if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
@@ -403,16 +398,16 @@ int ChangePassword(const Request& request, Console& console, settings::SettingsS
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
   // The erase controls untouched: the drive's period goes back as it was read.
-  const settings::PasswordChange change{form.CurrentPassword(), form.Password(), form.RetryLimit()};
-  return Conclude(console, settings::ApplyChanges(DriveOf(start), change,
-                                                  form.ChangedErasePeriod(EraseBoxTicked(start))));
+  if (!form.OkAllowed()) return kExitUsage;
+  return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
 int SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const std::optional<int> refused = RefuseUnlessChangeable(console, start)) return *refused;
-  const settings::EraseForm erase = EraseFormOf(*request.period);
-  const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.DrivePeriod());
-  return Conclude(console, settings::ApplyChanges(DriveOf(start), std::nullopt, period));
+  settings::SettingsForm& form = start.form;
+  ChoosePeriod(form, *request.period);
+  if (!form.OkAllowed()) return kExitUsage;
+  return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
 int Reset(const Request& request, Console& console, settings::SettingsStart& start) {
@@ -425,12 +420,17 @@ int Reset(const Request& request, Console& console, settings::SettingsStart& sta
     }
     return *answer ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
-  const orsel::SequenceOutcome outcome =
-      settings::ResetAreas(DriveOf(start), start.form.DeviceHasProtectedArea(), ask);
+  const orsel::SequenceOutcome outcome = settings::Reset(start.form, DriveOf(start), ask);
   const int status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
   return status;
+}
+
+int SetClock(Console& console, settings::SettingsStart& start) {
+  // No clock ticks here: the clock start-up read stands for what a tick saw.
+  start.form.ClockTickSaw(start.time && start.time->ClockInvalid());
+  return Conclude(console, settings::SetClock(start.form, DriveOf(start), console.Now()));
 }
 
 int AsSettings(const Request& request, Console& console) {
@@ -446,7 +446,7 @@ int AsSettings(const Request& request, Console& console) {
     case Command::kSetErasePeriod:
       return SetErasePeriod(request, console, start);
     case Command::kSetClock:
-      return Conclude(console, settings::SetDriveClock(DriveOf(start), console.Now(), ClockInvalid(start)));
+      return SetClock(console, start);
     case Command::kReset:
       return Reset(request, console, start);
     default:
