@@ -398,7 +398,8 @@ int ChangePassword(const Request& request, Console& console, settings::SettingsS
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
   // The erase controls untouched: the drive's period goes back as it was read.
-  if (!form.OkAllowed()) return kExitUsage;
+  // OK then waits only for a drive period shown beyond what the controls take.
+  if (!form.OkAllowed()) return RefuseValue(console, texts::kBadPeriod);
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
