@@ -76,7 +76,7 @@ class SettingsForm {
   // and has not lost it.
   bool PasswordAndEraseAvailable() const;
   // No protected area, or a lost drive: neither password nor period, and no
-  // password change left to write.
+  // password change left to write. The emptied edit counts as a change.
   void MakeEraseUnavailable();
 
   // The user confirmed the set-password dialog (initial mode) or the
