@@ -17,13 +17,11 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
-#include "settings/rules/apply_settings.h"
 #include "settings/rules/area_layout.h"
 #include "settings/rules/area_list.h"
-#include "settings/rules/clock_setting.h"
-#include "settings/rules/erase_period_form.h"
 #include "settings/rules/lock_state_rules.h"
 #include "settings/rules/password_rules.h"
+#include "settings/rules/settings_actions.h"
 #include "settings/rules/settings_form.h"
 #include "settings/rules/settings_start.h"
 #include "single_copy/instance_lock.h"
@@ -150,15 +148,27 @@ OrExit<orsel::Done> CheckRetryLimit(Console& console, uint32_t limit) {
   return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
-settings::EraseForm EraseFormOf(const PeriodArgument& period) {
-  const auto count = static_cast<int32_t>(period.count);
-  return settings::EraseForm{.boxTicked = period.unit != PeriodUnit::kOff,
-                             .eraseDays = period.unit == PeriodUnit::kDays ? count : 0,
-                             .eraseMinutes = period.unit == PeriodUnit::kMinutes ? count : 0};
+// The clicks and typing that give the erase controls `period`, from whatever
+// they show. Off is unticked even where the box shows it already: ticked and
+// unticked again, so that off is what OK writes, known period or not.
+void ChoosePeriod(settings::SettingsForm& form, const PeriodArgument& period) {
+  if (period.unit == PeriodUnit::kOff) {
+    if (!form.EraseBoxTicked()) form.EraseBoxClicked();
+    form.EraseBoxClicked();
+    return;
+  }
+  if (!form.EraseBoxTicked()) form.EraseBoxClicked();
+  form.UnitChosen(period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays
+                                                   : settings::EraseUnit::kMinutes);
+  const std::string digits = std::to_string(period.count);
+  form.PeriodTyped(std::u16string(digits.begin(), digits.end()));
 }
 
+// Asked of a form of its own, before any drive is.
 OrExit<orsel::Done> CheckPeriod(Console& console, const PeriodArgument& period) {
-  if (settings::PeriodValid(EraseFormOf(period))) return orsel::Done{};
+  settings::SettingsForm form;
+  ChoosePeriod(form, period);
+  if (form.PeriodValid()) return orsel::Done{};
   return RefuseValue(console, texts::kBadPeriod);
 }
 
@@ -322,16 +332,6 @@ orsel::DeviceLink DriveOf(const settings::SettingsStart& start) {
   return orsel::DeviceLink(start.form.Handle());
 }
 
-// With no clock tick, the clock's validity is the one start-up read.
-bool ClockInvalid(const settings::SettingsStart& start) {
-  return start.time && start.time->ClockInvalid();
-}
-
-// The erase box shows the drive's own period.
-bool EraseBoxTicked(const settings::SettingsStart& start) {
-  return start.shownPeriod.has_value();
-}
-
 ExitStatus Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.InitialMode()) {
@@ -345,7 +345,9 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
     return orsel::Answer::kYes;
   });
   if (planned) form.AreasPlanned(table);
-  form.TakeListedAreas(true);
+  // The dialog's refresh after planning, without its second period read.
+  form.TakeListedAreas(settings::ListedWith::kDeviceState);
+  if (planned) form.PlannedLayoutListed();
   if (!start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
@@ -363,16 +365,9 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
     return kExitUsage;
   }
   form.PasswordChosen(std::move(password), limit);
-  const settings::EraseForm erase = EraseFormOf(*request.period);
-  const bool allowed = settings::OkAllowedInInitialMode(form.Planned(), form.HasProtectedArea(),
-                                                        form.PasswordChanged(), settings::PeriodValid(erase));
-  if (!allowed) return kExitUsage;
-  const uint32_t period = settings::InitialErasePeriod(erase, true, form.DrivePeriod());
-  const orsel::SequenceOutcome outcome =
-      settings::ApplyInitialSetup(DriveOf(start), {.plannedTable = form.Areas(),
-                                                   .password = form.Password(),
-                                                   .retryLimit = form.RetryLimit(),
-                                                   .erasePeriodSeconds = period});
+  ChoosePeriod(form, *request.period);
+  if (!form.OkAllowed()) return kExitUsage;
+  const orsel::SequenceOutcome outcome = settings::Ok(form, DriveOf(start));
   const ExitStatus status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
   if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
@@ -412,17 +407,18 @@ ExitStatus ChangePassword(const Request& request, Console& console, settings::Se
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
   // The erase controls untouched: the drive's period goes back as it was read.
-  const settings::PasswordChange change{form.CurrentPassword(), form.Password(), form.RetryLimit()};
-  return Conclude(console, settings::ApplyChanges(DriveOf(start), change,
-                                                  form.ChangedErasePeriod(EraseBoxTicked(start))));
+  // OK then waits only for a drive period shown beyond what the controls take.
+  if (!form.OkAllowed()) return RefuseValue(console, texts::kBadPeriod);
+  return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
 ExitStatus SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
     return changeable.Error();
-  const settings::EraseForm erase = EraseFormOf(*request.period);
-  const std::optional<uint32_t> period = settings::ChangedErasePeriod(erase, true, start.form.DrivePeriod());
-  return Conclude(console, settings::ApplyChanges(DriveOf(start), std::nullopt, period));
+  settings::SettingsForm& form = start.form;
+  ChoosePeriod(form, *request.period);
+  if (!form.OkAllowed()) return kExitUsage;
+  return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
 ExitStatus Reset(const Request& request, Console& console, settings::SettingsStart& start) {
@@ -435,12 +431,17 @@ ExitStatus Reset(const Request& request, Console& console, settings::SettingsSta
     }
     return *answer ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
-  const orsel::SequenceOutcome outcome =
-      settings::ResetAreas(DriveOf(start), start.form.DeviceHasProtectedArea(), ask);
+  const orsel::SequenceOutcome outcome = settings::Reset(start.form, DriveOf(start), ask);
   const ExitStatus status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
   return status;
+}
+
+ExitStatus SetClock(Console& console, settings::SettingsStart& start) {
+  // No clock ticks here: the clock start-up read stands for what a tick saw.
+  start.form.ClockTickSaw(start.time && start.time->ClockInvalid());
+  return Conclude(console, settings::SetClock(start.form, DriveOf(start), console.Now()));
 }
 
 ExitStatus AsSettings(const Request& request, Console& console) {
@@ -456,7 +457,7 @@ ExitStatus AsSettings(const Request& request, Console& console) {
     case Command::kSetErasePeriod:
       return SetErasePeriod(request, console, start);
     case Command::kSetClock:
-      return Conclude(console, settings::SetDriveClock(DriveOf(start), console.Now(), ClockInvalid(start)));
+      return SetClock(console, start);
     case Command::kReset:
       return Reset(request, console, start);
     default:

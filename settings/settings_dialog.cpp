@@ -73,7 +73,7 @@ void SettingsDialog::OnInitDialog() {
   if (form_.InitialMode()) EnableControl(kSetAreasButton);
   SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.Areas())));
   ListAreas();
-  ShowEraseControls(true, false, start.shownPeriod);
+  ShowListedControls(ListedWith::kDeviceState, ListedLayout::kAsRead);
   StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
 }
 

@@ -46,14 +46,12 @@ class SettingsDialog : public ui::TemplateDialog {
   void SetUpAreaList();
 
   // Area list and form state.
-  void RefreshAreaList(bool withDeviceState, bool planned);
+  void RefreshAreaList(settings::ListedWith listed, settings::ListedLayout layout);
   void ListAreas();
-  // The password and erase controls after the list changed; `shown` is the
-  // drive's period as read for them, when the drive's own state is taken.
-  void ShowEraseControls(bool withDeviceState, bool planned,
-                         const std::optional<settings::ShownPeriod>& shown);
-  std::optional<settings::ShownPeriod> ReadDriveErasePeriod();
-  void MakeEraseControlsUnavailable();
+  // The password button and the erase controls after the list changed.
+  void ShowListedControls(settings::ListedWith listed, settings::ListedLayout layout);
+  // The erase controls as the form holds them, then OK by its rule.
+  void ShowEraseControls();
   void UpdateOkButton();
   void SetPeriodText(const wxString& text);
   void OnEraseBox();
@@ -70,20 +68,12 @@ class SettingsDialog : public ui::TemplateDialog {
 
   // Applying.
   void OnOkButton();
-  orsel::SequenceOutcome ApplyInitialSetup() const;
-  orsel::SequenceOutcome ApplyChanges() const;
 
   // Clocks.
   void OnClockTick();
   void OnSetClockButton();
 
   orsel::DeviceLink Device() const { return orsel::DeviceLink(form_.Handle()); }
-  // True when the operation succeeded; else its error has been reported.
-  template <class Value>
-  bool Succeeded(const orsel::Result<Value>& result) {
-    if (!result) ReportDeviceError(result.Error());
-    return static_cast<bool>(result);
-  }
   void ReportDeviceError(const orsel::ErrorInfo& error);
 
   settings::SettingsForm form_;
@@ -92,6 +82,7 @@ class SettingsDialog : public ui::TemplateDialog {
   int exitStatus_ = 0;
   std::optional<single_copy::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
-  // Tells the edit's change notices raised by the program from the user's.
+  // Tells the edit's change notices raised by the program, which only shows
+  // the form, from the user's.
   bool settingPeriodText_ = false;
 };

@@ -2,6 +2,7 @@
 // drive to the unconfigured state.
 #include "drive_ui/outcome_box.h"
 #include "settings/rules/area_layout.h"
+#include "settings/rules/settings_actions.h"
 #include "settings/settings_dialog.h"
 
 using namespace settings;
@@ -12,12 +13,12 @@ void SettingsDialog::OnSetAreasButton() {
   if (!PlanTwoAreas(planned, drive_ui::AskInBoxes(this))) return;
   // Before the refresh: its OK rule reads it.
   form_.AreasPlanned(planned);
-  RefreshAreaList(form_.InitialMode(), true);
+  RefreshAreaList(form_.InitialMode() ? ListedWith::kDeviceState : ListedWith::kTableOnly,
+                  ListedLayout::kPlanned);
   EnableControl(kSetAreasButton, false);
 }
 
 void SettingsDialog::OnResetAreasButton() {
-  const orsel::SequenceOutcome outcome =
-      ResetAreas(Device(), form_.DeviceHasProtectedArea(), drive_ui::AskInBoxes(this));
+  const orsel::SequenceOutcome outcome = Reset(form_, Device(), drive_ui::AskInBoxes(this));
   drive_ui::ConcludeSequence(*this, outcome, ClosingAfterAreaReset(outcome), wxID_OK);
 }

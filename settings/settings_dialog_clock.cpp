@@ -4,6 +4,7 @@
 #include "drive_ui/outcome_box.h"
 #include "settings/rules/clock_setting.h"
 #include "settings/rules/pc_clock_text.h"
+#include "settings/rules/settings_actions.h"
 #include "settings/settings_dialog.h"
 #include "ui/utf16.h"
 
@@ -19,6 +20,6 @@ void SettingsDialog::OnClockTick() {
 
 void SettingsDialog::OnSetClockButton() {
   // After repairing an invalid clock the program ends, cancelled.
-  const orsel::SequenceOutcome outcome = SetDriveClock(Device(), environment_.now(), form_.ClockInvalid());
+  const orsel::SequenceOutcome outcome = SetClock(form_, Device(), environment_.now());
   drive_ui::ConcludeSequence(*this, outcome, ClosingAfterClockSetting(outcome), wxID_CANCEL);
 }

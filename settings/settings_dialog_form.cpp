@@ -1,7 +1,9 @@
 // The area list and the form state of the main dialog: which controls can be
 // used, what the auto-erase controls hold, and when OK may be pressed. The
-// rules themselves are the form's (settings/rules/).
+// rules and the erase controls' state are the form's (settings/rules/); the
+// controls show it.
 #include "settings/rules/area_list.h"
+#include "settings/rules/settings_actions.h"
 #include "settings/settings_dialog.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
@@ -9,45 +11,44 @@
 using namespace settings;
 using ui::FromUtf8;
 
-namespace {
-
-EraseUnit TickedUnit(const ui::TemplateDialog& dialog) {
-  return dialog.IsTicked(kDaysRadio) ? EraseUnit::kDays : EraseUnit::kMinutes;
-}
-
-}  // namespace
-
-void SettingsDialog::RefreshAreaList(bool withDeviceState, bool planned) {
+void SettingsDialog::RefreshAreaList(ListedWith listed, ListedLayout layout) {
   ListAreas();
-  form_.TakeListedAreas(withDeviceState);
-  std::optional<ShownPeriod> shown;
-  if (withDeviceState && form_.PasswordAndEraseAvailable()) shown = ReadDriveErasePeriod();
-  ShowEraseControls(withDeviceState, planned, shown);
-}
-
-void SettingsDialog::ShowEraseControls(bool withDeviceState, bool planned,
-                                       const std::optional<ShownPeriod>& shown) {
+  form_.TakeListedAreas(listed);
   if (form_.PasswordAndEraseAvailable()) {
-    if (planned) {
-      EnableControl(kPasswordButton);
-      SetTicked(kEraseBox, false);
-      EnableControl(kEraseBox);
-      for (int id : {kDaysRadio, kPeriodEdit, kMinutesRadio}) EnableControl(id, false);
-    }
-    if (withDeviceState) {
-      if (form_.DeviceHasProtectedArea()) EnableControl(kPasswordButton);
-      EnableControl(kEraseBox);
-      if (shown) {
-        SetTicked(kEraseBox, true);
-        for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id);
-        SetTicked(shown->unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
-        // Shown in full, even beyond what the typing limit lets the user type.
-        SetPeriodText(wxString::Format("%d", shown->value));
-      }
+    if (layout == ListedLayout::kPlanned) form_.PlannedLayoutListed();
+    if (listed == ListedWith::kDeviceState) {
+      if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(Device(), form_))
+        ReportDeviceError(*error);
     }
   } else {
-    MakeEraseControlsUnavailable();
+    form_.MakeEraseUnavailable();
   }
+  ShowListedControls(listed, layout);
+}
+
+void SettingsDialog::ShowListedControls(ListedWith listed, ListedLayout layout) {
+  if (!form_.PasswordAndEraseAvailable()) {
+    EnableControl(kPasswordButton, false);
+  } else if (layout == ListedLayout::kPlanned ||
+             (listed == ListedWith::kDeviceState && form_.DeviceHasProtectedArea())) {
+    EnableControl(kPasswordButton);
+  }
+  ShowEraseControls();
+}
+
+void SettingsDialog::ShowEraseControls() {
+  const std::optional<EraseUnit> unit = form_.TickedUnit();
+  SetTicked(kEraseBox, form_.EraseBoxTicked());
+  EnableControl(kEraseBox, form_.PasswordAndEraseAvailable());
+  // Unticking a radio button ticks none of the group: the ticked one goes last.
+  if (unit != EraseUnit::kDays) SetTicked(kDaysRadio, false);
+  if (unit != EraseUnit::kMinutes) SetTicked(kMinutesRadio, false);
+  if (unit) SetTicked(*unit == EraseUnit::kDays ? kDaysRadio : kMinutesRadio, true);
+  // Set only when it differs: setting moves the caret the user types at.
+  // Shown in full, even beyond what the typing limit lets the user type.
+  const wxString text = ui::FromUtf16(form_.PeriodText());
+  if (ControlText(kPeriodEdit) != text) SetPeriodText(text);
+  for (int id : {kDaysRadio, kMinutesRadio, kPeriodEdit}) EnableControl(id, form_.PeriodControlsEnabled());
   UpdateOkButton();
 }
 
@@ -64,32 +65,8 @@ void SettingsDialog::ListAreas() {
   SetControlText(kFreeCapacityText, FromUtf8(FreeCapacityText(form_.Areas())));
 }
 
-std::optional<ShownPeriod> SettingsDialog::ReadDriveErasePeriod() {
-  const orsel::Result<orsel::TimeStatus> time = Device().ReadTimeStatus();
-  if (!Succeeded(time)) {
-    // Reported; the controls show erasure off, as for a period of 0, but
-    // the drive's period is not known, and OK must not write one for it.
-    form_.DrivePeriodUnread();
-    return std::nullopt;
-  }
-  return form_.TakeDrivePeriod(time->ErasePeriodSeconds());
-}
-
-void SettingsDialog::MakeEraseControlsUnavailable() {
-  EnableControl(kPasswordButton, false);
-  SetTicked(kEraseBox, false);
-  EnableControl(kEraseBox, false);
-  EnableControl(kDaysRadio, false);
-  SetTicked(kDaysRadio, false);
-  SetPeriodText(wxString());
-  EnableControl(kPeriodEdit, false);
-  EnableControl(kMinutesRadio, false);
-  SetTicked(kMinutesRadio, false);
-  form_.MakeEraseUnavailable();
-}
-
 void SettingsDialog::UpdateOkButton() {
-  EnableControl(kOkButton, form_.OkAllowed(IsTicked(kEraseBox)));
+  EnableControl(kOkButton, form_.OkAllowed());
 }
 
 void SettingsDialog::SetPeriodText(const wxString& text) {
@@ -101,38 +78,26 @@ void SettingsDialog::SetPeriodText(const wxString& text) {
 
 void SettingsDialog::OnEraseBox() {
   form_.EraseBoxClicked();
-  SetTicked(kMinutesRadio, false);
-  EnableControl(kPeriodEdit, false);
-  SetPeriodText(wxString());
-  if (IsTicked(kEraseBox)) {
-    // Days, with an empty value.
-    SetTicked(kDaysRadio, true);
-    SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
-    SetPeriodText(wxString());
-    for (int id : {kPeriodEdit, kDaysRadio, kMinutesRadio}) EnableControl(id);
-  } else {
-    SetTicked(kDaysRadio, false);
-    EnableControl(kDaysRadio, false);
-    EnableControl(kMinutesRadio, false);
-  }
-  UpdateOkButton();
+  // Ticked, it starts in days.
+  if (form_.EraseBoxTicked()) SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
+  ShowEraseControls();
 }
 
 void SettingsDialog::OnDaysRadio() {
   form_.UnitChosen(EraseUnit::kDays);
   SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kDays));
-  SetPeriodText(wxString());  // clears the days and applies the OK rule
-  EnableControl(kPeriodEdit);
+  ShowEraseControls();
 }
 
 void SettingsDialog::OnMinutesRadio() {
   form_.UnitChosen(EraseUnit::kMinutes);
   SetTypingLimit(kPeriodEdit, PeriodTypingLimit(EraseUnit::kMinutes));
-  SetPeriodText(wxString());  // clears the minutes and applies the OK rule
-  EnableControl(kPeriodEdit);
+  ShowEraseControls();
 }
 
 void SettingsDialog::OnPeriodEditChange() {
-  form_.PeriodTextChanged(ui::ToUtf16(ControlText(kPeriodEdit)), TickedUnit(*this), !settingPeriodText_);
+  // The program's own text is the form's already.
+  if (settingPeriodText_) return;
+  form_.PeriodTyped(ui::ToUtf16(ControlText(kPeriodEdit)));
   UpdateOkButton();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "device/drive_discovery.h"
 #include "device/time_status.h"
 #include "orselctrl/testing/fake_orselctrl.h"
+#include "settings/rules/clock_setting.h"
 #include "settings/rules/password_rules.h"
 
 namespace cli {
@@ -558,6 +560,71 @@ TEST_F(Commands, PasswordChangeWritesTheDrivesOwnPeriodBackToTheSecond) {
   ASSERT_EQ(orsel::fake::CallsTo(Op::kChangeAuthInfoL1).size(), 1u);
   ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u);
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(100000u));
+}
+
+// The period goes through the erase controls as the dialog's user would set
+// it, from whatever they show of the drive's own; off is written even where
+// the box already shows it, the drive's period read or not.
+TEST_F(Commands, SetErasePeriodWritesWhatItAsksFromWhateverTheControlsShow) {
+  const std::optional<uint32_t> unread;
+  const struct {
+    const char* what;
+    std::optional<uint32_t> drivePeriod;  // none: the period read fails
+    PeriodArgument period;
+    uint32_t written;
+  } cases[] = {
+      {"off over days", 100000, PeriodArgument{}, 0},
+      {"off over off", 0, PeriodArgument{}, 0},
+      {"off over an unread period", unread, PeriodArgument{}, 0},
+      {"days over minutes", 300, PeriodArgument{PeriodUnit::kDays, 5}, 5 * 86400},
+      {"minutes over days", 100000, PeriodArgument{PeriodUnit::kMinutes, 7}, 7 * 60},
+      {"days over off", 0, PeriodArgument{PeriodUnit::kDays, 2}, 2 * 86400},
+      {"the days shown, typed again", 100000, PeriodArgument{PeriodUnit::kDays, 1}, 86400},
+      {"minutes over an unread period", unread, PeriodArgument{PeriodUnit::kMinutes, 3}, 3 * 60},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x04, true, c.drivePeriod.value_or(0));
+    if (!c.drivePeriod) {
+      // Start-up reads the time status twice: the clock, then the period.
+      orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Succeed(PeriodOf(0)));
+      orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Fail(orsel::ErrorInfo::FromCode(31)));
+    }
+    EXPECT_EQ(RunCommand({.command = Command::kSetErasePeriod, .period = c.period}, console_), kExitDone)
+        << c.what;
+    ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u) << c.what;
+    EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(c.written)) << c.what;
+    EXPECT_THAT(orsel::fake::CallsTo(Op::kChangeAuthInfoL1), IsEmpty()) << c.what;
+  }
+}
+
+// Without clock ticks, the clock start-up read decides whether setting it
+// is announced as a repair.
+TEST_F(Commands, SetClockAnnouncesARepairOnlyForAClockReadInvalid) {
+  for (const bool invalid : {false, true}) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x04, true);
+    orsel::TimeStatus time = PeriodOf(0);
+    if (invalid) time.SetTimeFlags(0x40);
+    orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(time));
+    EXPECT_EQ(RunCommand({.command = Command::kSetClock}, console_), kExitDone);
+    EXPECT_EQ(orsel::fake::CallsTo(Op::kSetCurrentTime).size(), 1u);
+    EXPECT_EQ(::testing::Matches(Contains(Translate(settings::kClockSetText)))(console_.messages), invalid)
+        << ::testing::PrintToString(console_.messages);
+  }
+}
+
+// Shown as 10000 days, more than the controls take: the dialog's OK stays
+// disabled until the period is changed, and so does the command.
+TEST_F(Commands, PasswordChangeWaitsLikeTheDialogForADrivePeriodBeyondTheControls) {
+  ScriptDrive(0x04, true, 10000u * 86400);
+  console_.passwords = {u"old", u"new", u"new"};
+  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_), kExitUsage);
+  EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kBadPeriod), Translate(texts::kSeeHelp)));
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kChangeAuthInfoL1), IsEmpty());
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod), IsEmpty());
 }
 
 TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {

@@ -1,5 +1,6 @@
 #include "settings/rules/settings_form.h"
 
+#include <string>
 #include <utility>
 
 #include "settings/rules/area_list.h"
@@ -22,7 +23,8 @@ void SettingsForm::AreasPlanned(const orsel::AreaTable& planned) {
   areasPlanned_ = true;
 }
 
-void SettingsForm::TakeListedAreas(bool withDeviceState) {
+void SettingsForm::TakeListedAreas(ListedWith listed) {
+  const bool withDeviceState = listed == ListedWith::kDeviceState;
   if (ListsProtectedArea(areaTable_)) {
     hasProtectedArea_ = true;
     if (withDeviceState) deviceHasProtectedArea_ = true;
@@ -31,16 +33,21 @@ void SettingsForm::TakeListedAreas(bool withDeviceState) {
     level2PasswordSet_ = deviceStatus_.Level2PasswordSet();
 }
 
-std::optional<ShownPeriod> SettingsForm::TakeDrivePeriod(uint32_t seconds) {
+void SettingsForm::PlannedLayoutListed() {
+  if (PasswordAndEraseAvailable()) eraseBoxTicked_ = false;
+}
+
+void SettingsForm::TakeDrivePeriod(uint32_t seconds) {
   drivePeriod_ = seconds;
   const std::optional<ShownPeriod> shown = ShowDrivePeriod(seconds);
-  if (shown) {
-    // A value left in the unit not shown would be written in its place.
-    eraseDays_ = shown->unit == EraseUnit::kDays ? shown->value : 0;
-    eraseMinutes_ = shown->unit == EraseUnit::kMinutes ? shown->value : 0;
-    eraseControlsTouched_ = false;
-  }
-  return shown;
+  if (!shown) return;
+  eraseBoxTicked_ = true;
+  tickedUnit_ = shown->unit;
+  // A value left in the unit not shown would be written in its place.
+  (shown->unit == EraseUnit::kDays ? eraseMinutes_ : eraseDays_) = 0;
+  const std::string digits = std::to_string(shown->value);
+  SetPeriodText(std::u16string(digits.begin(), digits.end()));
+  eraseControlsTouched_ = false;
 }
 
 void SettingsForm::DrivePeriodUnread() {
@@ -55,8 +62,10 @@ void SettingsForm::MakeEraseUnavailable() {
   password_.Wipe();
   currentPassword_.Wipe();
   passwordChanged_ = false;
+  eraseBoxTicked_ = false;
+  tickedUnit_.reset();
+  SetPeriodText(std::u16string());
   eraseDays_ = 0;
-  eraseMinutes_ = 0;
 }
 
 void SettingsForm::PasswordChosen(orsel::SecretText password, uint8_t retryLimit) {
@@ -78,41 +87,54 @@ void SettingsForm::ClockTickSaw(bool clockInvalid) {
 }
 
 void SettingsForm::EraseBoxClicked() {
+  eraseBoxTicked_ = !eraseBoxTicked_;
   eraseControlsTouched_ = true;
   eraseSettingsChanged_ = true;
+  tickedUnit_ = eraseBoxTicked_ ? std::optional(EraseUnit::kDays) : std::nullopt;
   eraseDays_ = 0;
   eraseMinutes_ = 0;
+  SetPeriodText(std::u16string());
 }
 
 void SettingsForm::UnitChosen(EraseUnit unit) {
   eraseControlsTouched_ = true;
   eraseSettingsChanged_ = true;
+  tickedUnit_ = unit;
   (unit == EraseUnit::kDays ? eraseMinutes_ : eraseDays_) = 0;
+  SetPeriodText(std::u16string());
 }
 
-void SettingsForm::PeriodTextChanged(std::u16string_view text, EraseUnit tickedUnit, bool typed) {
-  if (typed) eraseControlsTouched_ = true;
+void SettingsForm::PeriodTyped(std::u16string_view text) {
+  eraseControlsTouched_ = true;
+  SetPeriodText(std::u16string(text));
+}
+
+void SettingsForm::SetPeriodText(std::u16string text) {
   eraseSettingsChanged_ = true;
-  (tickedUnit == EraseUnit::kDays ? eraseDays_ : eraseMinutes_) = TextToInteger(text);
+  periodText_ = std::move(text);
+  (tickedUnit_ == EraseUnit::kDays ? eraseDays_ : eraseMinutes_) = TextToInteger(periodText_);
 }
 
-bool SettingsForm::OkAllowed(bool eraseBoxTicked) const {
-  const bool periodValid = PeriodValid(Erase(eraseBoxTicked));
+bool SettingsForm::PeriodValid() const {
+  return settings::PeriodValid(ShownErase());
+}
+
+bool SettingsForm::OkAllowed() const {
   if (initialMode_)
-    return OkAllowedInInitialMode(areasPlanned_, hasProtectedArea_, passwordChanged_, periodValid);
-  return OkAllowedInChangeMode(eraseSettingsChanged_, passwordChanged_, periodValid);
+    return OkAllowedInInitialMode(areasPlanned_, hasProtectedArea_, passwordChanged_, PeriodValid());
+  return OkAllowedInChangeMode(eraseSettingsChanged_, passwordChanged_, PeriodValid());
 }
 
-uint32_t SettingsForm::InitialErasePeriod(bool eraseBoxTicked) const {
-  return settings::InitialErasePeriod(Erase(eraseBoxTicked), eraseControlsTouched_, drivePeriod_);
+uint32_t SettingsForm::InitialErasePeriod() const {
+  return settings::InitialErasePeriod(ShownErase(), eraseControlsTouched_, drivePeriod_);
 }
 
-std::optional<uint32_t> SettingsForm::ChangedErasePeriod(bool eraseBoxTicked) const {
-  return settings::ChangedErasePeriod(Erase(eraseBoxTicked), eraseControlsTouched_, drivePeriod_);
+std::optional<uint32_t> SettingsForm::ChangedErasePeriod() const {
+  return settings::ChangedErasePeriod(ShownErase(), eraseControlsTouched_, drivePeriod_);
 }
 
-EraseForm SettingsForm::Erase(bool eraseBoxTicked) const {
-  return EraseForm{eraseBoxTicked, eraseDays_, eraseMinutes_};
+EraseForm SettingsForm::ShownErase() const {
+  return EraseForm{eraseBoxTicked_, eraseDays_, eraseMinutes_};
 }
 
 }  // namespace settings

@@ -1,13 +1,14 @@
 // The state of the main dialog of Settings, free of any window: what
 // start-up read from the drive, the mode, what the user chose, and the rules
 // of the OK button and the erase period over them. The state changes only
-// through handlers named for what happened, so that its rules hold. The
-// ticked states of the erase box and the unit buttons stay in the controls;
-// the rules that need them take them as arguments.
+// through handlers named for what happened, so that its rules hold. It holds
+// the erase controls too (box, unit, the edit's text): a window shows them as
+// the form has them, and a terminal reaches them by the same handlers.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "device/area_table.h"
@@ -17,6 +18,13 @@
 #include "settings/rules/erase_period_form.h"
 
 namespace settings {
+
+// What a listing of the areas takes from the drive: the table alone, or the
+// drive's own state with it (its protected area, level-2 bit and period).
+enum class ListedWith { kTableOnly, kDeviceState };
+
+// Whether the listed table is the one read or a planned layout.
+enum class ListedLayout { kAsRead, kPlanned };
 
 class SettingsForm {
  public:
@@ -53,11 +61,14 @@ class SettingsForm {
   // whether or not the entry is allocated. Taking the drive's own state, a
   // listed protected area also brings the status's level-2 password bit,
   // unless the drive is lost.
-  void TakeListedAreas(bool withDeviceState);
-  // The drive's own period, as read (0: erasure off), into the form: what the
-  // controls show, in one unit, the other one cleared; nothing for 0, which
-  // leaves the form as it is.
-  std::optional<ShownPeriod> TakeDrivePeriod(uint32_t seconds);
+  void TakeListedAreas(ListedWith listed);
+  // A planned layout was listed: the box goes unticked, the unit, text and
+  // values stay.
+  void PlannedLayoutListed();
+  // The drive's own period, as read (0: erasure off), into the form: the box
+  // ticked, the unit shown ticked, its value as text, the other unit cleared;
+  // nothing for 0, which leaves the controls as they are.
+  void TakeDrivePeriod(uint32_t seconds);
   // The drive's period could not be read: the form shows it as off, and it
   // is not known.
   void DrivePeriodUnread();
@@ -65,7 +76,7 @@ class SettingsForm {
   // and has not lost it.
   bool PasswordAndEraseAvailable() const;
   // No protected area, or a lost drive: neither password nor period, and no
-  // password change left to write.
+  // password change left to write. The emptied edit counts as a change.
   void MakeEraseUnavailable();
 
   // The user confirmed the set-password dialog (initial mode) or the
@@ -78,24 +89,38 @@ class SettingsForm {
   // setting the clock is then a repair, whatever later ticks say.
   void ClockTickSaw(bool clockInvalid);
 
-  // The handlers of the erase controls.
+  // The erase controls as they are shown. No unit is ticked while the box
+  // is unticked, except after a planned layout unticked it.
+  bool EraseBoxTicked() const { return eraseBoxTicked_; }
+  std::optional<EraseUnit> TickedUnit() const { return tickedUnit_; }
+  const std::u16string& PeriodText() const { return periodText_; }
+  // The unit buttons and the edit can be used.
+  bool PeriodControlsEnabled() const { return PasswordAndEraseAvailable() && eraseBoxTicked_; }
+
+  // What the user did to the erase controls. Clicking the box toggles it:
+  // ticked, it starts in days with an empty value; unticked, no unit. A
+  // chosen unit, even the one ticked, starts empty. Typed text goes to the
+  // ticked unit, minutes when days are not ticked.
   void EraseBoxClicked();
   void UnitChosen(EraseUnit unit);
-  // `tickedUnit` is the unit whose button is ticked (minutes when the days
-  // button is not); `typed` tells the user's typing from text the program set.
-  void PeriodTextChanged(std::u16string_view text, EraseUnit tickedUnit, bool typed);
+  void PeriodTyped(std::u16string_view text);
 
+  // Erasure off, or a period within its unit's range.
+  bool PeriodValid() const;
   // OK by the rule of the dialog's mode.
-  bool OkAllowed(bool eraseBoxTicked) const;
+  bool OkAllowed() const;
   // The periods OK writes (erase_period_form.h). Untouched controls keep
   // the drive's period: a change writes it back to the second, or nothing
   // when it could not be read; the initial setup writes it whenever the box
   // shows it, and 0 with the box unticked, as after a failed read.
-  uint32_t InitialErasePeriod(bool eraseBoxTicked) const;
-  std::optional<uint32_t> ChangedErasePeriod(bool eraseBoxTicked) const;
+  uint32_t InitialErasePeriod() const;
+  std::optional<uint32_t> ChangedErasePeriod() const;
 
  private:
-  EraseForm Erase(bool eraseBoxTicked) const;
+  // The program sets the edit's text: it counts as a change, as typing does,
+  // without touching the controls.
+  void SetPeriodText(std::u16string text);
+  EraseForm ShownErase() const;
 
   ORSEL_HANDLE deviceHandle_ = 0;
   orsel::DeviceStatus deviceStatus_{};
@@ -111,6 +136,9 @@ class SettingsForm {
   orsel::SecretText password_{};
   orsel::SecretText currentPassword_{};
   uint8_t retryLimit_ = 0;
+  bool eraseBoxTicked_ = false;
+  std::optional<EraseUnit> tickedUnit_{};
+  std::u16string periodText_{};
   int32_t eraseDays_ = 0;
   int32_t eraseMinutes_ = 0;
   std::optional<uint32_t> drivePeriod_{};

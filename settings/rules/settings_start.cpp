@@ -4,6 +4,7 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "settings/rules/lock_state_rules.h"
+#include "settings/rules/settings_actions.h"
 
 namespace settings {
 
@@ -71,21 +72,13 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
 
   SettingsForm& form = start.form;
   form.TakeAreaTable(*table);
-  form.TakeListedAreas(true);
+  form.TakeListedAreas(ListedWith::kDeviceState);
   if (!form.PasswordAndEraseAvailable()) {
     form.MakeEraseUnavailable();
     return start;
   }
-  // The period as the erase controls show it, read afresh as they are.
-  const orsel::Result<orsel::TimeStatus> period = device.ReadTimeStatus();
-  if (!period) {
-    // The controls show erasure off, as for a period of 0, but the drive's
-    // period is not known, and OK must not write one for it.
-    start.notices.push_back(DeviceError(period.Error()));
-    form.DrivePeriodUnread();
-    return start;
-  }
-  start.shownPeriod = form.TakeDrivePeriod(period->ErasePeriodSeconds());
+  if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(device, form))
+    start.notices.push_back(DeviceError(*error));
   return start;
 }
 

@@ -38,9 +38,6 @@ struct SettingsStart {
   SettingsForm form{};
   // The time status as start-up read it (kOpen only).
   std::optional<orsel::TimeStatus> time{};
-  // What the erase controls show of the drive's own period; none when it is
-  // 0, could not be read, or the controls are unavailable.
-  std::optional<ShownPeriod> shownPeriod{};
 
   // The program ends once the notices are shown.
   bool Ends() const { return reach != StartReach::kHalfInitialised && reach != StartReach::kOpen; }

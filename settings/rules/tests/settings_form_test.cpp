@@ -49,102 +49,227 @@ orsel::DeviceStatus StatusOf(uint8_t lockByte) {
 // the dialog runs them.
 void PlanOnUnconfiguredDrive(SettingsForm& form) {
   form.TakeAreaTable(UnconfiguredTable());
-  form.TakeListedAreas(true);
+  form.TakeListedAreas(ListedWith::kDeviceState);
   form.AreasPlanned(PlannedTable());
-  form.TakeListedAreas(true);
+  form.TakeListedAreas(ListedWith::kDeviceState);
 }
 
-// The form as the dialog drives it when start-up shows a drive period: the
-// period goes in, then the edit's text set from it raises its change notice.
+// A form whose controls show the drive's period, as start-up leaves it.
 SettingsForm ShowingDrivePeriod(uint32_t seconds) {
   SettingsForm form;
-  const std::optional<ShownPeriod> shown = form.TakeDrivePeriod(seconds);
-  if (shown) {
-    const std::string digits = std::to_string(shown->value);
-    form.PeriodTextChanged(std::u16string(digits.begin(), digits.end()), shown->unit, false);
-  }
+  form.TakeDrivePeriod(seconds);
   return form;
+}
+
+using Steps = std::function<void(SettingsForm&)>;
+
+// The erase controls as the dialog shows them after what the user and the
+// drive did, in order.
+TEST(SettingsFormTest, EraseHandlersKeepBoxUnitAndTextAsTheControlsShowThem) {
+  struct Case {
+    const char* name;
+    Steps steps;
+    bool boxTicked;
+    std::optional<EraseUnit> unit;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {.name = "fresh", .steps = [](SettingsForm&) {}, .boxTicked = false, .unit = std::nullopt, .text = u""},
+      {.name = "box clicked: days, empty",
+       .steps = [](SettingsForm& f) { f.EraseBoxClicked(); },
+       .boxTicked = true,
+       .unit = EraseUnit::kDays,
+       .text = u""},
+      {.name = "box clicked twice: off",
+       .steps =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"12");
+             f.EraseBoxClicked();
+           },
+       .boxTicked = false,
+       .unit = std::nullopt,
+       .text = u""},
+      {.name = "typed",
+       .steps =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"12");
+           },
+       .boxTicked = true,
+       .unit = EraseUnit::kDays,
+       .text = u"12"},
+      {.name = "the ticked unit chosen again empties the text",
+       .steps =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"12");
+             f.UnitChosen(EraseUnit::kDays);
+           },
+       .boxTicked = true,
+       .unit = EraseUnit::kDays,
+       .text = u""},
+      {.name = "drive period in minutes",
+       .steps = [](SettingsForm& f) { f.TakeDrivePeriod(359); },
+       .boxTicked = true,
+       .unit = EraseUnit::kMinutes,
+       .text = u"5"},
+      {.name = "drive period just above 999 minutes, in days rounded down",
+       .steps = [](SettingsForm& f) { f.TakeDrivePeriod(59941); },
+       .boxTicked = true,
+       .unit = EraseUnit::kDays,
+       .text = u"0"},
+      {.name = "drive period 0 leaves the controls",
+       .steps =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.UnitChosen(EraseUnit::kMinutes);
+             f.PeriodTyped(u"3");
+             f.TakeDrivePeriod(0);
+           },
+       .boxTicked = true,
+       .unit = EraseUnit::kMinutes,
+       .text = u"3"},
+      {.name = "an unread period leaves the controls",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(300);
+             f.DrivePeriodUnread();
+           },
+       .boxTicked = true,
+       .unit = EraseUnit::kMinutes,
+       .text = u"5"},
+      {.name = "the box clicked on the drive's period",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(300);
+             f.EraseBoxClicked();
+           },
+       .boxTicked = false,
+       .unit = std::nullopt,
+       .text = u""},
+      {.name = "unavailable",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(300);
+             f.MakeEraseUnavailable();
+           },
+       .boxTicked = false,
+       .unit = std::nullopt,
+       .text = u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsForm form;
+    c.steps(form);
+    EXPECT_EQ(form.EraseBoxTicked(), c.boxTicked);
+    EXPECT_EQ(form.TickedUnit(), c.unit);
+    EXPECT_EQ(form.PeriodText(), c.text);
+  }
+}
+
+// A planned layout unticks the box of a drive whose controls are available;
+// the unit and the text stay for the period read next.
+TEST(SettingsFormTest, APlannedLayoutUnticksTheBoxOnly) {
+  SettingsForm form;
+  PlanOnUnconfiguredDrive(form);
+  form.TakeDrivePeriod(90000);
+  ASSERT_TRUE(form.PeriodControlsEnabled());
+  form.PlannedLayoutListed();
+  EXPECT_FALSE(form.EraseBoxTicked());
+  EXPECT_FALSE(form.PeriodControlsEnabled());
+  EXPECT_EQ(form.TickedUnit(), EraseUnit::kDays);
+  EXPECT_EQ(form.PeriodText(), u"1");
+
+  SettingsForm unavailable;
+  unavailable.TakeDrivePeriod(90000);
+  unavailable.PlannedLayoutListed();
+  EXPECT_TRUE(unavailable.EraseBoxTicked()) << "no protected area listed: the box is not the planning's";
+  EXPECT_FALSE(unavailable.PeriodControlsEnabled());
 }
 
 TEST(SettingsFormTest, ChangedPeriodKeepsTheDrivesOwnUntilTheUserTouchesTheControls) {
   struct Case {
     const char* name;
     uint32_t drivePeriod;
-    std::function<void(SettingsForm&)> user;
-    bool boxTicked;
+    Steps user;
     uint32_t written;
   };
   const Case cases[] = {
-      {.name = "untouched days",
-       .drivePeriod = 90000,
-       .user = [](SettingsForm&) {},
-       .boxTicked = true,
-       .written = 90000},
-      {.name = "untouched minutes",
-       .drivePeriod = 100,
-       .user = [](SettingsForm&) {},
-       .boxTicked = true,
-       .written = 100},
+      {.name = "untouched days", .drivePeriod = 90000, .user = [](SettingsForm&) {}, .written = 90000},
+      {.name = "untouched minutes", .drivePeriod = 100, .user = [](SettingsForm&) {}, .written = 100},
       {.name = "the shown value typed again",
        .drivePeriod = 90000,
-       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"1", EraseUnit::kDays, true); },
-       .boxTicked = true,
+       .user = [](SettingsForm& f) { f.PeriodTyped(u"1"); },
        .written = 86400},
       {.name = "minutes chosen, then typed",
        .drivePeriod = 90000,
        .user =
            [](SettingsForm& f) {
              f.UnitChosen(EraseUnit::kMinutes);
-             f.PeriodTextChanged(u"5", EraseUnit::kMinutes, true);
+             f.PeriodTyped(u"5");
            },
-       .boxTicked = true,
        .written = 300},
       {.name = "box unticked",
        .drivePeriod = 90000,
        .user = [](SettingsForm& f) { f.EraseBoxClicked(); },
-       .boxTicked = false,
        .written = 0},
+      {.name = "box unticked and ticked again, typed",
+       .drivePeriod = 100,
+       .user =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"3");
+           },
+       .written = 3 * 86400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsForm form = ShowingDrivePeriod(c.drivePeriod);
     c.user(form);
-    EXPECT_EQ(form.ChangedErasePeriod(c.boxTicked), c.written);
-    EXPECT_TRUE(form.OkAllowed(c.boxTicked)) << "a valid change of the period";
+    EXPECT_EQ(form.ChangedErasePeriod(), c.written);
+    EXPECT_TRUE(form.OkAllowed()) << "a valid change of the period";
   }
 }
 
-TEST(SettingsFormTest, ChoosingAUnitClearsTheOtherOnlyAndTextGoesToTheTickedUnit) {
+TEST(SettingsFormTest, ChoosingAUnitStartsItEmptyAndTextGoesToTheTickedUnit) {
   SettingsForm form;
-  form.PeriodTextChanged(u"12", EraseUnit::kDays, true);
+  form.EraseBoxClicked();
+  form.PeriodTyped(u"12");
+  EXPECT_EQ(form.InitialErasePeriod(), 12u * 86400);
   form.UnitChosen(EraseUnit::kMinutes);
-  EXPECT_EQ(form.InitialErasePeriod(true), 0u) << "the days are gone";
-  form.PeriodTextChanged(u"45", EraseUnit::kMinutes, true);
-  EXPECT_EQ(form.InitialErasePeriod(true), 45u * 60);
-  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "an unticked box writes no period";
+  EXPECT_EQ(form.InitialErasePeriod(), 0u) << "the days are gone";
+  form.PeriodTyped(u"45");
+  EXPECT_EQ(form.InitialErasePeriod(), 45u * 60);
   form.UnitChosen(EraseUnit::kDays);
-  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
-  EXPECT_EQ(form.InitialErasePeriod(true), 2u * 86400);
+  EXPECT_EQ(form.InitialErasePeriod(), 0u) << "the minutes are gone";
+  form.PeriodTyped(u"2");
+  EXPECT_EQ(form.InitialErasePeriod(), 2u * 86400);
+  form.EraseBoxClicked();
+  EXPECT_EQ(form.InitialErasePeriod(), 0u) << "an unticked box writes no period";
 }
 
-// Minutes typed before planning, then the planning refresh shows the drive's
-// period in days: the minutes go, so that what is written is what is shown,
-// once the user has typed in the shown unit, as when left untouched.
+// Minutes typed before, then the drive's period shown in days: the minutes
+// go, so that what is written is what is shown, once the user has typed in
+// the shown unit, as when left untouched.
 TEST(SettingsFormTest, APeriodShownInOneUnitClearsTheOther) {
   SettingsForm form;
-  form.PeriodTextChanged(u"5", EraseUnit::kMinutes, true);
-  ASSERT_TRUE(form.TakeDrivePeriod(30 * 86400));
-  form.PeriodTextChanged(u"30", EraseUnit::kDays, false);  // the edit's text set from it
-  EXPECT_EQ(form.InitialErasePeriod(true), 30u * 86400) << "untouched";
-  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
-  EXPECT_EQ(form.InitialErasePeriod(true), 2u * 86400) << "typed in the days shown";
-  EXPECT_EQ(form.ChangedErasePeriod(true), 2u * 86400);
+  form.EraseBoxClicked();
+  form.UnitChosen(EraseUnit::kMinutes);
+  form.PeriodTyped(u"5");
+  form.TakeDrivePeriod(30 * 86400);
+  EXPECT_EQ(form.InitialErasePeriod(), 30u * 86400) << "untouched";
+  form.PeriodTyped(u"2");
+  EXPECT_EQ(form.InitialErasePeriod(), 2u * 86400) << "typed in the days shown";
+  EXPECT_EQ(form.ChangedErasePeriod(), 2u * 86400);
 
   SettingsForm minutes;
-  minutes.PeriodTextChanged(u"9", EraseUnit::kDays, true);
-  ASSERT_TRUE(minutes.TakeDrivePeriod(300));
-  minutes.PeriodTextChanged(u"7", EraseUnit::kMinutes, true);
-  EXPECT_EQ(minutes.ChangedErasePeriod(true), 7u * 60) << "the days are gone";
+  minutes.EraseBoxClicked();
+  minutes.PeriodTyped(u"9");
+  minutes.TakeDrivePeriod(300);
+  minutes.PeriodTyped(u"7");
+  EXPECT_EQ(minutes.ChangedErasePeriod(), 7u * 60) << "the days are gone";
 }
 
 // Start-up, or the planning refresh, could not read the drive's period: the
@@ -152,30 +277,36 @@ TEST(SettingsFormTest, APeriodShownInOneUnitClearsTheOther) {
 TEST(SettingsFormTest, AnUnreadPeriodIsNotWrittenWhileTheControlsAreUntouched) {
   SettingsForm form;
   form.DrivePeriodUnread();
-  EXPECT_EQ(form.ChangedErasePeriod(false), std::nullopt);
-  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "the initial setup writes the erasure off it shows";
+  EXPECT_EQ(form.ChangedErasePeriod(), std::nullopt);
+  EXPECT_EQ(form.InitialErasePeriod(), 0u) << "the initial setup writes the erasure off it shows";
 
   form.EraseBoxClicked();  // ticked: days, empty
-  form.PeriodTextChanged(u"2", EraseUnit::kDays, true);
-  EXPECT_EQ(form.ChangedErasePeriod(true), 2u * 86400);
+  form.PeriodTyped(u"2");
+  EXPECT_EQ(form.ChangedErasePeriod(), 2u * 86400);
   form.EraseBoxClicked();  // unticked again: the user chose off
-  EXPECT_EQ(form.ChangedErasePeriod(false), 0u);
+  EXPECT_EQ(form.ChangedErasePeriod(), 0u);
 
   // A period read before, then a failed read: unknown again.
   SettingsForm reread = ShowingDrivePeriod(90000);
   reread.DrivePeriodUnread();
-  EXPECT_EQ(reread.ChangedErasePeriod(false), std::nullopt);
+  EXPECT_EQ(reread.ChangedErasePeriod(), std::nullopt);
 }
 
 TEST(SettingsFormTest, InitialSetupKeepsTheDrivesOwnPeriodWhileUntouched) {
   SettingsForm form = ShowingDrivePeriod(90000);  // shown as 1 day
-  EXPECT_EQ(form.InitialErasePeriod(true), 90000u);
-  EXPECT_EQ(form.InitialErasePeriod(false), 0u) << "the box decides";
-  form.PeriodTextChanged(u"1", EraseUnit::kDays, true);
-  EXPECT_EQ(form.InitialErasePeriod(true), 86400u) << "touched: as shown";
+  EXPECT_EQ(form.InitialErasePeriod(), 90000u);
+  form.PeriodTyped(u"1");
+  EXPECT_EQ(form.InitialErasePeriod(), 86400u) << "touched: as shown";
   // Shown afresh from the drive: untouched again.
-  ASSERT_TRUE(form.TakeDrivePeriod(100));
-  EXPECT_EQ(form.InitialErasePeriod(true), 100u);
+  form.TakeDrivePeriod(100);
+  EXPECT_EQ(form.InitialErasePeriod(), 100u);
+
+  // Planning unticks the box while the drive's period is still in the form.
+  SettingsForm planned;
+  PlanOnUnconfiguredDrive(planned);
+  planned.TakeDrivePeriod(90000);
+  planned.PlannedLayoutListed();
+  EXPECT_EQ(planned.InitialErasePeriod(), 0u) << "the box decides";
 }
 
 TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
@@ -185,8 +316,7 @@ TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
   };
   struct Case {
     const char* name;
-    std::function<void(SettingsForm&)> user;
-    bool boxTicked;
+    Steps user;
     bool ok;
   };
   const Case cases[] = {
@@ -194,13 +324,11 @@ TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
        .user =
            [](SettingsForm& f) {
              f.TakeAreaTable(UnconfiguredTable());
-             f.TakeListedAreas(true);
+             f.TakeListedAreas(ListedWith::kDeviceState);
            },
-       .boxTicked = false,
        .ok = false},
       {.name = "initial: planned, protected area without password",
        .user = PlanOnUnconfiguredDrive,
-       .boxTicked = false,
        .ok = false},
       {.name = "initial: planned with password",
        .user =
@@ -208,40 +336,76 @@ TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
              PlanOnUnconfiguredDrive(f);
              choosePassword(f);
            },
-       .boxTicked = false,
        .ok = true},
       {.name = "initial: planned with password, box ticked without a period",
        .user =
            [&](SettingsForm& f) {
              PlanOnUnconfiguredDrive(f);
              choosePassword(f);
+             f.EraseBoxClicked();
            },
-       .boxTicked = true,
        .ok = false},
-      {.name = "change: nothing changed", .user = [](SettingsForm&) {}, .boxTicked = false, .ok = false},
-      {.name = "change: password only", .user = changePassword, .boxTicked = false, .ok = true},
+      {.name = "initial: planned with password and 999 minutes",
+       .user =
+           [&](SettingsForm& f) {
+             PlanOnUnconfiguredDrive(f);
+             choosePassword(f);
+             f.EraseBoxClicked();
+             f.UnitChosen(EraseUnit::kMinutes);
+             f.PeriodTyped(u"999");
+           },
+       .ok = true},
+      {.name = "change: nothing changed", .user = [](SettingsForm&) {}, .ok = false},
+      {.name = "change: password only", .user = changePassword, .ok = true},
       {.name = "change: period touched but empty",
        .user =
            [&](SettingsForm& f) {
              f.EraseBoxClicked();
              changePassword(f);
            },
-       .boxTicked = true,
        .ok = false},
+      {.name = "change: box ticked and unticked again",
+       .user =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.EraseBoxClicked();
+           },
+       .ok = true},
       {.name = "change: 9999 days",
-       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"9999", EraseUnit::kDays, true); },
-       .boxTicked = true,
+       .user =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"9999");
+           },
        .ok = true},
       {.name = "change: 1000 minutes",
-       .user = [](SettingsForm& f) { f.PeriodTextChanged(u"1000", EraseUnit::kMinutes, true); },
-       .boxTicked = true,
+       .user =
+           [](SettingsForm& f) {
+             f.EraseBoxClicked();
+             f.UnitChosen(EraseUnit::kMinutes);
+             f.PeriodTyped(u"1000");
+           },
        .ok = false},
+      // The text set from the drive counts as a change, as in the dialog.
+      {.name = "change: the drive's period shown",
+       .user = [](SettingsForm& f) { f.TakeDrivePeriod(300); },
+       .ok = true},
+      {.name = "change: the drive's period beyond 9999 days shown, with a password",
+       .user =
+           [&](SettingsForm& f) {
+             f.TakeDrivePeriod(10000u * 86400);
+             changePassword(f);
+           },
+       .ok = false},
+      {.name = "change: controls made unavailable",
+       .user = [](SettingsForm& f) { f.MakeEraseUnavailable(); },
+       .ok = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsForm form;
     c.user(form);
-    EXPECT_EQ(form.OkAllowed(c.boxTicked), c.ok);
+    EXPECT_EQ(form.OkAllowed(), c.ok);
   }
 }
 
@@ -273,14 +437,14 @@ TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
   SettingsForm form;
   form.TakeAreaTable(
       TableOf({Entry(0x00, 2048), Entry(orsel::AreaEntry::kProtectedArea, orsel::AreaEntry::kUnallocated)}));
-  form.TakeListedAreas(false);
+  form.TakeListedAreas(ListedWith::kTableOnly);
   EXPECT_TRUE(form.HasProtectedArea()) << "an unallocated entry counts by its type";
   EXPECT_FALSE(form.DeviceHasProtectedArea()) << "not the drive's own state";
-  form.TakeListedAreas(true);
+  form.TakeListedAreas(ListedWith::kDeviceState);
   EXPECT_TRUE(form.DeviceHasProtectedArea());
 
   form.AreasPlanned(TableOf({Entry(0x00, 2048)}));
-  form.TakeListedAreas(true);
+  form.TakeListedAreas(ListedWith::kDeviceState);
   EXPECT_TRUE(form.HasProtectedArea()) << "never cleared";
   EXPECT_TRUE(form.DeviceHasProtectedArea()) << "never cleared";
 
@@ -288,7 +452,7 @@ TEST(SettingsFormTest, ListedProtectedAreasAreRememberedForGood) {
   table.SetEntry(1, Entry(orsel::AreaEntry::kProtectedArea, 2048));  // beyond dataLength
   SettingsForm unlisted;
   unlisted.TakeAreaTable(table);
-  unlisted.TakeListedAreas(true);
+  unlisted.TakeListedAreas(ListedWith::kDeviceState);
   EXPECT_FALSE(unlisted.HasProtectedArea());
   EXPECT_FALSE(unlisted.DeviceHasProtectedArea());
 }
@@ -315,9 +479,9 @@ TEST(SettingsFormTest, PasswordAndPeriodServeOnlyADriveWithAProtectedAreaNotLost
     SettingsForm form;
     form.TakeDrive(1, StatusOf(c.lockByte));
     form.TakeAreaTable(c.table);
-    form.TakeListedAreas(false);
+    form.TakeListedAreas(ListedWith::kTableOnly);
     EXPECT_FALSE(form.Level2PasswordSet()) << "only with the drive's own state";
-    form.TakeListedAreas(true);
+    form.TakeListedAreas(ListedWith::kDeviceState);
     EXPECT_EQ(form.PasswordAndEraseAvailable(), c.available);
     EXPECT_EQ(form.Level2PasswordSet(), c.level2);
   }
@@ -351,14 +515,15 @@ TEST(SettingsFormTest, UnavailableEraseControlsDropPasswordAndPeriod) {
   };
   for (const auto& choose : choices) {
     SettingsForm form;
-    form.PeriodTextChanged(u"3", EraseUnit::kDays, true);
-    form.PeriodTextChanged(u"4", EraseUnit::kMinutes, true);
+    form.EraseBoxClicked();
+    form.PeriodTyped(u"3");
     choose(form);
     form.MakeEraseUnavailable();
     EXPECT_TRUE(form.Password().IsEmpty());
     EXPECT_TRUE(form.CurrentPassword().IsEmpty());
     EXPECT_FALSE(form.PasswordChanged());
-    EXPECT_EQ(form.InitialErasePeriod(true), 0u);
+    EXPECT_EQ(form.InitialErasePeriod(), 0u);
+    EXPECT_EQ(form.ChangedErasePeriod(), 0u);
   }
 }
 

@@ -159,16 +159,18 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   ASSERT_TRUE(configured.time.has_value());
   EXPECT_TRUE(configured.time->ClockInvalid());
   // 100000 s shows as one day; an untouched form writes the drive's own back.
-  ASSERT_TRUE(configured.shownPeriod.has_value());
-  EXPECT_EQ(configured.shownPeriod->unit, EraseUnit::kDays);
-  EXPECT_EQ(configured.shownPeriod->value, 1);
-  EXPECT_EQ(form.ChangedErasePeriod(true), 100000u);
+  EXPECT_TRUE(form.EraseBoxTicked());
+  EXPECT_EQ(form.TickedUnit(), EraseUnit::kDays);
+  EXPECT_EQ(form.PeriodText(), u"1");
+  EXPECT_EQ(form.ChangedErasePeriod(), 100000u);
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
   const SettingsStart unconfigured = StartSettings(false);
   EXPECT_TRUE(unconfigured.form.InitialMode());
   EXPECT_FALSE(unconfigured.form.HasProtectedArea());
-  EXPECT_FALSE(unconfigured.shownPeriod.has_value());
+  EXPECT_FALSE(unconfigured.form.EraseBoxTicked());
+  EXPECT_EQ(unconfigured.form.TickedUnit(), std::nullopt);
+  EXPECT_EQ(unconfigured.form.PeriodText(), u"");
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Fail(ErrorInfo::FromCode(31)));
   const SettingsStart half = StartSettings(false);

@@ -1,0 +1,219 @@
+// The buttons over the form against the scripted library: which sequence OK
+// runs in each mode and the period it writes, the drive's period read into
+// the form, and reset and clock with what the form knows.
+#include "settings/rules/settings_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/tests/sequence_testing.h"
+#include "drive_ui/rules/tests/closing_printing.h"
+#include "settings/rules/lock_state_rules.h"
+
+namespace settings {
+namespace {
+
+using orsel::ErrorInfo;
+using orsel::Operation;
+using orsel::SequenceOutcome;
+using orsel::fake::Fail;
+using orsel::fake::Op;
+using orsel::fake::Succeed;
+using orsel::testing::Ops;
+using orsel::testing::StatusOf;
+
+constexpr uint32_t kDrivePeriod = 100000;  // shown as one day
+
+orsel::AreaTable Table(bool configured) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(7864320);
+  table.SetDataLength(30);
+  if (configured) {
+    table.WritePlannedLayout();
+  } else {
+    orsel::AreaEntry unallocated;
+    unallocated.SetSectorCount(orsel::AreaEntry::kUnallocated);
+    table.SetEntry(0, unallocated);
+  }
+  return table;
+}
+
+// An unconfigured drive planned, with a password chosen; the planning
+// refresh has read the drive's period again.
+SettingsForm PlannedForm() {
+  SettingsForm form;
+  form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(4));
+  form.TakeAreaTable(Table(false));
+  form.TakeListedAreas(ListedWith::kDeviceState);
+  form.TakeDrivePeriod(kDrivePeriod);
+  form.AreasPlanned(Table(true));
+  form.TakeListedAreas(ListedWith::kDeviceState);
+  form.PlannedLayoutListed();
+  form.TakeDrivePeriod(kDrivePeriod);
+  form.PasswordChosen(orsel::SecretText(u"secret"), 3);
+  return form;
+}
+
+// A configured, unlocked drive showing its period.
+SettingsForm ConfiguredForm() {
+  SettingsForm form;
+  form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(4));
+  form.TakeAreaTable(Table(true));
+  form.TakeListedAreas(ListedWith::kDeviceState);
+  form.TakeDrivePeriod(kDrivePeriod);
+  return form;
+}
+
+class SettingsActionsTest : public ::testing::Test {
+ protected:
+  SettingsActionsTest() { orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(4))); }
+
+  orsel::fake::ScopedFake fake_;
+  orsel::DeviceLink device_{orsel::testing::kSequenceHandle};
+};
+
+using Steps = std::function<void(SettingsForm&)>;
+
+// The erase period comes from the form: untouched controls keep the drive's
+// own to the second, touched ones write what they show, an unticked box off.
+TEST_F(SettingsActionsTest, OkRunsTheSequenceOfTheModeWithThePeriodTheFormDecides) {
+  const auto changePassword = [](SettingsForm& f) {
+    f.PasswordChangeChosen(orsel::SecretText(u"old"), orsel::SecretText(u"new"), 3);
+  };
+  const std::vector<std::string> initial = {"SetAreaInfos",   "SetEncryptionInfo", "SetAuthInfo_L1",
+                                            "SetErasePeriod", "SetIdleLockPeriod", "ReconnectDevice"};
+  struct Case {
+    const char* name;
+    std::function<SettingsForm()> form;
+    Steps user;
+    std::vector<std::string> calls;
+    std::optional<uint32_t> written;
+  };
+  const Case cases[] = {
+      {.name = "initial, untouched",
+       .form = PlannedForm,
+       .user = [](SettingsForm&) {},
+       .calls = initial,
+       .written = kDrivePeriod},
+      {.name = "initial, typed in minutes",
+       .form = PlannedForm,
+       .user =
+           [](SettingsForm& f) {
+             f.UnitChosen(EraseUnit::kMinutes);
+             f.PeriodTyped(u"5");
+           },
+       .calls = initial,
+       .written = 300},
+      {.name = "initial, box unticked",
+       .form = PlannedForm,
+       .user = [](SettingsForm& f) { f.EraseBoxClicked(); },
+       .calls = initial,
+       .written = 0},
+      {.name = "change, password with the controls untouched",
+       .form = ConfiguredForm,
+       .user = changePassword,
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
+       .written = kDrivePeriod},
+      {.name = "change, password with the period unread",
+       .form = ConfiguredForm,
+       .user =
+           [&](SettingsForm& f) {
+             f.DrivePeriodUnread();
+             changePassword(f);
+           },
+       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1"},
+       .written = std::nullopt},
+      {.name = "change, typed in days",
+       .form = ConfiguredForm,
+       .user = [](SettingsForm& f) { f.PeriodTyped(u"2"); },
+       .calls = {"GetDeviceStatus", "SetErasePeriod"},
+       .written = 2 * 86400},
+      {.name = "change, box unticked",
+       .form = ConfiguredForm,
+       .user = [](SettingsForm& f) { f.EraseBoxClicked(); },
+       .calls = {"GetDeviceStatus", "SetErasePeriod"},
+       .written = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::ScopedFake fake;
+    orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(4)));
+    SettingsForm form = c.form();
+    c.user(form);
+    ASSERT_TRUE(form.OkAllowed());
+    EXPECT_EQ(Ok(form, device_), orsel::Completed());
+    EXPECT_EQ(Ops(), c.calls);
+    if (c.written) {
+      const std::vector<orsel::fake::Call>& calls = orsel::fake::Calls();
+      auto period = std::find_if(calls.begin(), calls.end(), [](const orsel::fake::Call& call) {
+        return call.name == "ORSEL_SetErasePeriod";
+      });
+      ASSERT_NE(period, calls.end());
+      EXPECT_EQ(period->args, (std::vector<uint32_t>{orsel::testing::kSequenceHandle, *c.written}));
+    }
+  }
+}
+
+// A failed period write leaves the initial setup's dialog open for another
+// try, and closes the change's.
+TEST_F(SettingsActionsTest, OkClosesByTheRuleOfTheMode) {
+  const ErrorInfo error31 = ErrorInfo::FromCode(31);
+  orsel::fake::SetDefault(Op::kSetErasePeriod, Fail(error31));
+  const SettingsForm planned = PlannedForm();
+  const SequenceOutcome initial = Ok(planned, device_);
+  EXPECT_EQ(initial, orsel::testing::FailedWith(Operation::kSetErasePeriod, error31));
+  EXPECT_EQ(ClosingAfterOk(planned, initial), drive_ui::Closing::kStaysOpen);
+
+  SettingsForm configured = ConfiguredForm();
+  configured.PeriodTyped(u"3");
+  const SequenceOutcome change = Ok(configured, device_);
+  EXPECT_EQ(change, orsel::testing::FailedWith(Operation::kSetErasePeriod, error31));
+  EXPECT_EQ(ClosingAfterOk(configured, change), drive_ui::Closing::kCloses);
+}
+
+TEST_F(SettingsActionsTest, TheDrivesPeriodIsReadIntoTheFormOrLeftUnknown) {
+  orsel::TimeStatus time;
+  time.SetErasePeriodSeconds(300);
+  orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(time));
+  SettingsForm form;
+  EXPECT_EQ(ReadDrivePeriod(device_, form), std::nullopt);
+  EXPECT_EQ(Ops(), (std::vector<std::string>{"GetTimeStatus"}));
+  EXPECT_TRUE(form.EraseBoxTicked());
+  EXPECT_EQ(form.TickedUnit(), EraseUnit::kMinutes);
+  EXPECT_EQ(form.PeriodText(), u"5");
+  EXPECT_EQ(form.ChangedErasePeriod(), 300u);
+
+  const ErrorInfo error31 = ErrorInfo::FromCode(31);
+  orsel::fake::SetDefault(Op::kGetTimeStatus, Fail(error31));
+  const std::optional<ErrorInfo> failed = ReadDrivePeriod(device_, form);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(failed->Bytes(), error31.Bytes());
+  EXPECT_EQ(form.ChangedErasePeriod(), std::nullopt) << "the period is unknown";
+  EXPECT_EQ(form.PeriodText(), u"5") << "the controls stay";
+}
+
+TEST_F(SettingsActionsTest, ResetAndClockGoByWhatTheFormKnows) {
+  // A locked drive: only one whose listing showed a protected area is refused.
+  orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(3)));
+  const orsel::AskUser yes = [](const orsel::Notice&) { return orsel::Answer::kYes; };
+  EXPECT_EQ(Reset(ConfiguredForm(), device_, yes),
+            orsel::Refused(orsel::Notice{orsel::Tr(kNotUnlockedText), orsel::NoticeKind::kWarning}));
+  EXPECT_EQ(Reset(SettingsForm{}, device_, yes), orsel::Completed());
+
+  const std::time_t now = 1367366587;
+  SettingsForm form;
+  EXPECT_EQ(SetClock(form, device_, now), orsel::Completed()) << "a valid clock: nothing to say";
+  form.ClockTickSaw(true);
+  const SequenceOutcome repaired = SetClock(form, device_, now);
+  EXPECT_EQ(repaired.ending, orsel::Ending::kDone);
+  EXPECT_TRUE(repaired.notice.has_value()) << "a repaired clock is announced";
+}
+
+}  // namespace
+}  // namespace settings
