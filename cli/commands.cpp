@@ -90,24 +90,22 @@ std::variant<Drive, int> Opened(Console& console, ORSEL_HANDLE handle) {
 // that drive of the library's listing, as the dialogs' --drive picks it.
 std::variant<Drive, int> FindDrive(Console& console, std::optional<uint32_t> index) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive(index);
+  if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
+    console.Message(notice->text);
+  }
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
       return Drive{orsel::DeviceLink(found.handle), found.status};
     case orsel::DiscoveryOutcome::kStatusReadFailed:
-      console.Message(orsel::DeviceErrorText(found.error));
-      return kExitRefused;
     case orsel::DiscoveryOutcome::kNoHandle:
-      Say(console, orsel::DiscoveryMessage(found.outcome));
       return kExitRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kNoSuchDrive:
       break;
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-      Say(console, orsel::DiscoveryMessage(found.outcome));
       Say(console, texts::kChooseDrive);
-      return kExitNoDrive;
+      break;
   }
-  console.Message(orsel::DiscoveryText(found));
   return kExitNoDrive;
 }
 
@@ -281,8 +279,8 @@ int Remind(const Request& request, Console& console) {
 // start-up could not read (a half-initialised drive) decides from its reach.
 std::variant<settings::SettingsStart, int> StartAsSettings(
     const Request& request, Console& console, std::optional<single_copy::InstanceLock>& instanceLock) {
-  instanceLock.emplace(single_copy::DriveFolderLockKey());
-  if (instanceLock->State() == single_copy::InstanceLockState::kAnotherCopyRuns) {
+  instanceLock = single_copy::LockOutOtherCopies();
+  if (!instanceLock) {
     // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
@@ -291,17 +289,17 @@ std::variant<settings::SettingsStart, int> StartAsSettings(
   std::variant<Drive, int> found = FindDrive(console, request.drive);
   if (const int* failed = std::get_if<int>(&found)) return *failed;
   const Drive& drive = std::get<Drive>(found);
-  settings::SettingsStart start = settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
-                                                             .handle = drive.link.Handle(),
-                                                             .status = drive.status,
-                                                             .error = {},
-                                                             .index = request.drive.value_or(0)});
-  for (const orsel::Notice& notice : start.notices) console.Message(notice.text);
+  settings::SettingsStart start =
+      settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
+                                 .handle = drive.link.Handle(),
+                                 .status = drive.status,
+                                 .error = {},
+                                 .index = request.drive.value_or(0)},
+                                [&console](const orsel::Notice& notice) { console.Message(notice.text); });
   switch (start.reach) {
     case settings::StartReach::kOpen:
       return start;
     case settings::StartReach::kNoDrive:
-    case settings::StartReach::kAnotherCopyRuns:
     case settings::StartReach::kGateClosed:
     case settings::StartReach::kHalfInitialised:
       // The dialog would still set the clock or reset the areas without its
