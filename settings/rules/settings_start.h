@@ -40,7 +40,7 @@ struct SettingsStart {
   // 0, could not be read, or the controls are unavailable.
   std::optional<ShownPeriod> shownPeriod{};
 
-  // The program ends.
+  // The program ends once its notice is answered.
   bool Ends() const { return reach != StartReach::kHalfInitialised && reach != StartReach::kOpen; }
 };
 
