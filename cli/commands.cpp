@@ -94,24 +94,22 @@ OrExit<Drive> Opened(Console& console, ORSEL_HANDLE handle) {
 // that drive of the library's listing, as the dialogs' --drive picks it.
 OrExit<Drive> FindDrive(Console& console, std::optional<uint32_t> index) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive(index);
+  if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
+    console.Message(notice->text);
+  }
   switch (found.outcome) {
     case orsel::DiscoveryOutcome::kFound:
       return Drive{orsel::DeviceLink(found.handle), found.status};
     case orsel::DiscoveryOutcome::kStatusReadFailed:
-      console.Message(orsel::DeviceErrorText(found.error));
-      return kExitRefused;
     case orsel::DiscoveryOutcome::kNoHandle:
-      Say(console, orsel::DiscoveryMessage(found.outcome));
       return kExitRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kNoSuchDrive:
       break;
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-      Say(console, orsel::DiscoveryMessage(found.outcome));
       Say(console, texts::kChooseDrive);
-      return kExitNoDrive;
+      break;
   }
-  console.Message(orsel::DiscoveryText(found));
   return kExitNoDrive;
 }
 
@@ -298,8 +296,8 @@ ExitStatus Remind(const Request& request, Console& console) {
 // start-up could not read (a half-initialised drive) decides from its reach.
 OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console& console,
                                                 std::optional<single_copy::InstanceLock>& instanceLock) {
-  instanceLock.emplace(single_copy::DriveFolderLockKey());
-  if (instanceLock->State() == single_copy::InstanceLockState::kAnotherCopyRuns) {
+  instanceLock = single_copy::LockOutOtherCopies();
+  if (!instanceLock) {
     // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
     return kExitRefused;
@@ -308,17 +306,17 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
   const OrExit<Drive> found = FindDrive(console, request.drive);
   if (!found) return found.Error();
   const Drive& drive = *found;
-  settings::SettingsStart start = settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
-                                                             .handle = drive.link.Handle(),
-                                                             .status = drive.status,
-                                                             .error = {},
-                                                             .index = request.drive.value_or(0)});
-  for (const orsel::Notice& notice : start.notices) console.Message(notice.text);
+  settings::SettingsStart start =
+      settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
+                                 .handle = drive.link.Handle(),
+                                 .status = drive.status,
+                                 .error = {},
+                                 .index = request.drive.value_or(0)},
+                                [&console](const orsel::Notice& notice) { console.Message(notice.text); });
   switch (start.reach) {
     case settings::StartReach::kOpen:
       return start;
     case settings::StartReach::kNoDrive:
-    case settings::StartReach::kAnotherCopyRuns:
     case settings::StartReach::kGateClosed:
     case settings::StartReach::kHalfInitialised:
       // The dialog would still set the clock or reset the areas without its

@@ -1,5 +1,6 @@
 #include "device/drive_discovery.h"
 
+#include "device/device_error.h"
 #include "device/device_link.h"
 #include "text/translation.h"
 
@@ -54,10 +55,21 @@ SourceText DiscoveryMessage(DiscoveryOutcome outcome) {
   return "";
 }
 
-std::string DiscoveryText(const DiscoveryResult& found) {
-  std::string text = Tr(DiscoveryMessage(found.outcome));
-  if (found.outcome == DiscoveryOutcome::kNoSuchDrive) text += ": " + std::to_string(found.index);
-  return text;
+std::optional<Notice> DiscoveryNotice(const DiscoveryResult& found) {
+  switch (found.outcome) {
+    case DiscoveryOutcome::kFound:
+      return std::nullopt;
+    case DiscoveryOutcome::kStatusReadFailed:
+      return Notice{DeviceErrorText(found.error), NoticeKind::kError};
+    case DiscoveryOutcome::kNoSuchDrive:
+      return Notice{Tr(DiscoveryMessage(found.outcome)) + ": " + std::to_string(found.index),
+                    NoticeKind::kWarning};
+    case DiscoveryOutcome::kNoDrive:
+    case DiscoveryOutcome::kMoreThanOneDrive:
+    case DiscoveryOutcome::kNoHandle:
+      break;
+  }
+  return Notice{Tr(DiscoveryMessage(found.outcome)), NoticeKind::kWarning};
 }
 
 }  // namespace orsel

@@ -10,6 +10,7 @@
 
 #include "device/device_status.h"
 #include "device/error_info.h"
+#include "device/sequence_outcome.h"
 #include "orselctrl.h"
 #include "text/translation.h"
 
@@ -44,7 +45,10 @@ inline constexpr SourceText kNoSuchDriveText = TR_NOOP("その番号のドライ
 // front end translates it where it shows it.
 SourceText DiscoveryMessage(DiscoveryOutcome outcome);
 
-// The same translated, with the number asked for after kNoSuchDrive's text.
-std::string DiscoveryText(const DiscoveryResult& found);
+// What the user is told when discovery did not find the drive, as the
+// dialogs' boxes and orsel show it: the fixed text translated (the number
+// asked for after kNoSuchDrive's) as a warning, or the device error of a
+// failed status read; none for kFound.
+std::optional<Notice> DiscoveryNotice(const DiscoveryResult& found);
 
 }  // namespace orsel

@@ -1,6 +1,6 @@
 #include "drive_ui/drive_discovery_step.h"
 
-#include "drive_ui/device_error_report.h"
+#include "drive_ui/outcome_box.h"
 #include "ui/template_dialog.h"
 #include "ui/utf16.h"
 
@@ -8,20 +8,10 @@ namespace drive_ui {
 
 orsel::DiscoveryResult DiscoverDriveOrClose(ui::TemplateDialog& dialog, std::optional<uint32_t> drive) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive(drive);
-  switch (found.outcome) {
-    case orsel::DiscoveryOutcome::kFound:
-      return found;
-    case orsel::DiscoveryOutcome::kStatusReadFailed:
-      ReportDeviceError(&dialog, found.error);
-      break;
-    case orsel::DiscoveryOutcome::kNoDrive:
-    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-    case orsel::DiscoveryOutcome::kNoHandle:
-    case orsel::DiscoveryOutcome::kNoSuchDrive:
-      ui::ShowMessage(&dialog, ui::FromUtf8(orsel::DiscoveryText(found)));
-      break;
+  if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
+    ui::ShowMessage(&dialog, ui::FromUtf8(notice->text), ui::MessageButtons::kOk, IconOf(notice->kind));
+    dialog.EndDialog(wxID_CANCEL);
   }
-  dialog.EndDialog(wxID_CANCEL);
   return found;
 }
 

@@ -1,6 +1,7 @@
-// The discovery step both main dialogs take while they initialise: find the
+// The discovery step Auth's main dialog takes while it initialises: find the
 // drive (the one attached, or the one the command line chose) and read its
-// status, or tell the user why not and end the dialog.
+// status, or tell the user why not and end the dialog. Settings takes its
+// own through its start-up, which shows the same notices.
 #pragma once
 
 #include <cstdint>

@@ -42,16 +42,17 @@ void SettingsDialog::OnInitDialog() {
   InstallAboutItem(AboutItemText(),
                    [this] { ui::ShowAboutBox(this, AboutDialogTemplate(), applicationIcon_); });
   SetIcon(applicationIcon_);
-  // Only another copy holding the lock matters; a lock that cannot be made
-  // does not keep the program from the drive, and is not reported.
-  instanceLock_.emplace(environment_.instanceLock.value_or(single_copy::DriveFolderLockKey()));
-  SettingsStart start = StartSettings(
-      instanceLock_->State() == single_copy::InstanceLockState::kAnotherCopyRuns, environment_.drive);
-  for (const orsel::Notice& notice : start.notices)
+  instanceLock_ = single_copy::LockOutOtherCopies(environment_.instanceLock);
+  if (!instanceLock_) {
+    // Another running copy is left undisturbed, and this one says nothing.
+    EndDialog(wxID_CANCEL);
+    return;
+  }
+  SettingsStart start = StartSettings(environment_.drive, [this](const orsel::Notice& notice) {
     ShowMessage(FromUtf8(notice.text), ui::MessageButtons::kOk, drive_ui::IconOf(notice.kind));
+  });
   if (start.Ends()) {
     exitStatus_ = drive_ui::ExitStatusOf(start.discovery);
-    // Another running copy is left undisturbed, and this one says nothing.
     EndDialog(wxID_CANCEL);
     return;
   }

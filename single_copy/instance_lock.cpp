@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace single_copy {
@@ -322,6 +323,24 @@ InstanceLock::InstanceLock(const InstanceLockKey& key) {
 
 InstanceLock::~InstanceLock() {
   if (file_ >= 0) close(file_);
+}
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept
+    : file_(std::exchange(other.file_, -1)), state_(other.state_) {}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+  if (this != &other) {
+    if (file_ >= 0) close(file_);
+    file_ = std::exchange(other.file_, -1);
+    state_ = other.state_;
+  }
+  return *this;
+}
+
+std::optional<InstanceLock> LockOutOtherCopies(const std::optional<InstanceLockKey>& key) {
+  InstanceLock lock(key.value_or(DriveFolderLockKey()));
+  if (lock.State() == InstanceLockState::kAnotherCopyRuns) return std::nullopt;
+  return lock;
 }
 
 }  // namespace single_copy

@@ -53,6 +53,9 @@ class InstanceLock {
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
+  // The lock goes with the object it is moved into.
+  InstanceLock(InstanceLock&& other) noexcept;
+  InstanceLock& operator=(InstanceLock&& other) noexcept;
 
   InstanceLockState State() const { return state_; }
 
@@ -60,5 +63,11 @@ class InstanceLock {
   int file_ = -1;
   InstanceLockState state_ = InstanceLockState::kNotHeld;
 };
+
+// The single-copy step of Settings, as the dialog and orsel take it: the lock
+// of `key` (none: the drive folder's), held for as long as the caller keeps
+// it; none when another copy runs, and this one is to end. A lock that could
+// not be made is kept all the same and lets this copy go on.
+std::optional<InstanceLock> LockOutOtherCopies(const std::optional<InstanceLockKey>& key = std::nullopt);
 
 }  // namespace single_copy

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,17 +130,35 @@ TEST(DiscoveryMessageTest, EachFailureBeforeTheStatusReadHasItsText) {
   EXPECT_STREQ(DiscoveryMessage(DiscoveryOutcome::kStatusReadFailed).AsWritten(), "");
 }
 
-TEST(DiscoveryMessageTest, NoSuchDriveNamesTheNumberAskedFor) {
-  EXPECT_EQ(
-      DiscoveryText(
-          {.outcome = DiscoveryOutcome::kNoSuchDrive, .handle = 0, .status = {}, .error = {}, .index = 5}),
-      "その番号のドライブはありません: 5");
-  EXPECT_EQ(DiscoveryText({.outcome = DiscoveryOutcome::kMoreThanOneDrive,
-                           .handle = 0,
-                           .status = {},
-                           .error = {},
-                           .index = 5}),
-            "Orselドライブを１台のみ接続して下さい。");
+// The notice each outcome is told with: a warning with its text (the number
+// asked for after the missing drive's), the device error box's text for a
+// status that could not be read, nothing once the drive is found.
+TEST(DiscoveryMessageTest, EachOutcomesNotice) {
+  const ErrorInfo sense = ErrorInfo::FromSense(0x05, 0x74, 0x40);
+  const struct Case {
+    DiscoveryOutcome outcome;
+    std::optional<Notice> notice;
+  } cases[] = {
+      {DiscoveryOutcome::kFound, std::nullopt},
+      {DiscoveryOutcome::kNoDrive, Notice{"Orselドライブが見つかりません。", NoticeKind::kWarning}},
+      {DiscoveryOutcome::kMoreThanOneDrive,
+       Notice{"Orselドライブを１台のみ接続して下さい。", NoticeKind::kWarning}},
+      {DiscoveryOutcome::kNoHandle,
+       Notice{"Orselのデバイスハンドルが取得できませんでした。", NoticeKind::kWarning}},
+      {DiscoveryOutcome::kNoSuchDrive, Notice{"その番号のドライブはありません: 5", NoticeKind::kWarning}},
+      {DiscoveryOutcome::kStatusReadFailed,
+       Notice{"SCSIコマンドのエラーが発生しました。\n\nSENSE: 05-74-40", NoticeKind::kError}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.outcome));
+    const std::optional<Notice> notice =
+        DiscoveryNotice({.outcome = c.outcome, .handle = 0, .status = {}, .error = sense, .index = 5});
+    EXPECT_EQ(notice.has_value(), c.notice.has_value());
+    if (notice && c.notice) {
+      EXPECT_EQ(notice->text, c.notice->text);
+      EXPECT_EQ(notice->kind, c.notice->kind);
+    }
+  }
 }
 
 }  // namespace

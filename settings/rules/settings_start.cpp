@@ -20,34 +20,20 @@ orsel::Notice DeviceError(const orsel::ErrorInfo& error) {
 
 }  // namespace
 
-SettingsStart StartSettings(bool anotherCopyRuns, std::optional<uint32_t> drive) {
-  SettingsStart start;
-  if (anotherCopyRuns) {
-    start.reach = StartReach::kAnotherCopyRuns;
-    return start;
-  }
-  return StartSettingsOn(orsel::DiscoverDrive(drive));
+SettingsStart StartSettings(std::optional<uint32_t> drive, const ShowNotice& show) {
+  return StartSettingsOn(orsel::DiscoverDrive(drive), show);
 }
 
-SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
+SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNotice& show) {
   SettingsStart start;
   start.discovery = found.outcome;
-  switch (found.outcome) {
-    case orsel::DiscoveryOutcome::kFound:
-      break;
-    case orsel::DiscoveryOutcome::kStatusReadFailed:
-      start.notices.push_back(DeviceError(found.error));
-      return start;
-    case orsel::DiscoveryOutcome::kNoDrive:
-    case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-    case orsel::DiscoveryOutcome::kNoHandle:
-    case orsel::DiscoveryOutcome::kNoSuchDrive:
-      start.notices.push_back(orsel::Notice{orsel::DiscoveryText(found), orsel::NoticeKind::kWarning});
-      return start;
+  if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
+    show(*notice);
+    return start;
   }
   start.form.TakeDrive(found.handle, found.status);
   const StartUpGate gate = LockStateGate(found.status.LockState());
-  if (gate.message) start.notices.push_back(Warning(*gate.message));
+  if (gate.message) show(Warning(*gate.message));
   if (gate.closes) {
     start.reach = StartReach::kGateClosed;
     return start;
@@ -57,16 +43,16 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
   const orsel::DeviceLink device(found.handle);
   const orsel::Result<orsel::AreaTable> table = device.ReadAreaTable();
   if (!table) {
-    start.notices.push_back(DeviceError(table.Error()));
+    show(DeviceError(table.Error()));
     return start;
   }
   const orsel::Result<orsel::TimeStatus> time = device.ReadTimeStatus();
   if (!time) {
-    start.notices.push_back(DeviceError(time.Error()));
+    show(DeviceError(time.Error()));
     return start;
   }
   // The warning alone: the form learns of an invalid clock from a tick.
-  if (time->ClockInvalid()) start.notices.push_back(Warning(orsel::kClockInvalidText));
+  if (time->ClockInvalid()) show(Warning(orsel::kClockInvalidText));
   start.reach = StartReach::kOpen;
   start.time = *time;
 
@@ -78,7 +64,7 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found) {
     return start;
   }
   if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(device, form))
-    start.notices.push_back(DeviceError(*error));
+    show(DeviceError(*error));
   return start;
 }
 

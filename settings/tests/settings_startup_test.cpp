@@ -291,6 +291,39 @@ TEST_F(SettingsStartupTest, InvalidDriveClockWarnsOnceAndTheDialogOpens) {
   EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
 }
 
+// Each box of start-up stands until it is closed, and the drive is read as
+// it is after: a clock gone wrong while the lost-drive box stands gets its
+// own box, and a period changed while the invalid-clock box stands is the one
+// the erase controls show.
+TEST_F(SettingsStartupTest, ADriveChangedWhileAStartUpBoxStandsIsShownAsItIsAfter) {
+  Script({.lockByte = 5});
+  recorder_.QueueAnswer([](const ui::testing::RecordedBox&) {
+    orsel::fake::SetDefault(Op::kGetTimeStatus,
+                            orsel::fake::Succeed(Time(0, orsel::TimeStatus::kClockInvalidBit)));
+    return ui::MessageAnswer::kOk;
+  });
+  SettingsDialogPtr lost(new SettingsDialog(Environment()));
+  lost->Initialise();
+  EXPECT_FALSE(lost->Result());
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<wxString>{Utf8("Orselドライブが失われました。"), Utf8("時刻が不正です。")}));
+  lost.reset();
+
+  orsel::fake::Reset();
+  recorder_.Clear();
+  Script({.time = Time(0, orsel::TimeStatus::kClockInvalidBit)});
+  recorder_.QueueAnswer([](const ui::testing::RecordedBox&) {
+    orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Time(3 * 86400)));
+    return ui::MessageAnswer::kOk;
+  });
+  SettingsDialogPtr changed(new SettingsDialog(Environment()));
+  changed->Initialise();
+  EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8("時刻が不正です。")});
+  EXPECT_TRUE(StateOf(*changed, kEraseBox).ticked);
+  EXPECT_TRUE(StateOf(*changed, kDaysRadio).ticked);
+  EXPECT_EQ(changed->ControlText(kPeriodEdit), "3");
+}
+
 TEST_F(SettingsStartupTest, CapacityAndModeDecision) {
   struct Case {
     orsel::AreaTable table;

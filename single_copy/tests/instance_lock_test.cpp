@@ -243,6 +243,31 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
   EXPECT_EQ(next.State(), "held");
 }
 
+// The step both front ends take: none while another copy runs; else the
+// lock, which holds wherever it is moved and goes with its last owner; a
+// folder where no lock can be made lets the copy go on.
+TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
+  const InstanceLockKey key{At("drives"), std::nullopt};
+  const std::vector<std::string> environment = {"ORSEL_VDRIVE_DIR=" + At("drives")};
+  {
+    LockHolderProcess first(environment);
+    ASSERT_EQ(first.State(), "held");
+    EXPECT_FALSE(LockOutOtherCopies(key).has_value());
+  }
+  std::optional<InstanceLock> taken = LockOutOtherCopies(key);
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->State(), InstanceLockState::kHeld);
+  std::optional<InstanceLock> kept = std::move(taken);
+  taken.reset();
+  EXPECT_EQ(LockHolderProcess(environment).State(), "another copy");
+  kept.reset();
+  EXPECT_EQ(LockHolderProcess(environment).State(), "held");
+
+  const std::optional<InstanceLock> unmade = LockOutOtherCopies(InstanceLockKey{At("link/"), std::nullopt});
+  ASSERT_TRUE(unmade.has_value());
+  EXPECT_EQ(unmade->State(), InstanceLockState::kNotHeld);
+}
+
 // A copy holding the lock has no socket at all, named or not: nothing for
 // another user to read in /proc/net/unix, connect to, flood or bind first.
 // (Its descriptors are looked at, as other programs' sockets come and go.)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/device_error.h"
@@ -46,6 +50,36 @@ orsel::TimeStatus Time(uint32_t periodSeconds, bool clockInvalid = false) {
   return time;
 }
 
+// A notice as the log holds it: its kind and text.
+std::string Shown(const Notice& notice) {
+  return (notice.kind == NoticeKind::kError ? "error box: " : "warning box: ") + notice.text;
+}
+
+struct Logged {
+  SettingsStart start;
+  // Library calls (without "ORSEL_") and shown notices, in the order they came.
+  std::vector<std::string> log;
+};
+
+// Runs start-up; `whileOpen` runs while each box stands, before it is answered.
+Logged StartLogged(std::optional<uint32_t> drive = std::nullopt,
+                   const std::function<void(const Notice&)>& whileOpen = {}) {
+  Logged logged;
+  std::size_t seen = 0;
+  auto catchUp = [&] {
+    const std::vector<std::string> ops = Ops();
+    logged.log.insert(logged.log.end(), ops.begin() + static_cast<std::ptrdiff_t>(seen), ops.end());
+    seen = ops.size();
+  };
+  logged.start = StartSettings(drive, [&](const Notice& notice) {
+    catchUp();
+    logged.log.push_back(Shown(notice));
+    if (whileOpen) whileOpen(notice);
+  });
+  catchUp();
+  return logged;
+}
+
 class SettingsStartTest : public ::testing::Test {
  protected:
   void SetUp() override { ScriptDrive(); }
@@ -58,9 +92,11 @@ class SettingsStartTest : public ::testing::Test {
   orsel::fake::ScopedFake fake_;
 };
 
+// Each notice stands before the reads that follow it, as the boxes of the
+// dialog do: a box is answered before start-up reads on.
 TEST_F(SettingsStartTest, HowFarItGetsAndWhatItSays) {
   const ErrorInfo error31 = ErrorInfo::FromCode(31);
-  const Notice deviceError{orsel::DeviceErrorText(error31), NoticeKind::kError};
+  const std::string deviceError = Shown({orsel::DeviceErrorText(error31), NoticeKind::kError});
   const std::vector<std::string> read = {"SearchDevices", "GetDeviceHandle", "GetDeviceStatus"};
   auto then = [](std::vector<std::string> first, std::vector<std::string> rest) {
     first.insert(first.end(), rest.begin(), rest.end());
@@ -68,66 +104,45 @@ TEST_F(SettingsStartTest, HowFarItGetsAndWhatItSays) {
   };
   const struct Case {
     std::string name;
-    bool anotherCopyRuns;
     std::vector<std::pair<Op, Reply>> script;
     StartReach reach;
-    std::vector<Notice> notices;
-    std::vector<std::string> calls;
+    std::vector<std::string> log;
   } cases[] = {
-      {"another copy runs", true, {}, StartReach::kAnotherCopyRuns, {}, {}},
       {"no drive",
-       false,
        {{Op::kSearchDevices, Returns(0)}},
        StartReach::kNoDrive,
-       {{"Orselドライブが見つかりません。", NoticeKind::kWarning}},
-       {"SearchDevices"}},
+       {"SearchDevices", "warning box: Orselドライブが見つかりません。"}},
       {"status unread",
-       false,
        {{Op::kGetDeviceStatus, Fail(error31)}},
        StartReach::kNoDrive,
-       {deviceError},
-       then(read, {"GetErrorInfo"})},
-      {"waits for the level-1 password",
-       false,
+       then(read, {"GetErrorInfo", deviceError})},
+      {"gate closed: waits for the level-1 password",
        {{Op::kGetDeviceStatus, Succeed(StatusOf(3))}},
        StartReach::kGateClosed,
-       {{"パスワード認証して下さい。", NoticeKind::kWarning}},
-       read},
-      {"lost drive: warned, opens, no period read",
-       false,
+       then(read, {"warning box: パスワード認証して下さい。"})},
+      {"lost drive: warned, then read, no period read",
        {{Op::kGetDeviceStatus, Succeed(StatusOf(5))}},
        StartReach::kOpen,
-       {{orsel::Tr(orsel::kDriveLostText), NoticeKind::kWarning}},
-       then(read, {"GetAreaInfos", "GetTimeStatus"})},
+       then(read, {"warning box: " + orsel::Tr(orsel::kDriveLostText), "GetAreaInfos", "GetTimeStatus"})},
       {"area table unread: half initialised",
-       false,
        {{Op::kGetAreaInfos, Fail(error31)}},
        StartReach::kHalfInitialised,
-       {deviceError},
-       then(read, {"GetAreaInfos", "GetErrorInfo"})},
+       then(read, {"GetAreaInfos", "GetErrorInfo", deviceError})},
       {"time status unread: half initialised",
-       false,
        {{Op::kGetTimeStatus, Fail(error31)}},
        StartReach::kHalfInitialised,
-       {deviceError},
-       then(read, {"GetAreaInfos", "GetTimeStatus", "GetErrorInfo"})},
-      {"invalid clock: warned, opens",
-       false,
+       then(read, {"GetAreaInfos", "GetTimeStatus", "GetErrorInfo", deviceError})},
+      {"invalid clock: warned before the period read, opens",
        {{Op::kGetTimeStatus, Succeed(Time(0, true))}},
        StartReach::kOpen,
-       {{"時刻が不正です。", NoticeKind::kWarning}},
-       then(read, {"GetAreaInfos", "GetTimeStatus", "GetTimeStatus"})},
+       then(read, {"GetAreaInfos", "GetTimeStatus", "warning box: 時刻が不正です。", "GetTimeStatus"})},
       {"period unread for the erase controls",
-       false,
        {{Op::kGetTimeStatus, Succeed(Time(0))}, {Op::kGetTimeStatus, Fail(error31)}},
        StartReach::kOpen,
-       {deviceError},
-       then(read, {"GetAreaInfos", "GetTimeStatus", "GetTimeStatus", "GetErrorInfo"})},
+       then(read, {"GetAreaInfos", "GetTimeStatus", "GetTimeStatus", "GetErrorInfo", deviceError})},
       {"configured and unlocked: opens without a word",
-       false,
        {},
        StartReach::kOpen,
-       {},
        then(read, {"GetAreaInfos", "GetTimeStatus", "GetTimeStatus"})},
   };
   for (const Case& c : cases) {
@@ -135,20 +150,52 @@ TEST_F(SettingsStartTest, HowFarItGetsAndWhatItSays) {
     orsel::fake::Reset();
     ScriptDrive();
     for (const auto& [op, reply] : c.script) Queue(op, reply);
-    const SettingsStart start = StartSettings(c.anotherCopyRuns);
-    EXPECT_EQ(start.reach, c.reach);
-    EXPECT_EQ(start.notices, c.notices);
-    EXPECT_EQ(Ops(), c.calls);
-    EXPECT_EQ(start.Ends(), c.reach != StartReach::kHalfInitialised && c.reach != StartReach::kOpen);
+    const Logged logged = StartLogged();
+    EXPECT_EQ(logged.start.reach, c.reach);
+    EXPECT_EQ(logged.log, c.log);
+    EXPECT_EQ(logged.start.Ends(), c.reach != StartReach::kHalfInitialised && c.reach != StartReach::kOpen);
     EXPECT_EQ(orsel::fake::UnusedReplyCount(), 0u);
   }
+}
+
+// What changes on the drive while a box stands open is what start-up reads
+// once the box is answered.
+TEST_F(SettingsStartTest, ADriveChangedWhileABoxStandsIsReadAsItIsAfter) {
+  // The clock goes wrong while the lost-drive warning stands.
+  Queue(Op::kGetDeviceStatus, Succeed(StatusOf(5)));
+  const Logged lost = StartLogged(std::nullopt, [](const Notice&) {
+    orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(Time(0, true)));
+  });
+  EXPECT_EQ(lost.log.back(), "warning box: 時刻が不正です。");
+  EXPECT_EQ(lost.start.reach, StartReach::kOpen);
+
+  // The period changes while the invalid-clock warning stands.
+  orsel::fake::Reset();
+  ScriptDrive();
+  orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(Time(0, true)));
+  const Logged changed = StartLogged(std::nullopt, [](const Notice&) {
+    orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(Time(100000)));
+  });
+  EXPECT_TRUE(changed.start.form.EraseBoxTicked());
+  EXPECT_EQ(changed.start.form.TickedUnit(), EraseUnit::kDays);
+  EXPECT_EQ(changed.start.form.PeriodText(), u"1");
+  EXPECT_EQ(changed.start.form.ChangedErasePeriod(), 100000u);
+
+  // The drive is set up by someone else while the lost-drive warning stands.
+  orsel::fake::Reset();
+  ScriptDrive();
+  orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
+  Queue(Op::kGetDeviceStatus, Succeed(StatusOf(5)));
+  const Logged configured = StartLogged(
+      std::nullopt, [](const Notice&) { orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(true))); });
+  EXPECT_FALSE(configured.start.form.InitialMode());
 }
 
 TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   Queue(Op::kGetTimeStatus, Succeed(Time(0, true)));
   Queue(Op::kGetTimeStatus, Succeed(Time(100000)));
   Queue(Op::kGetDeviceStatus, Succeed(StatusOf(0x44)));
-  const SettingsStart configured = StartSettings(false);
+  const SettingsStart configured = StartLogged().start;
   ASSERT_EQ(configured.reach, StartReach::kOpen);
   const SettingsForm& form = configured.form;
   EXPECT_NE(form.Handle(), 0u);
@@ -165,7 +212,7 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   EXPECT_EQ(form.ChangedErasePeriod(), 100000u);
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
-  const SettingsStart unconfigured = StartSettings(false);
+  const SettingsStart unconfigured = StartLogged().start;
   EXPECT_TRUE(unconfigured.form.InitialMode());
   EXPECT_FALSE(unconfigured.form.HasProtectedArea());
   EXPECT_FALSE(unconfigured.form.EraseBoxTicked());
@@ -173,7 +220,7 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   EXPECT_EQ(unconfigured.form.PeriodText(), u"");
 
   orsel::fake::SetDefault(Op::kGetAreaInfos, Fail(ErrorInfo::FromCode(31)));
-  const SettingsStart half = StartSettings(false);
+  const SettingsStart half = StartLogged().start;
   EXPECT_EQ(half.reach, StartReach::kHalfInitialised);
   EXPECT_FALSE(half.form.InitialMode()) << "runs as in change mode";
   EXPECT_NE(half.form.Handle(), 0u) << "the clock and reset buttons still reach the drive";
@@ -184,7 +231,7 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
 TEST_F(SettingsStartTest, ChosenDriveAmongSeveral) {
   Queue(Op::kSearchDevices, Returns(2));
   Queue(Op::kGetDeviceHandle, Returns(77));
-  const SettingsStart second = StartSettings(false, 1);
+  const SettingsStart second = StartLogged(1).start;
   EXPECT_EQ(second.reach, StartReach::kOpen);
   EXPECT_EQ(second.form.Handle(), 77u);
   ASSERT_FALSE(orsel::fake::CallsTo(Op::kGetDeviceHandle).empty());
@@ -197,15 +244,14 @@ TEST_F(SettingsStartTest, ChosenDriveAmongSeveral) {
   orsel::fake::Reset();
   ScriptDrive();
   Queue(Op::kSearchDevices, Returns(2));
-  const SettingsStart missing = StartSettings(false, 2);
-  EXPECT_EQ(missing.reach, StartReach::kNoDrive);
-  EXPECT_EQ(missing.discovery, orsel::DiscoveryOutcome::kNoSuchDrive);
-  EXPECT_EQ(missing.notices,
-            (std::vector<Notice>{{"その番号のドライブはありません: 2", NoticeKind::kWarning}}));
-  EXPECT_EQ(Ops(), std::vector<std::string>{"SearchDevices"});
+  const Logged missing = StartLogged(2);
+  EXPECT_EQ(missing.start.reach, StartReach::kNoDrive);
+  EXPECT_EQ(missing.start.discovery, orsel::DiscoveryOutcome::kNoSuchDrive);
+  EXPECT_EQ(missing.log,
+            (std::vector<std::string>{"SearchDevices", "warning box: その番号のドライブはありません: 2"}));
 
   Queue(Op::kSearchDevices, Returns(2));
-  const SettingsStart unchosen = StartSettings(false);
+  const SettingsStart unchosen = StartLogged().start;
   EXPECT_EQ(unchosen.discovery, orsel::DiscoveryOutcome::kMoreThanOneDrive);
 }
 
