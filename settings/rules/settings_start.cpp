@@ -63,8 +63,7 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNot
     form.MakeEraseUnavailable();
     return start;
   }
-  if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(device, form))
-    show(DeviceError(*error));
+  if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(device, form)) show(DeviceError(*error));
   return start;
 }
 
