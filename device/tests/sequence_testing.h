@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/area_table.h"
 #include "device/device_error.h"
 #include "device/device_status.h"
 #include "device/sequence_outcome.h"
@@ -27,6 +28,22 @@ inline DeviceStatus StatusOf(uint8_t lockByte) {
   DeviceStatus status;
   status.SetLockByte(lockByte);
   return status;
+}
+
+// A drive of 3840 MB, unconfigured (its first entry unallocated, whatever
+// the header counts) or with the planned layout.
+inline AreaTable TableOf3840MB(bool configured) {
+  AreaTable table;
+  table.SetTotalSectors(7864320);
+  table.SetDataLength(30);
+  if (configured) {
+    table.WritePlannedLayout();
+  } else {
+    AreaEntry unallocated;
+    unallocated.SetSectorCount(AreaEntry::kUnallocated);
+    table.SetEntry(0, unallocated);
+  }
+  return table;
 }
 
 // A failure whose device error text shows `shown`.

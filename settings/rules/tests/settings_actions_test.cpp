@@ -27,32 +27,19 @@ using orsel::fake::Op;
 using orsel::fake::Succeed;
 using orsel::testing::Ops;
 using orsel::testing::StatusOf;
+using orsel::testing::TableOf3840MB;
 
 constexpr uint32_t kDrivePeriod = 100000;  // shown as one day
-
-orsel::AreaTable Table(bool configured) {
-  orsel::AreaTable table;
-  table.SetTotalSectors(7864320);
-  table.SetDataLength(30);
-  if (configured) {
-    table.WritePlannedLayout();
-  } else {
-    orsel::AreaEntry unallocated;
-    unallocated.SetSectorCount(orsel::AreaEntry::kUnallocated);
-    table.SetEntry(0, unallocated);
-  }
-  return table;
-}
 
 // An unconfigured drive planned, with a password chosen; the planning
 // refresh has read the drive's period again.
 SettingsForm PlannedForm() {
   SettingsForm form;
   form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(4));
-  form.TakeAreaTable(Table(false));
+  form.TakeAreaTable(TableOf3840MB(false));
   form.TakeListedAreas(ListedWith::kDeviceState);
   form.TakeDrivePeriod(kDrivePeriod);
-  form.AreasPlanned(Table(true));
+  form.AreasPlanned(TableOf3840MB(true));
   form.TakeListedAreas(ListedWith::kDeviceState);
   form.PlannedLayoutListed();
   form.TakeDrivePeriod(kDrivePeriod);
@@ -64,7 +51,7 @@ SettingsForm PlannedForm() {
 SettingsForm ConfiguredForm() {
   SettingsForm form;
   form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(4));
-  form.TakeAreaTable(Table(true));
+  form.TakeAreaTable(TableOf3840MB(true));
   form.TakeListedAreas(ListedWith::kDeviceState);
   form.TakeDrivePeriod(kDrivePeriod);
   return form;

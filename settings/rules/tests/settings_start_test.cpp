@@ -28,20 +28,7 @@ using orsel::fake::Returns;
 using orsel::fake::Succeed;
 using orsel::testing::Ops;
 using orsel::testing::StatusOf;
-
-orsel::AreaTable Table(bool configured) {
-  orsel::AreaTable table;
-  table.SetTotalSectors(7864320);
-  table.SetDataLength(30);
-  if (configured) {
-    table.WritePlannedLayout();
-  } else {
-    orsel::AreaEntry unallocated;
-    unallocated.SetSectorCount(orsel::AreaEntry::kUnallocated);
-    table.SetEntry(0, unallocated);
-  }
-  return table;
-}
+using orsel::testing::TableOf3840MB;
 
 orsel::TimeStatus Time(uint32_t periodSeconds, bool clockInvalid = false) {
   orsel::TimeStatus time;
@@ -86,7 +73,7 @@ class SettingsStartTest : public ::testing::Test {
   // A configured, unlocked drive with erasure off.
   static void ScriptDrive() {
     orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(4)));
-    orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(true)));
+    orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(TableOf3840MB(true)));
     orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(Time(0)));
   }
   orsel::fake::ScopedFake fake_;
@@ -184,10 +171,11 @@ TEST_F(SettingsStartTest, ADriveChangedWhileABoxStandsIsReadAsItIsAfter) {
   // The drive is set up by someone else while the lost-drive warning stands.
   orsel::fake::Reset();
   ScriptDrive();
-  orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
+  orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(TableOf3840MB(false)));
   Queue(Op::kGetDeviceStatus, Succeed(StatusOf(5)));
-  const Logged configured = StartLogged(
-      std::nullopt, [](const Notice&) { orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(true))); });
+  const Logged configured = StartLogged(std::nullopt, [](const Notice&) {
+    orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(TableOf3840MB(true)));
+  });
   EXPECT_FALSE(configured.start.form.InitialMode());
 }
 
@@ -211,7 +199,7 @@ TEST_F(SettingsStartTest, TheFormAsTheDialogShowsIt) {
   EXPECT_EQ(form.PeriodText(), u"1");
   EXPECT_EQ(form.ChangedErasePeriod(), 100000u);
 
-  orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(Table(false)));
+  orsel::fake::SetDefault(Op::kGetAreaInfos, Succeed(TableOf3840MB(false)));
   const SettingsStart unconfigured = StartLogged().start;
   EXPECT_TRUE(unconfigured.form.InitialMode());
   EXPECT_FALSE(unconfigured.form.HasProtectedArea());
