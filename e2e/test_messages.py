@@ -3,6 +3,7 @@ the single copy of Settings."""
 
 import os
 import pwd
+import re
 import shutil
 import tempfile
 import time
@@ -68,6 +69,12 @@ class DiscoveryMessagesTest(SystemTest):
         # No accessibility bus for the user's copy: it is root's.
         as_user = dict(HOME=user.pw_dir, ORSEL_VDRIVE_DIR=drives, LD_LIBRARY_PATH=scratch, GTK_MODULES=None,
                        NO_AT_BRIDGE="1")
+        # Under the sanitizers their suppressions come along too.
+        leak_options = os.environ.get("LSAN_OPTIONS", "")
+        suppressions = re.search(r"suppressions=([^:]+)", leak_options)
+        if suppressions:
+            copy = shutil.copy(suppressions.group(1), scratch)
+            as_user["LSAN_OPTIONS"] = leak_options.replace(suppressions.group(1), copy)
         as_root = dict(HOME="/root", ORSEL_VDRIVE_DIR=drives, LD_LIBRARY_PATH=scratch, PKEXEC_UID=str(user.pw_uid))
         for first_user, first_env, second_user, second_env in ((user, as_user, None, as_root),
                                                                (None, as_root, user, as_user)):
