@@ -1,6 +1,5 @@
 #include "cli/desktop_notification.h"
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "cli/systemd_library.h"
 
 extern char** environ;
 
@@ -42,33 +43,23 @@ struct SdBus {
   decltype(&sd_bus_flush) flush = nullptr;
 };
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  // dlsym answers every symbol as data; the header gives the function its type.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 std::optional<SdBus> LoadSdBus() {
-  void* library = SystemdLibrary();
-  if (library == nullptr) return std::nullopt;
   SdBus api;
   const bool all =
-      Resolve(library, "sd_bus_open_user", api.openUser) &&
-      Resolve(library, "sd_bus_flush_close_unref", api.flushCloseUnref) &&
-      Resolve(library, "sd_bus_slot_unref", api.slotUnref) &&
-      Resolve(library, "sd_bus_message_unref", api.messageUnref) &&
-      Resolve(library, "sd_bus_error_free", api.errorFree) &&
-      Resolve(library, "sd_bus_message_get_sender", api.messageGetSender) &&
-      Resolve(library, "sd_bus_message_is_signal", api.messageIsSignal) &&
-      Resolve(library, "sd_bus_message_has_signature", api.messageHasSignature) &&
-      Resolve(library, "sd_bus_message_read", api.messageRead) &&
-      Resolve(library, "sd_bus_call_method", api.callMethod) &&
-      Resolve(library, "sd_bus_match_signal", api.matchSignal) &&
-      Resolve(library, "sd_bus_process", api.process) && Resolve(library, "sd_bus_wait", api.wait) &&
-      Resolve(library, "sd_bus_get_fd", api.getFd) && Resolve(library, "sd_bus_get_events", api.getEvents) &&
-      Resolve(library, "sd_bus_get_timeout", api.getTimeout) && Resolve(library, "sd_bus_flush", api.flush);
+      LookUpSystemd("sd_bus_open_user", api.openUser) &&
+      LookUpSystemd("sd_bus_flush_close_unref", api.flushCloseUnref) &&
+      LookUpSystemd("sd_bus_slot_unref", api.slotUnref) &&
+      LookUpSystemd("sd_bus_message_unref", api.messageUnref) &&
+      LookUpSystemd("sd_bus_error_free", api.errorFree) &&
+      LookUpSystemd("sd_bus_message_get_sender", api.messageGetSender) &&
+      LookUpSystemd("sd_bus_message_is_signal", api.messageIsSignal) &&
+      LookUpSystemd("sd_bus_message_has_signature", api.messageHasSignature) &&
+      LookUpSystemd("sd_bus_message_read", api.messageRead) &&
+      LookUpSystemd("sd_bus_call_method", api.callMethod) &&
+      LookUpSystemd("sd_bus_match_signal", api.matchSignal) && LookUpSystemd("sd_bus_process", api.process) &&
+      LookUpSystemd("sd_bus_wait", api.wait) && LookUpSystemd("sd_bus_get_fd", api.getFd) &&
+      LookUpSystemd("sd_bus_get_events", api.getEvents) &&
+      LookUpSystemd("sd_bus_get_timeout", api.getTimeout) && LookUpSystemd("sd_bus_flush", api.flush);
   if (!all) return std::nullopt;
   return api;
 }
@@ -230,12 +221,6 @@ void Close(sd_bus* bus, const std::string& owner, uint32_t id) {
 }
 
 }  // namespace
-
-void* SystemdLibrary() {
-  // Kept loaded for the life of the process: connections outlive any caller.
-  static void* const kLibrary = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
-  return kLibrary;
-}
 
 bool BusLibraryAvailable() {
   return Sd() != nullptr;

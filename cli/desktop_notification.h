@@ -49,10 +49,6 @@ int StartDetached(const std::vector<std::string>& command);
 // the bus, so the other commands start without it.
 bool BusLibraryAvailable();
 
-// libsystemd itself, loaded on the first call and kept; nullptr without it.
-// The bus and the device monitor look their functions up in it.
-void* SystemdLibrary();
-
 // A lasting connection to the notification service for a program that
 // runs until stopped: notifications shown and withdrawn at any time, their
 // answers heard in the caller's own loop. Each answer is taken only from

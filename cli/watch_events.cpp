@@ -1,13 +1,12 @@
 #include "cli/watch_events.h"
 
-#include <dlfcn.h>
 #include <systemd/sd-device.h>
 #include <systemd/sd-event.h>
 
 #include <memory>
 #include <optional>
 
-#include "cli/desktop_notification.h"
+#include "cli/systemd_library.h"
 
 namespace cli {
 
@@ -28,27 +27,17 @@ struct SdDevice {
   decltype(&sd_device_get_action) deviceGetAction = nullptr;
 };
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  // dlsym answers every symbol as data; the header gives the function its type.
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 std::optional<SdDevice> LoadSdDevice() {
-  void* library = SystemdLibrary();
-  if (library == nullptr) return std::nullopt;
   SdDevice api;
   const bool all =
-      Resolve(library, "sd_event_new", api.eventNew) && Resolve(library, "sd_event_unref", api.eventUnref) &&
-      Resolve(library, "sd_event_get_fd", api.eventGetFd) && Resolve(library, "sd_event_run", api.eventRun) &&
-      Resolve(library, "sd_device_monitor_new", api.monitorNew) &&
-      Resolve(library, "sd_device_monitor_unref", api.monitorUnref) &&
-      Resolve(library, "sd_device_monitor_filter_add_match_subsystem_devtype", api.monitorMatch) &&
-      Resolve(library, "sd_device_monitor_attach_event", api.monitorAttach) &&
-      Resolve(library, "sd_device_monitor_start", api.monitorStart) &&
-      Resolve(library, "sd_device_get_action", api.deviceGetAction);
+      LookUpSystemd("sd_event_new", api.eventNew) && LookUpSystemd("sd_event_unref", api.eventUnref) &&
+      LookUpSystemd("sd_event_get_fd", api.eventGetFd) && LookUpSystemd("sd_event_run", api.eventRun) &&
+      LookUpSystemd("sd_device_monitor_new", api.monitorNew) &&
+      LookUpSystemd("sd_device_monitor_unref", api.monitorUnref) &&
+      LookUpSystemd("sd_device_monitor_filter_add_match_subsystem_devtype", api.monitorMatch) &&
+      LookUpSystemd("sd_device_monitor_attach_event", api.monitorAttach) &&
+      LookUpSystemd("sd_device_monitor_start", api.monitorStart) &&
+      LookUpSystemd("sd_device_get_action", api.deviceGetAction);
   if (!all) return std::nullopt;
   return api;
 }
