@@ -11,6 +11,7 @@ namespace {
 
 enum class Option {
   kJson,
+  kRaw,
   kYes,
   kPasswordFd,
   kLimit,
@@ -31,6 +32,7 @@ struct KnownOption {
 
 constexpr std::array kOptions{
     KnownOption{"--json", Option::kJson, false},
+    KnownOption{"--raw", Option::kRaw, false},
     KnownOption{"--yes", Option::kYes, false},
     KnownOption{"--password-fd", Option::kPasswordFd, true},
     KnownOption{"--limit", Option::kLimit, true},
@@ -60,6 +62,8 @@ bool Accepts(Command command, Option option) {
   switch (option) {
     case Option::kJson:
       return command == Command::kStatus || command == Command::kList;
+    case Option::kRaw:
+      return command == Command::kStatus;
     case Option::kDrive:
       return command != Command::kList && command != Command::kWatch;
     case Option::kAskPassword:
@@ -228,6 +232,9 @@ class Parser {
       case Option::kJson:
         Set(request_.json, known.name);
         break;
+      case Option::kRaw:
+        Set(request_.raw, known.name);
+        break;
       case Option::kYes:
         Set(request_.yes, known.name);
         break;
@@ -318,6 +325,8 @@ class Parser {
         }
       }
     }
+    // One form of output.
+    if (request_.raw && request_.json) return UsageError{texts::kJsonConflict, "--raw"};
     // The password comes from one place; tries and timeout are the asking's.
     if (request_.askPassword && request_.passwordFd)
       return UsageError{texts::kOptionsConflict, "--password-fd"};
@@ -394,6 +403,7 @@ std::vector<std::string> ToCommandLine(const Request& request) {
   if (request.help) args.emplace_back("--help");
   if (request.version) args.emplace_back("--version");
   if (request.json) args.emplace_back("--json");
+  if (request.raw) args.emplace_back("--raw");
   if (request.yes) args.emplace_back("--yes");
   if (request.passwordFd) args.push_back("--password-fd=" + std::to_string(*request.passwordFd));
   if (request.retryLimit) args.push_back("--limit=" + std::to_string(*request.retryLimit));

@@ -64,6 +64,8 @@ struct Request {
   bool help = false;
   bool version = false;
   bool json = false;
+  // status: the records as the library returned them, in hex.
+  bool raw = false;
   bool yes = false;
   std::optional<int> passwordFd{};
   std::optional<uint32_t> retryLimit{};

@@ -9,6 +9,7 @@
 #include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
 #include "base/result.h"
+#include "cli/raw_report.h"
 #include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/texts.h"
@@ -92,25 +93,35 @@ OrExit<Drive> Opened(Console& console, ORSEL_HANDLE handle) {
 
 // Without an index, exactly one drive, as the dialogs look for it; with one,
 // that drive of the library's listing, as the dialogs' --drive picks it.
-OrExit<Drive> FindDrive(Console& console, std::optional<uint32_t> index) {
+orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index) {
   const orsel::DiscoveryResult found = orsel::DiscoverDrive(index);
   if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
     console.Message(notice->text);
   }
-  switch (found.outcome) {
+  if (found.outcome == orsel::DiscoveryOutcome::kMoreThanOneDrive) Say(console, texts::kChooseDrive);
+  return found;
+}
+
+// The exit status of a drive not found, or found and its status not read.
+ExitStatus NotFound(orsel::DiscoveryOutcome outcome) {
+  switch (outcome) {
     case orsel::DiscoveryOutcome::kFound:
-      return Drive{orsel::DeviceLink(found.handle), found.status};
     case orsel::DiscoveryOutcome::kStatusReadFailed:
     case orsel::DiscoveryOutcome::kNoHandle:
       return kExitRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kNoSuchDrive:
-      break;
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
-      Say(console, texts::kChooseDrive);
       break;
   }
   return kExitNoDrive;
+}
+
+OrExit<Drive> FindDrive(Console& console, std::optional<uint32_t> index) {
+  const orsel::DiscoveryResult found = Discover(console, index);
+  if (found.outcome == orsel::DiscoveryOutcome::kFound)
+    return Drive{orsel::DeviceLink(found.handle), found.status};
+  return NotFound(found.outcome);
 }
 
 // Reads a password; a failure is reported and answered with its exit status.
@@ -201,7 +212,41 @@ ExitStatus List(const Request& request, Console& console) {
   return status;
 }
 
+// A record as it came, or the error record of its read, said as orsel status
+// says it.
+template <class Record>
+std::string RawRead(Console& console, const orsel::Result<Record>& read, std::string (*dump)(const Record&),
+                    std::string_view call, ExitStatus& status) {
+  if (read) return dump(*read);
+  console.Message(orsel::DeviceErrorText(read.Error()));
+  status = kExitRefused;
+  return RawErrorInfo(read.Error(), call);
+}
+
+// Every record is read, also after another failed: a bug report wants all
+// there is. The exit status is orsel status's on the same drive.
+ExitStatus RawStatus(const Request& request, Console& console) {
+  const orsel::DiscoveryResult found = Discover(console, request.drive);
+  if (found.outcome != orsel::DiscoveryOutcome::kFound &&
+      found.outcome != orsel::DiscoveryOutcome::kStatusReadFailed)
+    return NotFound(found.outcome);
+  ExitStatus status = found.outcome == orsel::DiscoveryOutcome::kFound ? kExitDone : kExitRefused;
+  std::string raw = status == kExitDone ? RawDeviceStatus(found.status)
+                                        : RawErrorInfo(found.error, "ORSEL_GetDeviceStatus");
+  const orsel::DeviceLink link(found.handle);
+  const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
+  raw += "\n" + RawRead(console, areas, &RawAreaTable, "ORSEL_GetAreaInfos", status);
+  if (areas && !SizesAddUp(*areas)) {
+    Say(console, texts::kDamagedAreaTable);
+    status = kExitRefused;
+  }
+  raw += "\n" + RawRead(console, link.ReadTimeStatus(), &RawTimeStatus, "ORSEL_GetTimeStatus", status);
+  console.Data(raw);
+  return status;
+}
+
 ExitStatus Status(const Request& request, Console& console) {
+  if (request.raw) return RawStatus(request, console);
   const OrExit<Drive> found = FindDrive(console, request.drive);
   if (!found) return found.Error();
   const Drive& drive = *found;

@@ -21,6 +21,7 @@ namespace cli {
 
 inline constexpr uint32_t kSecondsPerDay = 86400;
 inline constexpr uint32_t kSecondsPerHour = 3600;
+inline constexpr uint32_t kSecondsPerMinute = 60;
 
 // The freedesktop urgency levels.
 enum class Urgency : uint8_t { kLow = 0, kNormal = 1, kCritical = 2 };

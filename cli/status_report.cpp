@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "auth/rules/remaining_time.h"
+#include "cli/remind.h"
 #include "cli/texts.h"
 #include "device/device_clock.h"
 #include "settings/rules/area_list.h"
-#include "settings/rules/erase_period_form.h"
 
 namespace cli {
 
@@ -37,17 +37,32 @@ std::string Line(orsel::SourceText label, const std::string& value) {
   return Translate(label) + value + "\n";
 }
 
-std::string ErasePeriodText(uint32_t seconds) {
-  const std::optional<settings::ShownPeriod> shown = settings::ShowDrivePeriod(seconds);
-  if (!shown) return Translate(texts::kEraseOff);
-  // The format comes from the catalogue, so its length is not ours to bound.
-  const std::string format = shown->unit == settings::EraseUnit::kDays
-                                 ? orsel::TrPlural("%d 日", "%d 日", shown->value)
-                                 : orsel::TrPlural("%d 分", "%d 分", shown->value);
-  const int length = std::snprintf(nullptr, 0, format.c_str(), shown->value);
+// `format` comes from the catalogue, so its length is not ours to bound.
+std::string Counted(const std::string& format, uint32_t count) {
+  const int length = std::snprintf(nullptr, 0, format.c_str(), static_cast<int>(count));
   if (length < 0) return format;
   std::string text(static_cast<std::size_t>(length), '\0');
-  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), shown->value) != length) return format;
+  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), static_cast<int>(count)) != length)
+    return format;
+  return text;
+}
+
+// Exact to the second, whatever wrote the period: the dialog's controls round
+// it to what they can hold, a report must not. The remaining time's units,
+// those that are zero left out.
+std::string ErasePeriodText(uint32_t seconds) {
+  if (seconds == 0) return Translate(texts::kEraseOff);
+  const uint32_t days = seconds / kSecondsPerDay;
+  const uint32_t hours = seconds % kSecondsPerDay / kSecondsPerHour;
+  const uint32_t minutes = seconds % kSecondsPerHour / kSecondsPerMinute;
+  const uint32_t rest = seconds % kSecondsPerMinute;
+  std::vector<std::string> parts;
+  if (days != 0) parts.push_back(Counted(orsel::TrPlural("%d 日", "%d 日", days), days));
+  if (hours != 0) parts.push_back(Counted(orsel::TrPlural("%d 時間", "%d 時間", hours), hours));
+  if (minutes != 0) parts.push_back(Counted(orsel::TrPlural("%d 分", "%d 分", minutes), minutes));
+  if (rest != 0) parts.push_back(Counted(orsel::TrPlural("%d 秒", "%d 秒", rest), rest));
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : " ") + part;
   return text;
 }
 

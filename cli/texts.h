@@ -39,6 +39,7 @@ inline constexpr orsel::SourceText kBadPasswordFd = TR_NOOP("パスワードを�
 inline constexpr orsel::SourceText kSeeHelp = TR_NOOP("詳しくは orsel --help を参照して下さい。");
 inline constexpr orsel::SourceText kOptionsConflict =
     TR_NOOP("--ask-password と一緒には使えないオプションです");
+inline constexpr orsel::SourceText kJsonConflict = TR_NOOP("--json と一緒には使えないオプションです");
 inline constexpr orsel::SourceText kNeedsAskPassword =
     TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
 inline constexpr orsel::SourceText kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
@@ -149,7 +150,7 @@ inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "\n"
     "コマンド:\n"
     "  list [--json]                             ライブラリが見つけたドライブを一覧表示します\n"
-    "  status [--json]                           ドライブの状態を表示します\n"
+    "  status [--json | --raw]                   ドライブの状態を表示します\n"
     "  unlock [--password-fd N | --ask-password] パスワードを認証します\n"
     "  setup --limit N --erase-after PERIOD      未設定のドライブを初期設定します\n"
     "  change-password --limit N                 パスワードを変更します\n"
@@ -176,11 +177,14 @@ inline constexpr orsel::SourceText kListHelp = TR_NOOP(
     "合計容量で表示します。番号は --drive N に指定します。\n"
     "  --json    1 つの JSON オブジェクトで出力します\n");
 inline constexpr orsel::SourceText kStatusHelp = TR_NOOP(
-    "使い方: orsel status [--json] [--drive N]\n"
+    "使い方: orsel status [--json | --raw] [--drive N]\n"
     "\n"
     "ロック状態、L2パスワードの有無、容量、領域一覧、ドライブ時刻、\n"
     "自動消去の期間と残り時間を表示します。\n"
-    "  --json    1 つの JSON オブジェクトで出力します\n");
+    "  --json    1 つの JSON オブジェクトで出力します\n"
+    "  --raw     ライブラリが返したレコードをそのままバイト列 (16 進) で、\n"
+    "            各フィールドの値を添えて出力します (不具合の報告用)。\n"
+    "            読めなかったレコードの代わりには、その失敗のエラー情報を出力します\n");
 inline constexpr orsel::SourceText kUnlockHelp = TR_NOOP(
     "使い方: orsel unlock [--password-fd N] [--drive N]\n"
     "       orsel unlock --ask-password [--tries N] [--timeout SECONDS] [--drive N]\n"
