@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/texts.h"
+#include "text/message_catalogue.h"
 
 namespace cli {
 namespace {
@@ -169,6 +174,47 @@ TEST_F(InTokyo, TextOfAnUnconfiguredDriveWithAnInvalidClockAndOfAnExpiredOne) {
   DriveState expired = ConfiguredDrive();
   expired.time.SetTimeFlags(orsel::TimeStatus::kExpiredBit);
   EXPECT_NE(StatusText(expired, kNow).find("残り時間: 期限切れ\n"), std::string::npos);
+}
+
+// The period as the drive holds it, whoever wrote it: the dialog's rounding
+// to days or minutes is for its controls, never for a report.
+TEST_F(InTokyo, ErasePeriodIsExactToTheSecondInJapaneseAndEnglish) {
+  std::string path = ORSEL_BUILD_LOCALE_DIR;
+  path += "/en/LC_MESSAGES/orsel.mo";
+  const std::optional<orsel::LoadedCatalogue> english = orsel::LoadCatalogueFile(path);
+  ASSERT_TRUE(english.has_value());
+  const struct {
+    uint32_t seconds;
+    const char* japanese;
+    const char* english;
+  } cases[] = {
+      {0, "なし", "off"},
+      {59, "59 秒", "59\u00a0s"},
+      {60, "1 分", "1\u00a0min"},
+      {86'399, "23 時間 59 分 59 秒", "23\u00a0h 59\u00a0min 59\u00a0s"},
+      {86'400, "1 日", "1\u00a0day"},
+      {60'000, "16 時間 40 分", "16\u00a0h 40\u00a0min"},
+      {90'061, "1 日 1 時間 1 分 1 秒", "1\u00a0day 1\u00a0h 1\u00a0min 1\u00a0s"},
+      {30 * 86'400, "30 日", "30\u00a0days"},
+      {9999 * 86'400, "9999 日", "9999\u00a0days"},
+      {UINT32_MAX, "49710 日 6 時間 28 分 15 秒", "49710\u00a0days 6\u00a0h 28\u00a0min 15\u00a0s"},
+  };
+  for (const auto& c : cases) {
+    DriveState drive = ConfiguredDrive();
+    drive.time.SetErasePeriodSeconds(c.seconds);
+    for (const auto& [translator, expected] :
+         {std::pair<const orsel::Translator*, const char*>{nullptr, c.japanese},
+          {&english->catalogue, c.english}}) {
+      orsel::UseTranslator(translator);
+      const std::string text = StatusText(drive, kNow);
+      const std::string line = Translate(texts::kErasePeriodLabel) + expected + "\n";
+      EXPECT_NE(text.find(line), std::string::npos) << c.seconds << ": " << line << "in\n" << text;
+      // The JSON is for scripts: seconds, whatever the language.
+      EXPECT_NE(StatusJson(drive, kNow).find("\"erasePeriodSeconds\":" + std::to_string(c.seconds) + ","),
+                std::string::npos);
+    }
+    orsel::UseTranslator(nullptr);
+  }
 }
 
 }  // namespace
