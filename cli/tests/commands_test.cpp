@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "auth/rules/authentication.h"
+#include "cli/raw_report.h"
 #include "cli/texts.h"
 #include "device/area_table.h"
 #include "device/device_error.h"
@@ -226,6 +227,86 @@ TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
   EXPECT_THAT(console_.messages, IsEmpty());
   EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"lockState\":3,"));
   EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
+}
+
+// --raw reads every record, also after one failed, and shows in place of
+// each failed one the error record of its failure; it ends as status would.
+TEST_F(Commands, RawStatusShowsEveryRecordReadAndTheErrorRecordOfEachFailure) {
+  orsel::DeviceStatus status = StatusWithLockByte(0x03);
+  status.data()[0] = 0x5a;  // reserved, shown as it came
+  const orsel::AreaTable areas = Table(true);
+  orsel::AreaTable damaged = Table(true);
+  damaged.SetTotalSectors(1000);
+  const orsel::TimeStatus time = PeriodOf(60000);
+  const orsel::ErrorInfo notReady = orsel::ErrorInfo::FromSense(orsel::kSenseNotReady, 0x04, 0x00);
+  const orsel::ErrorInfo io = orsel::ErrorInfo::FromCode(5);
+  const std::string shownStatus = RawDeviceStatus(status);
+  const std::string shownTime = RawTimeStatus(time);
+  const struct {
+    const char* what;
+    std::optional<Op> failing;
+    orsel::ErrorInfo error;
+    bool damagedTable;
+    std::string data;
+    ExitStatus exit;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"all read", {}, {}, false, shownStatus + "\n" + RawAreaTable(areas) + "\n" + shownTime, kExitDone, {}},
+      {"status unreadable",
+       Op::kGetDeviceStatus,
+       io,
+       false,
+       RawErrorInfo(io, "ORSEL_GetDeviceStatus") + "\n" + RawAreaTable(areas) + "\n" + shownTime,
+       kExitRefused,
+       {orsel::DeviceErrorText(io)}},
+      {"areas unreadable",
+       Op::kGetAreaInfos,
+       notReady,
+       false,
+       shownStatus + "\n" + RawErrorInfo(notReady, "ORSEL_GetAreaInfos") + "\n" + shownTime,
+       kExitRefused,
+       {orsel::DeviceErrorText(notReady)}},
+      {"time unreadable",
+       Op::kGetTimeStatus,
+       io,
+       false,
+       shownStatus + "\n" + RawAreaTable(areas) + "\n" + RawErrorInfo(io, "ORSEL_GetTimeStatus"),
+       kExitRefused,
+       {orsel::DeviceErrorText(io)}},
+      // Status refuses to show it; its bytes are what a report needs most.
+      {"damaged table",
+       {},
+       {},
+       true,
+       shownStatus + "\n" + RawAreaTable(damaged) + "\n" + shownTime,
+       kExitRefused,
+       {Translate(texts::kDamagedAreaTable)}},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(status));
+    orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(c.damagedTable ? damaged : areas));
+    orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(time));
+    if (c.failing) orsel::fake::SetDefault(*c.failing, orsel::fake::Fail(c.error));
+    EXPECT_EQ(RunCommand({.command = Command::kStatus, .raw = true}, console_), c.exit) << c.what;
+    EXPECT_EQ(console_.data, c.data) << c.what;
+    EXPECT_EQ(console_.messages, c.messages) << c.what;
+    // Reads only: nothing the drive could count as an access or a change.
+    for (const orsel::fake::Call& call : orsel::fake::Calls())
+      EXPECT_THAT(call.op, ::testing::AnyOf(Op::kSearchDevices, Op::kGetDeviceHandle, Op::kGetDeviceStatus,
+                                            Op::kGetAreaInfos, Op::kGetTimeStatus, Op::kGetErrorInfo))
+          << c.what << ": " << call.name;
+  }
+  // The error record shown is the failure's own bytes.
+  EXPECT_THAT(RawErrorInfo(notReady, "ORSEL_GetAreaInfos"), ::testing::HasSubstr("\n0004  02 "));
+
+  // No drive, no record: the exit status of status.
+  orsel::fake::Reset();
+  console_ = ScriptedConsole{};
+  orsel::fake::Queue(Op::kSearchDevices, orsel::fake::Returns(0));
+  EXPECT_EQ(RunCommand({.command = Command::kStatus, .raw = true}, console_), kExitNoDrive);
+  EXPECT_THAT(console_.data, IsEmpty());
 }
 
 TEST_F(Commands, ListNamesEveryDriveTheLibraryReportsAndWhyOneCouldNotBeRead) {
