@@ -125,6 +125,66 @@ class Output(unittest.TestCase):
         self.assertEqual((code, out), (0, ""), err)
         self.assert_said(err, "unlocked")
 
+    def raw_records(self, out):
+        """{heading: bytes} of status --raw, each line's offset checked."""
+        records = {}
+        for block in out.strip("\n").split("\n\n"):
+            heading, *lines = block.split("\n")
+            shown = bytearray()
+            for line in lines:
+                self.assertEqual(int(line[:4], 16), len(shown), line)
+                hex_part = line[6:6 + 47].rstrip()
+                shown += bytes.fromhex(hex_part)
+            records[heading] = bytes(shown)
+        return records
+
+    def test_raw_status_shows_every_record_and_the_period_exactly(self):
+        self.vdrive("create", "--clock-valid", "one")
+        # 999 minutes: no whole number of days, shown exactly.
+        code, out, err = self.orsel("setup", "--limit", "3", "--erase-after", "999m",
+                                    stdin=f"{PASSWORD}\n{PASSWORD}\n")
+        self.assertEqual(code, 0, err)
+
+        code, out, err = self.orsel("status", "--raw")
+        self.assertEqual((code, err), (0, ""))
+        records = self.raw_records(out)
+        self.assertEqual(list(records), ["DeviceStatus (36 bytes)", "AreaTable (512 bytes)",
+                                         "TimeStatus (28 bytes)"], out)
+        self.assertEqual([len(r) for r in records.values()], [36, 512, 28])
+        self.assertEqual(records["DeviceStatus (36 bytes)"][0x21] & 0x07, 3)
+        table = records["AreaTable (512 bytes)"]
+        self.assertEqual(table[4:12], (7864320).to_bytes(8, "big"))
+        self.assertEqual(records["TimeStatus (28 bytes)"][22:26], (999 * 60).to_bytes(4, "big"))
+        self.assertIn("erasePeriodSeconds = 59940\n", out)
+        self.assertIn("lockState = 3 (locked)", out)
+
+        code, out, err = self.orsel("status")
+        self.assertEqual(code, 0, err)
+        self.assertIn("自動消去期間: 16 時間 39 分\n", out)
+
+        code, out, err = self.orsel("status", "--raw", "--json")
+        self.assertEqual((code, out), (2, ""), err)
+        self.assert_said(err, "--raw with --json")
+
+    def test_raw_status_shows_the_error_record_of_a_failed_read(self):
+        test_build = os.path.join(os.path.dirname(VDRIVE), "test-build")
+        if not os.path.exists(os.path.join(test_build, "orsel-vdrive")):
+            self.skipTest("no test build of the library")
+        self.env["LD_LIBRARY_PATH"] = test_build
+        subprocess.run([os.path.join(test_build, "orsel-vdrive"), "create", "one"], env=self.env, check=True,
+                       capture_output=True)
+        subprocess.run([os.path.join(test_build, "orsel-vdrive"), "fail", "one", "GetAreaInfos", "--sense",
+                        "02-04-00"], env=self.env, check=True, capture_output=True)
+        code, out, err = self.orsel("status", "--raw")
+        self.assertEqual(code, 1, err)
+        self.assert_said(err, "failed read")
+        self.assertIn("SENSE: 02-04-00", err)
+        records = self.raw_records(out)
+        self.assertEqual(list(records), ["DeviceStatus (36 bytes)",
+                                         "ErrorInfo (8 bytes) of the failed ORSEL_GetAreaInfos",
+                                         "TimeStatus (28 bytes)"], out)
+        self.assertEqual(records["ErrorInfo (8 bytes) of the failed ORSEL_GetAreaInfos"][4:7], b"\x02\x04\x00")
+
     def test_help_and_version_are_standard_output(self):
         for args in (["--help"], ["status", "--help"], ["--version"]):
             code, out, err = self.orsel(*args)
