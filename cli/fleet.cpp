@@ -67,23 +67,23 @@ int Fill(int fd, std::string_view content) {
 
 }  // namespace
 
-std::string ReplaceFile(const std::string& path, std::string_view content) {
+int ReplaceFile(const std::string& path, std::string_view content) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return std::strerror(EISDIR);
+  if (name.empty() || name == "." || name == "..") return EISDIR;
   const Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() < 0) return std::strerror(errno);
+  if (directory.Get() < 0) return errno;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temporary = TemporaryName(name);
-    if (temporary.empty()) return std::strerror(errno);
+    if (temporary.empty()) return errno;
     fd = openat(directory.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return errno;
   Descriptor file(fd);
   int failed = Fill(file.Get(), content);
   if (file.Close() != 0 && failed == 0) failed = errno;
@@ -91,11 +91,11 @@ std::string ReplaceFile(const std::string& path, std::string_view content) {
     failed = errno;
   if (failed != 0) {
     unlinkat(directory.Get(), temporary.c_str(), 0);
-    return std::strerror(failed);
+    return failed;
   }
   // The rename itself lasts once the folder is synced.
-  if (fsync(directory.Get()) != 0) return std::strerror(errno);
-  return {};
+  if (fsync(directory.Get()) != 0) return errno;
+  return 0;
 }
 
 FleetDrive ReadDrive(uint32_t index) {
@@ -128,8 +128,10 @@ ExitStatus Metrics(const Request& request, Console& console) {
     console.Data(text);
     return kExitDone;
   }
-  if (const std::string failed = ReplaceFile(*request.output, text); !failed.empty()) {
-    console.Message(Translate(texts::kCannotWriteMetrics) + ": " + *request.output + ": " + failed);
+  if (const int failed = ReplaceFile(*request.output, text); failed != 0) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
+    const std::string reason = std::strerror(failed);
+    console.Message(Translate(texts::kCannotWriteMetrics) + ": " + *request.output + ": " + reason);
     return kExitRefused;
   }
   return kExitDone;

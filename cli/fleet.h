@@ -21,7 +21,7 @@ ExitStatus Check(const Request& request, Console& console);
 
 // Replaces `path` with `content` as a reader of the folder never sees it
 // half written: a new file beside it, mode 0644 whatever the umask, synced,
-// then renamed over it. What failed, else nothing.
-std::string ReplaceFile(const std::string& path, std::string_view content);
+// then renamed over it. The errno of what failed, else 0.
+int ReplaceFile(const std::string& path, std::string_view content);
 
 }  // namespace cli
