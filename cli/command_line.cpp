@@ -21,7 +21,10 @@ enum class Option {
   kAskPassword,
   kTries,
   kTimeout,
-  kInterval
+  kInterval,
+  kOutput,
+  kWarning,
+  kCritical
 };
 
 struct KnownOption {
@@ -43,9 +46,12 @@ constexpr std::array kOptions{
     KnownOption{"--tries", Option::kTries, true},
     KnownOption{"--timeout", Option::kTimeout, true},
     KnownOption{"--interval", Option::kInterval, true},
+    KnownOption{"--output", Option::kOutput, true},
+    KnownOption{"--warning", Option::kWarning, true},
+    KnownOption{"--critical", Option::kCritical, true},
 };
 
-constexpr std::array<std::pair<std::string_view, Command>, 10> kCommands{{
+constexpr std::array<std::pair<std::string_view, Command>, 12> kCommands{{
     {"list", Command::kList},
     {"status", Command::kStatus},
     {"unlock", Command::kUnlock},
@@ -56,6 +62,8 @@ constexpr std::array<std::pair<std::string_view, Command>, 10> kCommands{{
     {"reset", Command::kReset},
     {"remind", Command::kRemind},
     {"watch", Command::kWatch},
+    {"metrics", Command::kMetrics},
+    {"check", Command::kCheck},
 }};
 
 bool Accepts(Command command, Option option) {
@@ -65,7 +73,7 @@ bool Accepts(Command command, Option option) {
     case Option::kRaw:
       return command == Command::kStatus;
     case Option::kDrive:
-      return command != Command::kList && command != Command::kWatch;
+      return command != Command::kList && command != Command::kWatch && command != Command::kMetrics;
     case Option::kAskPassword:
     case Option::kTries:
     case Option::kTimeout:
@@ -82,6 +90,11 @@ bool Accepts(Command command, Option option) {
       return command == Command::kRemind;
     case Option::kInterval:
       return command == Command::kWatch;
+    case Option::kOutput:
+      return command == Command::kMetrics;
+    case Option::kWarning:
+    case Option::kCritical:
+      return command == Command::kCheck;
   }
   return false;
 }
@@ -289,6 +302,33 @@ class Parser {
           Fail(texts::kBadInterval, value);
         }
         break;
+      case Option::kOutput:
+        if (request_.output) {
+          Fail(texts::kRepeatedOption, known.name);
+        } else if (value.empty()) {
+          Fail(texts::kMissingValue, known.name);
+        } else {
+          request_.output = std::string(value);
+        }
+        break;
+      case Option::kWarning:
+        TakeThreshold(request_.warning, value, known.name);
+        break;
+      case Option::kCritical:
+        TakeThreshold(request_.critical, value, known.name);
+        break;
+    }
+  }
+
+  // The period's syntax, a count from 0; off is refused, a check needs its thresholds.
+  void TakeThreshold(std::optional<PeriodArgument>& slot, std::string_view value, std::string_view name) {
+    const std::optional<PeriodArgument> threshold = Period(value);
+    if (slot) {
+      Fail(texts::kRepeatedOption, name);
+    } else if (!threshold || threshold->unit == PeriodUnit::kOff) {
+      Fail(texts::kBadThreshold, value);
+    } else {
+      slot = threshold;
     }
   }
 
@@ -397,6 +437,15 @@ std::string_view CommandName(Command command) {
   return {};
 }
 
+Command CommandNamed(std::span<const std::string_view> args) {
+  for (std::string_view arg : args) {
+    for (const auto& [name, command] : kCommands) {
+      if (name == arg) return command;
+    }
+  }
+  return Command::kNone;
+}
+
 std::vector<std::string> ToCommandLine(const Request& request) {
   std::vector<std::string> args;
   if (request.command != Command::kNone) args.emplace_back(CommandName(request.command));
@@ -424,6 +473,9 @@ std::vector<std::string> ToCommandLine(const Request& request) {
     std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
     args.push_back("--interval=" + std::to_string(millis / 1000) + "." + fraction);
   }
+  if (request.output) args.push_back("--output=" + *request.output);
+  if (request.warning) args.push_back("--warning=" + PeriodText(*request.warning));
+  if (request.critical) args.push_back("--critical=" + PeriodText(*request.critical));
   return args;
 }
 

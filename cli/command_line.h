@@ -26,7 +26,9 @@ enum class Command {
   kSetClock,
   kReset,
   kRemind,
-  kWatch
+  kWatch,
+  kMetrics,
+  kCheck
 };
 
 enum class PeriodUnit { kOff, kDays, kMinutes };
@@ -79,6 +81,11 @@ struct Request {
   std::optional<uint32_t> timeoutSeconds{};
   // watch: how often to look, in milliseconds.
   std::optional<uint32_t> intervalMilliseconds{};
+  // metrics: the file to replace, else standard output.
+  std::optional<std::string> output{};
+  // check: the thresholds, "Nd" or "Nm" as --erase-after takes them.
+  std::optional<PeriodArgument> warning{};
+  std::optional<PeriodArgument> critical{};
 
   bool operator==(const Request&) const = default;
 };
@@ -97,6 +104,11 @@ orsel::Result<Request, UsageError> ParseCommandLine(std::span<const std::string_
 
 // The command's name on the command line; empty for kNone.
 std::string_view CommandName(Command command);
+
+// The first word of `args` that names a command, whatever else is wrong
+// with them; kNone when there is none. orsel check answers a bad command
+// line by its own convention.
+Command CommandNamed(std::span<const std::string_view> args);
 
 // The request as a command line that parses back to it.
 std::vector<std::string> ToCommandLine(const Request& request);

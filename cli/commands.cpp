@@ -9,6 +9,7 @@
 #include "auth/rules/authentication.h"
 #include "auth/rules/lock_state_gate.h"
 #include "base/result.h"
+#include "cli/fleet.h"
 #include "cli/raw_report.h"
 #include "cli/remind.h"
 #include "cli/status_report.h"
@@ -537,6 +538,10 @@ ExitStatus RunCommand(const Request& request, Console& console) {
       return Remind(request, console);
     case Command::kWatch:
       return Watch(request, console);
+    case Command::kMetrics:
+      return Metrics(request, console);
+    case Command::kCheck:
+      return Check(request, console);
     case Command::kNone:
       return kExitUsage;
     default:
@@ -568,6 +573,10 @@ std::string HelpText(Command command) {
       return Translate(texts::kRemindHelp);
     case Command::kWatch:
       return Translate(texts::kWatchHelp);
+    case Command::kMetrics:
+      return Translate(texts::kMetricsHelp);
+    case Command::kCheck:
+      return Translate(texts::kCheckHelp);
   }
   return Translate(texts::kProgramHelp);
 }

@@ -23,6 +23,11 @@ enum class ExitStatus : int {
   kExitUsage = 2,
   kExitWrongPassword = 3,
   kExitNoDrive = 4,  // none, or more than one
+  // orsel check answers by the monitoring plugins' convention instead.
+  kCheckOk = 0,
+  kCheckWarning = 1,
+  kCheckCritical = 2,
+  kCheckUnknown = 3,
 };
 using enum ExitStatus;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/fleet_report.h"
 #include "cli/texts.h"
 #include "process/no_core_files.h"
 #include "process/whole_buffer.h"
@@ -106,6 +107,14 @@ static int Main(int argc, char** argv) {
   const orsel::Result<cli::Request, cli::UsageError> parsed = cli::ParseCommandLine(args);
   if (!parsed) {
     UsageError(parsed.Error());
+    // A monitor reads the first line of standard output and the status.
+    if (cli::CommandNamed(args) == cli::Command::kCheck) {
+      const cli::UsageError& error = parsed.Error();
+      WriteAll(STDOUT_FILENO,
+               cli::CheckUnknownLine(error.argument.empty() ? "bad command line"
+                                                            : "bad argument: " + error.argument));
+      return static_cast<int>(cli::kCheckUnknown);
+    }
     return static_cast<int>(cli::kExitUsage);
   }
   const cli::Request& request = *parsed;

@@ -44,6 +44,8 @@ inline constexpr orsel::SourceText kNeedsAskPassword =
     TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
 inline constexpr orsel::SourceText kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
 inline constexpr orsel::SourceText kBadTimeout = TR_NOOP("--timeout は 0〜86400 秒で指定して下さい。");
+inline constexpr orsel::SourceText kBadThreshold =
+    TR_NOOP("--warning と --critical は Nd (日) または Nm (分) で、N は 0〜9999 で指定して下さい");
 
 // Choosing among several drives.
 inline constexpr orsel::SourceText kChooseDrive =
@@ -138,6 +140,9 @@ inline constexpr orsel::SourceText kUnlockAction = TR_NOOP("アンロックす�
 // Followed by ": " and the device error in one line.
 inline constexpr orsel::SourceText kWatchUnreadable = TR_NOOP("Orselドライブ {drive} の状態を読めません");
 
+// orsel metrics --output. Followed by ": ", the file's path and the system's reason.
+inline constexpr orsel::SourceText kCannotWriteMetrics = TR_NOOP("メトリクスのファイルを書き込めません");
+
 // A drive whose sizes do not add up: nothing of them is shown.
 inline constexpr orsel::SourceText kDamagedAreaTable = TR_NOOP("ドライブの領域情報が壊れています。");
 
@@ -159,8 +164,10 @@ inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "  reset [--yes]                             領域設定を初期化します\n"
     "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
     "  watch [--interval SECONDS]                ロックされたドライブの接続をデスクトップに通知します\n"
+    "  metrics [--output FILE]                   すべてのドライブを Prometheus の形式で出力します\n"
+    "  check [--warning D] [--critical D]        監視プラグインとしてドライブを検査します\n"
     "\n"
-    "--drive N は list の番号 N のドライブを選びます (list と watch 以外のすべてのコマンド)。\n"
+    "--drive N は list の番号 N のドライブを選びます (list、watch、metrics 以外のすべてのコマンド)。\n"
     "ドライブが複数あるときは必要です (remind はなければすべてのドライブを見ます)。\n"
     "PERIOD は Nd (1〜9999 日)、Nm (1〜999 分) または off です。\n"
     "パスワードは端末からエコーなしで、端末でなければ標準入力から 1 行ずつ、\n"
@@ -253,6 +260,31 @@ inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
     "  --interval SECONDS    見る間隔 (0.1〜3600 秒)。既定は 5 です\n"
     "\n"
     "終了ステータス: 0 SIGTERM か SIGINT で止められた、1 見張りを始められなかった。\n");
+
+inline constexpr orsel::SourceText kMetricsHelp = TR_NOOP(
+    "使い方: orsel metrics [--output FILE]\n"
+    "\n"
+    "ライブラリが見つけたすべてのドライブの状態を Prometheus のテキスト形式で出力します\n"
+    "(ロック状態、L2パスワード、自動消去の期間と残り時間、読めたかどうか、台数)。\n"
+    "ドライブの状態と時刻状態を読むだけで、アクセスには数えられません。\n"
+    "  --output FILE    FILE を置き換えます (同じフォルダの一時ファイルに書いてから\n"
+    "                   名前を変えます。モードは 0644)。node exporter の textfile 用です\n"
+    "\n"
+    "終了ステータス: 0 出力した (ドライブがなくても、読めないドライブがあっても)、\n"
+    "1 FILE を書き込めなかった、2 使い方の誤り。\n");
+inline constexpr orsel::SourceText kCheckHelp = TR_NOOP(
+    "使い方: orsel check [--warning DURATION] [--critical DURATION] [--drive N]\n"
+    "\n"
+    "監視プラグインの決まりに従ってドライブを検査し、1 行目に ORSEL OK、WARNING、\n"
+    "CRITICAL または UNKNOWN と最も悪いドライブを書き、' | ' の後に各ドライブの\n"
+    "自動消去までの残り秒数を書きます。残りが --critical 以下なら CRITICAL、\n"
+    "--warning 以下なら WARNING、鍵が失われたドライブとドライブがないときは CRITICAL、\n"
+    "読めないドライブは UNKNOWN です。自動消去がオフのドライブは OK です。\n"
+    "  --warning DURATION     Nd (日) または Nm (分)。既定は 7d です\n"
+    "  --critical DURATION    同じく。既定は 1d です\n"
+    "  --drive N              番号 N のドライブだけを検査します\n"
+    "\n"
+    "終了ステータス: 0 OK、1 WARNING、2 CRITICAL、3 UNKNOWN (使い方の誤りも 3 です)。\n");
 
 }  // namespace texts
 }  // namespace cli

@@ -97,6 +97,8 @@ for name, args in [
         ("change", ["change-password", "--limit=99"]),
         ("period", ["set-erase-period", "--", "off"]),
         ("reset_yes", ["reset", "--yes"]),
+        ("metrics_output", ["metrics", "--output=/var/lib/prometheus/node-exporter/orsel.prom"]),
+        ("check_thresholds", ["--drive", "1", "check", "--warning", "7d", "--critical=90m"]),
         ("help", ["--help", "set-clock", "--frob"])]:
     write("orsel_command_line_fuzzer", name, b"\0".join(a.encode() for a in args))
 PY

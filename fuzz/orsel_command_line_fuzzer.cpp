@@ -35,6 +35,14 @@ void CheckAccepted(const cli::Request& request) {
          "--tries and --timeout only asking");
   Expect(!request.before || request.command == Command::kRemind, "--before only for remind");
   Expect(!request.yes || request.command == Command::kReset, "--yes only for reset");
+  Expect(!request.output || (request.command == Command::kMetrics && !request.output->empty()),
+         "--output only for metrics, and never empty");
+  Expect(!request.drive || request.command != Command::kMetrics, "metrics takes every drive");
+  for (const auto& threshold : {request.warning, request.critical}) {
+    Expect(!threshold || request.command == Command::kCheck, "thresholds only for check");
+    Expect(!threshold || (threshold->unit != cli::PeriodUnit::kOff && threshold->count <= 9999),
+           "a threshold is a time of at most four digits");
+  }
   const bool takesLimit = request.command == Command::kSetup || request.command == Command::kChangePassword;
   Expect(request.retryLimit.has_value() == takesLimit, "a limit exactly where one is needed");
   const bool takesPeriod = request.command == Command::kSetup || request.command == Command::kSetErasePeriod;

@@ -16,7 +16,8 @@ for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/ors
   share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
   share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png \
   share/locale/en/LC_MESSAGES/orsel.mo lib/systemd/user/orsel-remind.service lib/systemd/user/orsel-remind.timer \
-  lib/systemd/user/orsel-watch.service; do
+  lib/systemd/user/orsel-watch.service lib/systemd/system/orsel-metrics.service lib/systemd/system/orsel-metrics.timer \
+  share/orsel/prometheus/orsel-rules.yml; do
   [ -e "$file" ] || { echo "missing: $file"; exit 1; }
 done
 library=$(find . -name 'liborselctrl.so.1' | head -n 1)
@@ -28,6 +29,8 @@ grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install p
 grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q '^ExecStart=/usr/bin/orsel remind$' lib/systemd/user/orsel-remind.service
 grep -q '^ExecStart=/usr/bin/orsel watch$' lib/systemd/user/orsel-watch.service
+grep -q '^ExecStart=/usr/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
+  lib/systemd/system/orsel-metrics.service
 grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
 /usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
 import sys, xml.etree.ElementTree as tree

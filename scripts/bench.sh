@@ -3,7 +3,8 @@
 # dialog on the same toolkit, built with the same flags), on this machine in
 # one run under Xvfb, times the library's operations on a virtual drive, and
 # times `orsel status` from start to exit on a configured virtual drive,
-# against /bin/true (within twice its time), and the CPU `orsel watch` takes
+# against /bin/true (within twice its time), `orsel metrics` the same way
+# against `orsel status` (within twice its time), and the CPU `orsel watch` takes
 # while nothing happens (under 0.1 % of one core).
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
@@ -207,6 +208,11 @@ if [ -x "$build/cli/orsel" ]; then
   # Only remind and watch load libsystemd: a status costs little over a bare process.
   status_ratio=$(awk -v a="$status_ms" -v b="$true_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
   orsel_line+=" ratio to /bin/true: $status_ratio ($(awk -v r="$status_ratio" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }') within 2x)"
+  # orsel metrics on the same drive, the same way: within twice orsel status.
+  metrics_ms=$(ORSEL_VDRIVE_DIR=$work/orsel start_to_exit_ms "$build/cli/orsel" metrics)
+  metrics_ratio=$(awk -v a="$metrics_ms" -v b="$status_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+  orsel_line+=$'\n\n'"orsel metrics on the same drive, measured the same way: $metrics_ms ms;"
+  orsel_line+=" ratio to orsel status: $metrics_ratio ($(awk -v r="$metrics_ratio" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }') within 2x)"
 
   # orsel watch as the user unit runs it (default interval), two drives
   # attached, one locked and one unlocked, nothing happening: the CPU it

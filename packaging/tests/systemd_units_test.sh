@@ -4,7 +4,8 @@
 # password asked by orsel itself through systemd-ask-password, no drive
 # at boot no failure, and a start timeout; the reminder runs orsel remind at
 # login and hourly, exit 4 no failure; the watch runs orsel watch with the
-# desktop session, and stops with it. Exits 77 (skipped) where
+# desktop session, and stops with it; the metrics service writes the
+# node exporter's file every minute, hardened. Exits 77 (skipped) where
 # systemd-analyze is missing or cannot run here.
 #   systemd_units_test.sh UNIT...
 set -uo pipefail
@@ -47,6 +48,11 @@ for unit in "$@"; do
   fi
   case "$(basename "$unit")" in
     orsel-remind.service) expected=('^Type=oneshot$' "^ExecStart=/[^ ]*/orsel remind\$" '^SuccessExitStatus=4$') ;;
+    orsel-metrics.service)
+      expected=('^Type=oneshot$' "^ExecStart=/[^ ]*/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom\$"
+                '^ConditionPathIsDirectory=/var/lib/prometheus/node-exporter$' '^NoNewPrivileges=yes$'
+                '^ProtectSystem=' '^PrivateNetwork=yes$') ;;
+    orsel-metrics.timer) expected=('^OnUnitActiveSec=1min$' '^WantedBy=timers.target$') ;;
     orsel-remind.timer) expected=('^OnStartupSec=' '^OnCalendar=hourly$' '^Persistent=true$' '^WantedBy=timers.target$') ;;
     orsel-watch.service)
       expected=("^ExecStart=/[^ ]*/orsel watch\$" '^PartOf=graphical-session.target$'

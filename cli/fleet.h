@@ -1,0 +1,27 @@
+// orsel metrics and orsel check: every drive read once, for a fleet's
+// monitoring (cli/fleet_report.h says what they write).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fleet_report.h"
+
+namespace cli {
+
+// Drive `index` read with one status and one time status read, which the
+// drive does not count as an access; ReadFleet reads drives 0 to attached-1.
+FleetDrive ReadDrive(uint32_t index);
+std::vector<FleetDrive> ReadFleet(uint32_t attached);
+
+ExitStatus Metrics(const Request& request, Console& console);
+ExitStatus Check(const Request& request, Console& console);
+
+// Replaces `path` with `content` as a reader of the folder never sees it
+// half written: a new file beside it, mode 0644 whatever the umask, synced,
+// then renamed over it. The errno of what failed, else 0.
+int ReplaceFile(const std::string& path, std::string_view content);
+
+}  // namespace cli

@@ -1,0 +1,209 @@
+#include "cli/fleet_report.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "auth/rules/remaining_time.h"
+
+namespace cli {
+
+namespace {
+
+using orsel::LockState;
+
+bool KeyPresent(LockState state) {
+  return state != LockState::kUnsecured && state != LockState::kLost;
+}
+
+bool KeyLost(const FleetDrive& drive) {
+  return drive.status.LockState() == LockState::kLost || drive.time.Expired();
+}
+
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
+
+// One family: its HELP and TYPE, then a sample for each drive that has one.
+struct Family {
+  const char* name;
+  const char* help;
+  std::function<std::optional<std::string>(const FleetDrive&)> value;
+};
+
+std::string DriveLabel(uint32_t index) {
+  return "{drive=\"" + EscapeLabelValue(std::to_string(index)) + "\"}";
+}
+
+std::string Header(const char* name, const char* help) {
+  return std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " gauge\n";
+}
+
+// The seconds the drive counts down, as it reads them, while erasure is on.
+std::optional<uint32_t> Remaining(const FleetDrive& drive) {
+  if (!drive.readable || drive.time.ErasePeriodSeconds() == 0) return std::nullopt;
+  return auth::RemainingSeconds(drive.time);
+}
+
+int Severity(CheckStatus status) {
+  switch (status) {
+    case CheckStatus::kCritical:
+      return 3;
+    case CheckStatus::kWarning:
+      return 2;
+    case CheckStatus::kUnknown:
+      return 1;
+    case CheckStatus::kOk:
+      break;
+  }
+  return 0;
+}
+
+// Printable ASCII only, so that the plugin's first line stays one line.
+std::string Printable(std::string_view text) {
+  std::string printable;
+  for (char c : text) printable += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return printable;
+}
+
+}  // namespace
+
+std::string EscapeLabelValue(std::string_view value) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '"') {
+      escaped += "\\\"";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives) {
+  using Value = std::optional<std::string>;
+  const Family families[] = {
+      {"orsel_drive_readable", "Whether the drive's status and time status could be read (1) or not (0).",
+       [](const FleetDrive& d) -> Value { return Flag(d.readable); }},
+      {"orsel_drive_lock_state",
+       "The drive's lock state: 0 or 1 open, 2 level-2 locked, 3 locked, 4 unlocked, 5 lost, 6 or 7 other.",
+       [](const FleetDrive& d) -> Value {
+         return std::to_string(static_cast<unsigned>(d.status.LockState()));
+       }},
+      {"orsel_drive_key_present",
+       "Whether the drive holds a key that erasure can take (lock state 1-4, 6, 7).",
+       [](const FleetDrive& d) -> Value { return Flag(KeyPresent(d.status.LockState()) && !KeyLost(d)); }},
+      {"orsel_drive_lost", "Whether the drive has lost its key for good (lock state 5).",
+       [](const FleetDrive& d) -> Value { return Flag(KeyLost(d)); }},
+      {"orsel_drive_level2_password_set", "Whether a level-2 password is set on the drive.",
+       [](const FleetDrive& d) -> Value { return Flag(d.status.Level2PasswordSet()); }},
+      {"orsel_drive_erase_period_seconds",
+       "The drive's automatic-erasure period: it erases its key when not accessed for so long; 0 is off.",
+       [](const FleetDrive& d) -> Value { return std::to_string(d.time.ErasePeriodSeconds()); }},
+      {"orsel_drive_erase_remaining_seconds",
+       "Seconds left before the drive erases its key unless it is accessed; absent while erasure is off.",
+       [](const FleetDrive& d) -> Value {
+         const std::optional<uint32_t> left = Remaining(d);
+         return left ? Value(std::to_string(*left)) : std::nullopt;
+       }},
+  };
+  std::string text = Header("orsel_drives", "Orsel drives the device library reports on this machine.");
+  text += "orsel_drives " + std::to_string(attached) + "\n";
+  for (const Family& family : families) {
+    text += Header(family.name, family.help);
+    for (const FleetDrive& drive : drives) {
+      // An unreadable drive has nothing to say but that.
+      if (!drive.readable && std::string_view(family.name) != "orsel_drive_readable") continue;
+      if (const Value value = family.value(drive))
+        text += std::string(family.name) + DriveLabel(drive.index) + " " + *value + "\n";
+    }
+  }
+  return text;
+}
+
+const char* CheckStatusWord(CheckStatus status) {
+  switch (status) {
+    case CheckStatus::kOk:
+      return "OK";
+    case CheckStatus::kWarning:
+      return "WARNING";
+    case CheckStatus::kCritical:
+      return "CRITICAL";
+    case CheckStatus::kUnknown:
+      break;
+  }
+  return "UNKNOWN";
+}
+
+std::string ShortDuration(uint32_t seconds) {
+  const uint32_t days = seconds / 86400;
+  const uint32_t hours = seconds % 86400 / 3600;
+  const uint32_t minutes = seconds % 3600 / 60;
+  std::string text;
+  if (days != 0) text += std::to_string(days) + "d ";
+  if (days != 0 || hours != 0) text += std::to_string(hours) + "h ";
+  return text + std::to_string(minutes) + "m";
+}
+
+DriveVerdict VerdictOf(const FleetDrive& drive, const CheckThresholds& thresholds) {
+  if (!drive.readable) return {CheckStatus::kUnknown, "cannot be read", std::nullopt};
+  const std::optional<uint32_t> left = Remaining(drive);
+  if (KeyLost(drive)) return {CheckStatus::kCritical, "key lost", left};
+  if (!left) return {CheckStatus::kOk, "erasure off", std::nullopt};
+  if (!KeyPresent(drive.status.LockState())) return {CheckStatus::kOk, "no key to erase", left};
+  const std::string reason = "key erased in " + ShortDuration(*left);
+  if (*left <= thresholds.criticalSeconds) return {CheckStatus::kCritical, reason, left};
+  if (*left <= thresholds.warningSeconds) return {CheckStatus::kWarning, reason, left};
+  return {CheckStatus::kOk, reason, left};
+}
+
+CheckReport CheckLine(const std::vector<FleetDrive>& drives, const CheckThresholds& thresholds,
+                      std::optional<uint32_t> wanted) {
+  if (drives.empty()) {
+    const std::string none =
+        wanted ? "no drive " + std::to_string(*wanted) : std::string("no drive attached");
+    return {CheckStatus::kCritical, "ORSEL CRITICAL - " + none + "\n"};
+  }
+  std::vector<DriveVerdict> verdicts;
+  verdicts.reserve(drives.size());
+  for (const FleetDrive& drive : drives) verdicts.push_back(VerdictOf(drive, thresholds));
+  // Worse first: severity, then less time left (none last), then the lower number.
+  const auto rank = [&](std::size_t i) {
+    return std::make_tuple(-Severity(verdicts[i].status), verdicts[i].remainingSeconds.value_or(UINT32_MAX),
+                           !verdicts[i].remainingSeconds, drives[i].index);
+  };
+  std::size_t worst = 0;
+  for (std::size_t i = 1; i < drives.size(); ++i) {
+    if (rank(i) < rank(worst)) worst = i;
+  }
+  const CheckStatus status = verdicts[worst].status;
+  std::string line = std::string("ORSEL ") + CheckStatusWord(status) + " - drive " +
+                     std::to_string(drives[worst].index) + ": " + verdicts[worst].reason;
+  if (drives.size() > 1) {
+    const auto others = std::count_if(verdicts.begin(), verdicts.end(),
+                                      [](const DriveVerdict& v) { return v.status != CheckStatus::kOk; });
+    line += " (" + std::to_string(drives.size()) + " drives";
+    if (status != CheckStatus::kOk && others > 1) line += ", " + std::to_string(others - 1) + " more not OK";
+    line += ")";
+  }
+  std::string perfdata;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (!verdicts[i].remainingSeconds) continue;
+    perfdata += perfdata.empty() ? " | " : " ";
+    perfdata += "'drive " + std::to_string(drives[i].index) +
+                " remaining'=" + std::to_string(*verdicts[i].remainingSeconds) + "s;" +
+                std::to_string(thresholds.warningSeconds) + ";" + std::to_string(thresholds.criticalSeconds) +
+                ";0;";
+  }
+  return {status, line + perfdata + "\n"};
+}
+
+std::string CheckUnknownLine(std::string_view why) {
+  return "ORSEL UNKNOWN - " + Printable(why) + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+"""orsel metrics and orsel check as the monitoring engines read them, on
+virtual drives in every state: promtool's own checks of the exposition, the
+node exporter's textfile collector (on loopback, a free port, only that
+collector) scraping what --output wrote, promtool's unit test of the alert
+rules, and the plugin convention of orsel check.
+
+  fleet_engines_test.py ORSEL ORSEL_VDRIVE RULES_TEST [unittest arguments]
+
+Exits 77 (skipped) when the engines the chosen tests need are not installed
+(packages prometheus and prometheus-node-exporter).
+"""
+import os
+import re
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+ORSEL = ""
+VDRIVE = ""
+RULES_TEST = ""
+PROMTOOL = shutil.which("promtool")
+NODE_EXPORTER = shutil.which("prometheus-node-exporter", path=os.environ.get("PATH", "") + ":/usr/bin")
+PASSWORD = "Orsel-Fleet-1"
+DAY = 86400
+
+# The drives, in the order the library lists them (by name): the state
+# `orsel-vdrive set` gives after setup (None: left new), the erase period,
+# the seconds since the last access, whether the level-2 flag is on.
+DRIVES = [
+    # name, setup period, lock state, elapsed, level2
+    ("a-new", None, None, 0, False),
+    ("b-keyset", "30d", 1, 0, False),
+    ("c-locked", "30d", 3, 25 * DAY, False),
+    ("d-unlocked", "30d", 4, 30 * DAY - 12 * 3600, False),
+    ("e-lost", "30d", 5, 0, False),
+    ("f-level2", "30d", 2, 0, True),
+    ("g-off", "off", 3, 0, False),
+    ("h-damaged", None, None, 0, False),
+]
+
+
+def sample_lines(text):
+    """{series: value} of an exposition's samples."""
+    samples = {}
+    for line in text.splitlines():
+        if line and not line.startswith("#"):
+            series, value = line.rsplit(" ", 1)
+            samples[series] = float(value)
+    return samples
+
+
+class Fleet(unittest.TestCase):
+    """A folder of drives, one in each state."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="orsel-fleet-")
+        cls.drives = os.path.join(cls.root, "drives")
+        cls.env = {key: value for key, value in os.environ.items()
+                   if key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "PKEXEC_UID", "SUDO_UID")}
+        cls.env.update({"HOME": cls.root, "LANG": "C.UTF-8", "TZ": "UTC", "ORSEL_VDRIVE_DIR": cls.drives})
+        for name, period, state, elapsed, level2 in DRIVES:
+            # Each set up alone, in a folder of its own, then moved in.
+            alone = os.path.join(cls.root, "alone-" + name)
+            env = dict(cls.env, ORSEL_VDRIVE_DIR=alone)
+            run = lambda *args, **kw: subprocess.run(list(args), env=env, check=True, capture_output=True,
+                                                     timeout=60, **kw)
+            run(VDRIVE, "create", "--clock-valid", name)
+            if period:
+                run(ORSEL, "setup", "--limit", "5", "--erase-after", period,
+                    input=f"{PASSWORD}\n{PASSWORD}\n".encode())
+                run(VDRIVE, "set", name, "--lock-state", str(state), "--level2", "on" if level2 else "off",
+                    "--elapsed", str(elapsed))
+            os.makedirs(cls.drives, mode=0o700, exist_ok=True)
+            os.rename(os.path.join(alone, name + ".vdrive"), os.path.join(cls.drives, name + ".vdrive"))
+        with open(os.path.join(cls.drives, "h-damaged.vdrive"), "r+b") as damaged:
+            damaged.seek(8)
+            damaged.write(b"\xff" * 64)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root, True)
+
+    def orsel(self, *args, env=None, drives=None):
+        env = dict(env or self.env)
+        if drives is not None:
+            env["ORSEL_VDRIVE_DIR"] = drives
+        run = subprocess.run([ORSEL, *args], env=env, capture_output=True, text=True, timeout=60)
+        return run.returncode, run.stdout, run.stderr
+
+    def index(self, name):
+        return [drive[0] for drive in DRIVES].index(name)
+
+
+class MetricsFormat(Fleet):
+    def test_promtool_accepts_the_metrics_of_drives_in_every_state(self):
+        code, out, err = self.orsel("metrics")
+        self.assertEqual((code, err), (0, ""))
+        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
+                                 timeout=60)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""), out)
+        samples = sample_lines(out)
+        self.assertEqual(samples["orsel_drives"], len(DRIVES))
+        for index, (name, period, state, elapsed, level2) in enumerate(DRIVES):
+            label = f'{{drive="{index}"}}'
+            series = {key[:-len(label)]: value for key, value in samples.items() if key.endswith(label)}
+            if name == "h-damaged":
+                self.assertEqual(series, {"orsel_drive_readable": 0}, name)
+                continue
+            self.assertEqual(series["orsel_drive_readable"], 1, name)
+            self.assertEqual(series["orsel_drive_lock_state"], state or 0, name)
+            self.assertEqual(series["orsel_drive_lost"], 1 if state == 5 else 0, name)
+            self.assertEqual(series["orsel_drive_level2_password_set"], 1 if level2 else 0, name)
+            seconds = 30 * DAY if period == "30d" else 0
+            self.assertEqual(series["orsel_drive_erase_period_seconds"], seconds, name)
+            if seconds:
+                # The drive's own count, to the second, as the test's clock moves on.
+                self.assertAlmostEqual(series["orsel_drive_erase_remaining_seconds"], seconds - elapsed,
+                                       delta=120, msg=name)
+            else:
+                self.assertNotIn("orsel_drive_erase_remaining_seconds", series, name)
+
+    def test_no_drive_is_a_count_of_zero_not_an_error(self):
+        code, out, err = self.orsel("metrics", drives=os.path.join(self.root, "none"))
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(sample_lines(out), {"orsel_drives": 0})
+        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
+                                 timeout=60)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+
+    def test_output_replaces_the_file_whole_and_readable_by_all(self):
+        folder = os.path.join(self.root, "textfile")
+        os.makedirs(folder, exist_ok=True)
+        target = os.path.join(folder, "orsel.prom")
+        with open(target, "w") as old:
+            old.write("old\n")
+        # A second name of the old file keeps the old content: the new one
+        # is a new file renamed over it, never the old one written over.
+        os.link(target, os.path.join(self.root, "old-link"))
+        old_umask = os.umask(0o077)
+        try:
+            code, out, err = self.orsel("metrics", "--output", target)
+        finally:
+            os.umask(old_umask)
+        self.assertEqual((code, out, err), (0, "", ""))
+        self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o644)
+        with open(os.path.join(self.root, "old-link")) as old:
+            self.assertEqual(old.read(), "old\n")
+        with open(target) as new:
+            self.assertEqual(sample_lines(new.read())["orsel_drives"], len(DRIVES))
+        self.assertEqual(os.listdir(folder), ["orsel.prom"], "a temporary file left behind")
+
+        code, out, err = self.orsel("metrics", "--output", os.path.join(self.root, "missing", "orsel.prom"))
+        self.assertEqual((code, out), (1, ""))
+        self.assertTrue(err.startswith("orsel: ") and "missing" in err, err)
+
+
+class NodeExporter(Fleet):
+    def test_the_textfile_collector_serves_the_drives_series(self):
+        folder = os.path.join(self.root, "collector")
+        os.makedirs(folder)
+        code, out, err = self.orsel("metrics", "--output", os.path.join(folder, "orsel.prom"))
+        self.assertEqual((code, err), (0, ""))
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        log = open(os.path.join(self.root, "exporter.log"), "w+")
+        self.addCleanup(log.close)
+        exporter = subprocess.Popen(
+            [NODE_EXPORTER, f"--web.listen-address=127.0.0.1:{port}", "--collector.disable-defaults",
+             "--collector.textfile", f"--collector.textfile.directory={folder}"],
+            stdout=subprocess.DEVNULL, stderr=log)
+        try:
+            scraped = None
+            for _ in range(100):  # 10 s at most
+                try:
+                    with urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics", timeout=5) as answer:
+                        scraped = answer.read().decode()
+                    break
+                except OSError:
+                    if exporter.poll() is not None:
+                        break
+                    time.sleep(0.1)
+            log.seek(0)
+            self.assertIsNotNone(scraped, "the node exporter never answered: " + log.read())
+        finally:
+            exporter.terminate()
+            try:
+                exporter.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                exporter.kill()
+                exporter.wait()
+        samples = sample_lines(scraped)
+        self.assertEqual(samples.get("node_textfile_scrape_error"), 0, scraped[:2000])
+        self.assertEqual(samples.get("orsel_drives"), len(DRIVES))
+        lost = self.index("e-lost")
+        damaged = self.index("h-damaged")
+        self.assertEqual(samples.get(f'orsel_drive_lost{{drive="{lost}"}}'), 1)
+        self.assertEqual(samples.get(f'orsel_drive_lock_state{{drive="{lost}"}}'), 5)
+        self.assertEqual(samples.get(f'orsel_drive_readable{{drive="{damaged}"}}'), 0)
+        self.assertEqual(samples.get(f'orsel_drive_level2_password_set{{drive="{self.index("f-level2")}"}}'), 1)
+        self.assertNotIn(f'orsel_drive_erase_remaining_seconds{{drive="{self.index("g-off")}"}}', samples)
+        self.assertIn("# HELP orsel_drive_erase_remaining_seconds ", scraped)
+
+
+class Rules(unittest.TestCase):
+    def test_promtool_checks_and_tests_the_alert_rules(self):
+        rules = os.path.join(os.path.dirname(RULES_TEST), "..", "prometheus", "orsel-rules.yml")
+        for args in (["check", "rules", rules], ["test", "rules", RULES_TEST]):
+            run = subprocess.run([PROMTOOL, *args], capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+
+
+FIRST_LINE = re.compile(r"^ORSEL (OK|WARNING|CRITICAL|UNKNOWN) - [^|\n]+"
+                        r"( \| ('drive \d+ remaining'=\d+s;\d+;\d+;0; ?)+)?\n$")
+
+
+class CheckPlugin(Fleet):
+    def check(self, *args, drives=None):
+        code, out, err = self.orsel("check", *args, drives=drives)
+        self.assertRegex(out, FIRST_LINE, err)
+        return code, out
+
+    def test_each_drive_by_the_plugin_convention(self):
+        cases = [
+            # drive, options, exit status, first words
+            ("b-keyset", [], 0, "ORSEL OK - drive 1: key erased in 29d"),
+            ("a-new", [], 0, "ORSEL OK - drive 0: erasure off"),
+            ("g-off", [], 0, "ORSEL OK - drive 6: erasure off"),
+            ("c-locked", [], 1, "ORSEL WARNING - drive 2: key erased in 4d"),
+            ("c-locked", ["--warning", "4d"], 0, "ORSEL OK - drive 2: key erased in 4d"),
+            ("c-locked", ["--critical", "5d"], 2, "ORSEL CRITICAL - drive 2: key erased in 4d"),
+            ("d-unlocked", [], 2, "ORSEL CRITICAL - drive 3: key erased in 11h"),
+            ("d-unlocked", ["--warning=720m", "--critical=600m"], 1, "ORSEL WARNING - drive 3: key erased in 11h"),
+            ("e-lost", [], 2, "ORSEL CRITICAL - drive 4: key lost"),
+            ("f-level2", [], 0, "ORSEL OK - drive 5: key erased in 29d"),
+            ("h-damaged", [], 3, "ORSEL UNKNOWN - drive 7: cannot be read"),
+        ]
+        for name, options, status, start in cases:
+            code, out = self.check("--drive", str(self.index(name)), *options)
+            self.assertEqual(code, status, f"{name} {options}: {out}")
+            self.assertTrue(out.startswith(start), f"{name} {options}: {out}")
+
+    def test_every_drive_together_names_the_worst(self):
+        code, out = self.check()
+        self.assertEqual(code, 2, out)
+        self.assertTrue(out.startswith("ORSEL CRITICAL - drive 3: key erased in 11h"), out)
+        perfdata = re.findall(r"'drive (\d+) remaining'=(\d+)s;(\d+);(\d+);0;", out.split(" | ")[1])
+        # Time left for each drive whose erasure is on, with the default thresholds in seconds.
+        self.assertEqual([int(item[0]) for item in perfdata], [1, 2, 3, 4, 5], out)
+        self.assertEqual({item[2:] for item in perfdata}, {("604800", "86400")}, out)
+
+    def test_no_drive_is_critical(self):
+        code, out = self.check(drives=os.path.join(self.root, "none"))
+        self.assertEqual((code, out), (2, "ORSEL CRITICAL - no drive attached\n"))
+        code, out = self.check("--drive", "8")
+        self.assertEqual((code, out), (2, "ORSEL CRITICAL - no drive 8\n"))
+
+    def test_a_bad_argument_is_unknown_not_a_usage_error(self):
+        for args in (["--warning", "soon"], ["--critical", "off"], ["--bogus"], ["--drive", "x"],
+                     ["--output", "f"], ["--warning", "1d", "--warning", "2d"]):
+            code, out, err = self.orsel("check", *args)
+            self.assertEqual(code, 3, f"{args}: {out} {err}")
+            self.assertRegex(out, FIRST_LINE, args)
+            self.assertTrue(out.startswith("ORSEL UNKNOWN - "), args)
+            self.assertTrue(err.startswith("orsel: "), args)
+        # Other commands keep their usage status.
+        self.assertEqual(self.orsel("metrics", "--warning", "1d")[0], 2)
+
+
+NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": []}
+
+if __name__ == "__main__":
+    ORSEL, VDRIVE, RULES_TEST = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    chosen = [arg for arg in sys.argv[4:] if not arg.startswith("-")] or list(NEEDS)
+    missing = [name for name in chosen if not all(NEEDS.get(name.split(".")[0], []))]
+    if missing:
+        print(f"skipped: {', '.join(missing)} need promtool and prometheus-node-exporter "
+              "(packages prometheus, prometheus-node-exporter)")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0], *sys.argv[4:]])

@@ -1,0 +1,403 @@
+// orsel metrics and orsel check: their command line, the exposition text,
+// the check's verdict for each kind of drive, and what they ask of the
+// scripted library.
+#include "cli/fleet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/fleet_report.h"
+#include "cli/texts.h"
+#include "orselctrl/testing/fake_orselctrl.h"
+
+namespace cli {
+namespace {
+
+using orsel::fake::Op;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+orsel::Result<Request, UsageError> Parse(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return ParseCommandLine(views);
+}
+
+TEST(FleetCommandLine, ReadsTheNewCommandsAndTheirOptionsAndWritesThemBack) {
+  const PeriodArgument twelveDays{PeriodUnit::kDays, 12};
+  const PeriodArgument noMinutes{PeriodUnit::kMinutes, 0};
+  const std::vector<std::pair<std::vector<std::string>, Request>> cases{
+      {{"metrics"}, {.command = Command::kMetrics}},
+      {{"metrics", "--output", "/var/lib/x/orsel.prom"},
+       {.command = Command::kMetrics, .output = "/var/lib/x/orsel.prom"}},
+      {{"--output=a=b.prom", "metrics"}, {.command = Command::kMetrics, .output = "a=b.prom"}},
+      {{"check"}, {.command = Command::kCheck}},
+      {{"check", "--warning", "12d", "--critical=0m"},
+       {.command = Command::kCheck, .warning = twelveDays, .critical = noMinutes}},
+      {{"--drive", "3", "check", "--critical", "12d"},
+       {.command = Command::kCheck, .drive = 3, .critical = twelveDays}},
+  };
+  for (const auto& [args, request] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_TRUE(parsed) << args[0];
+    EXPECT_EQ(*parsed, request) << args[0];
+    const std::vector<std::string> again = ToCommandLine(*parsed);
+    EXPECT_EQ(*Parse(again), request) << args[0];
+  }
+}
+
+TEST(FleetCommandLine, RefusesThresholdsAndOptionsOutOfPlace) {
+  const std::vector<std::pair<std::vector<std::string>, UsageError>> cases{
+      {{"check", "--warning", "off"}, {texts::kBadThreshold, "off"}},
+      {{"check", "--critical", "1h"}, {texts::kBadThreshold, "1h"}},
+      {{"check", "--warning", "10000d"}, {texts::kBadThreshold, "10000d"}},
+      {{"check", "--warning", "-1d"}, {texts::kBadThreshold, "-1d"}},
+      {{"check", "--warning", "1d", "--warning", "2d"}, {texts::kRepeatedOption, "--warning"}},
+      {{"check", "--output", "x"}, {texts::kOptionNotForCommand, "--output"}},
+      {{"metrics", "--drive", "0"}, {texts::kOptionNotForCommand, "--drive"}},
+      {{"metrics", "--critical", "1d"}, {texts::kOptionNotForCommand, "--critical"}},
+      {{"metrics", "--output="}, {texts::kMissingValue, "--output"}},
+      {{"metrics", "--output", "a", "--output", "b"}, {texts::kRepeatedOption, "--output"}},
+      {{"status", "--warning", "1d"}, {texts::kOptionNotForCommand, "--warning"}},
+  };
+  for (const auto& [args, error] : cases) {
+    const auto parsed = Parse(args);
+    ASSERT_FALSE(parsed) << args.back();
+    EXPECT_EQ(parsed.Error(), error) << args.back();
+  }
+}
+
+TEST(FleetCommandLine, NamesTheCommandOfALineThatDoesNotParse) {
+  const std::vector<std::pair<std::vector<std::string>, Command>> cases{
+      {{"--bogus", "check"}, Command::kCheck},
+      {{"check", "--warning", "x"}, Command::kCheck},
+      {{"--drive", "x", "status"}, Command::kStatus},
+      {{"--bogus"}, Command::kNone},
+  };
+  for (const auto& [args, command] : cases) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    EXPECT_EQ(CommandNamed(views), command) << args[0];
+  }
+}
+
+FleetDrive Drive(uint32_t index, uint8_t lockByte, uint32_t period, uint32_t elapsed = 0,
+                 uint8_t timeFlags = 0) {
+  FleetDrive drive{.index = index, .readable = true};
+  drive.status.SetLockByte(lockByte);
+  drive.time.SetErasePeriodSeconds(period);
+  drive.time.SetElapsedSeconds(elapsed);
+  drive.time.SetTimeFlags(timeFlags);
+  return drive;
+}
+
+FleetDrive Unreadable(uint32_t index) {
+  return FleetDrive{.index = index};
+}
+
+// The exposition as a scraper reads it: samples by series, and which
+// families have HELP and TYPE lines, with their grouping checked.
+struct Exposition {
+  std::map<std::string, std::string> samples;  // series -> value
+  std::set<std::string> helped;
+  std::set<std::string> typed;
+};
+
+Exposition Read(const std::string& text) {
+  Exposition read;
+  std::istringstream lines(text);
+  std::string line;
+  std::string current;
+  std::set<std::string> finished;
+  while (std::getline(lines, line)) {
+    std::string family;
+    if (line.starts_with("# HELP ") || line.starts_with("# TYPE ")) {
+      family = line.substr(7, line.find(' ', 7) - 7);
+      (line[2] == 'H' ? read.helped : read.typed).insert(family);
+      if (line[2] == 'T') {
+        EXPECT_EQ(line, "# TYPE " + family + " gauge");
+      }
+    } else {
+      const std::size_t space = line.rfind(' ');
+      read.samples[line.substr(0, space)] = line.substr(space + 1);
+      family = line.substr(0, line.find_first_of("{ "));
+      EXPECT_TRUE(read.helped.contains(family) && read.typed.contains(family))
+          << "before its HELP/TYPE: " << line;
+    }
+    if (family != current) {
+      EXPECT_FALSE(finished.contains(family)) << "family split: " << family;
+      finished.insert(current);
+      current = family;
+    }
+  }
+  return read;
+}
+
+TEST(FleetMetrics, EveryFamilyHasHelpAndTypeEvenWithoutDrives) {
+  const Exposition read = Read(MetricsText(0, {}));
+  EXPECT_EQ(read.samples, (std::map<std::string, std::string>{{"orsel_drives", "0"}}));
+  const std::set<std::string> families{"orsel_drives",
+                                       "orsel_drive_readable",
+                                       "orsel_drive_lock_state",
+                                       "orsel_drive_key_present",
+                                       "orsel_drive_lost",
+                                       "orsel_drive_level2_password_set",
+                                       "orsel_drive_erase_period_seconds",
+                                       "orsel_drive_erase_remaining_seconds"};
+  EXPECT_EQ(read.helped, families);
+  EXPECT_EQ(read.typed, families);
+}
+
+TEST(FleetMetrics, EachDriveHasItsSeriesAndAnUnreadableOneOnlyReadable) {
+  const std::vector<FleetDrive> drives{
+      Drive(0, 0x43, 2592000, 100),  // locked, level 2 flag, period on
+      Drive(1, 0x00, 0),             // new: no key, erasure off
+      Unreadable(2), Drive(3, 0x05, 60, 120, orsel::TimeStatus::kExpiredBit),  // erased
+  };
+  const Exposition read = Read(MetricsText(5, drives));
+  const std::map<std::string, std::string> expected{
+      {"orsel_drives", "5"},
+      {"orsel_drive_readable{drive=\"0\"}", "1"},
+      {"orsel_drive_readable{drive=\"1\"}", "1"},
+      {"orsel_drive_readable{drive=\"2\"}", "0"},
+      {"orsel_drive_readable{drive=\"3\"}", "1"},
+      {"orsel_drive_lock_state{drive=\"0\"}", "3"},
+      {"orsel_drive_lock_state{drive=\"1\"}", "0"},
+      {"orsel_drive_lock_state{drive=\"3\"}", "5"},
+      {"orsel_drive_key_present{drive=\"0\"}", "1"},
+      {"orsel_drive_key_present{drive=\"1\"}", "0"},
+      {"orsel_drive_key_present{drive=\"3\"}", "0"},
+      {"orsel_drive_lost{drive=\"0\"}", "0"},
+      {"orsel_drive_lost{drive=\"1\"}", "0"},
+      {"orsel_drive_lost{drive=\"3\"}", "1"},
+      {"orsel_drive_level2_password_set{drive=\"0\"}", "1"},
+      {"orsel_drive_level2_password_set{drive=\"1\"}", "0"},
+      {"orsel_drive_level2_password_set{drive=\"3\"}", "0"},
+      {"orsel_drive_erase_period_seconds{drive=\"0\"}", "2592000"},
+      {"orsel_drive_erase_period_seconds{drive=\"1\"}", "0"},
+      {"orsel_drive_erase_period_seconds{drive=\"3\"}", "60"},
+      // The drive's own seconds, not rounded; none while erasure is off.
+      {"orsel_drive_erase_remaining_seconds{drive=\"0\"}", "2591900"},
+      {"orsel_drive_erase_remaining_seconds{drive=\"3\"}", "0"},
+  };
+  EXPECT_EQ(read.samples, expected);
+}
+
+TEST(FleetMetrics, LabelValuesAreEscapedAsTheFormatSays) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"12", "12"},        {R"(a"b)", R"(a\"b)"},   {R"(a\b)", R"(a\\b)"},
+      {"a\nb", R"(a\nb)"}, {"\\\n\"", R"(\\\n\")"}, {"", ""},
+  };
+  for (const auto& [value, escaped] : cases) EXPECT_EQ(EscapeLabelValue(value), escaped) << value;
+}
+
+struct VerdictCase {
+  const char* what;
+  FleetDrive drive;
+  CheckStatus status;
+  std::string reason;
+  std::optional<uint32_t> remaining;
+};
+
+TEST(FleetCheck, EachDriveIsJudgedByItsStateAndTimeLeft) {
+  const CheckThresholds thresholds{.warningSeconds = 7 * 86400, .criticalSeconds = 86400};
+  const uint32_t period = 30 * 86400;
+  const std::vector<VerdictCase> cases{
+      {"plenty left", Drive(0, 0x04, period, 0), CheckStatus::kOk, "key erased in 30d 0h 0m", period},
+      {"just over warning", Drive(0, 0x03, 7 * 86400 + 1, 0), CheckStatus::kOk, "key erased in 7d 0h 0m",
+       7 * 86400 + 1},
+      {"at warning", Drive(0, 0x03, period, period - 7 * 86400), CheckStatus::kWarning,
+       "key erased in 7d 0h 0m", 7 * 86400},
+      {"just over critical", Drive(0, 0x03, 86401, 0), CheckStatus::kWarning, "key erased in 1d 0h 0m",
+       86401},
+      {"at critical", Drive(0, 0x03, 86400, 0), CheckStatus::kCritical, "key erased in 1d 0h 0m", 86400},
+      {"minutes left", Drive(0, 0x02, 3600, 3000), CheckStatus::kCritical, "key erased in 10m", 600},
+      {"lost", Drive(0, 0x05, period, 10), CheckStatus::kCritical, "key lost", period - 10},
+      {"lost, erasure off", Drive(0, 0x05, 0), CheckStatus::kCritical, "key lost", std::nullopt},
+      {"expired", Drive(0, 0x05, 60, 61, orsel::TimeStatus::kExpiredBit), CheckStatus::kCritical, "key lost",
+       0},
+      {"erasure off", Drive(0, 0x04, 0), CheckStatus::kOk, "erasure off", std::nullopt},
+      {"erasure off, locked", Drive(0, 0x43, 0), CheckStatus::kOk, "erasure off", std::nullopt},
+      {"no key", Drive(0, 0x00, 60, 59), CheckStatus::kOk, "no key to erase", 1},
+      {"unreadable", Unreadable(0), CheckStatus::kUnknown, "cannot be read", std::nullopt},
+  };
+  for (const VerdictCase& c : cases) {
+    const DriveVerdict verdict = VerdictOf(c.drive, thresholds);
+    EXPECT_EQ(verdict.status, c.status) << c.what;
+    EXPECT_EQ(verdict.reason, c.reason) << c.what;
+    EXPECT_EQ(verdict.remainingSeconds, c.remaining) << c.what;
+  }
+}
+
+TEST(FleetCheck, TheLineNamesTheWorstDriveAndCarriesEveryDrivesTimeLeft) {
+  const CheckThresholds thresholds{.warningSeconds = 600, .criticalSeconds = 60};
+  struct Case {
+    const char* what;
+    std::vector<FleetDrive> drives;
+    std::optional<uint32_t> wanted;
+    CheckStatus status;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"none", {}, std::nullopt, CheckStatus::kCritical, "ORSEL CRITICAL - no drive attached\n"},
+      {"no drive N", {}, 4, CheckStatus::kCritical, "ORSEL CRITICAL - no drive 4\n"},
+      {"one off", {Drive(0, 0x04, 0)}, std::nullopt, CheckStatus::kOk, "ORSEL OK - drive 0: erasure off\n"},
+      {"one drive N",
+       {Drive(2, 0x04, 900, 0)},
+       2,
+       CheckStatus::kOk,
+       "ORSEL OK - drive 2: key erased in 15m | 'drive 2 remaining'=900s;600;60;0;\n"},
+      {"critical before unknown before ok",
+       {Drive(0, 0x04, 900), Unreadable(1), Drive(2, 0x03, 900, 850)},
+       std::nullopt,
+       CheckStatus::kCritical,
+       "ORSEL CRITICAL - drive 2: key erased in 0m (3 drives, 1 more not OK) | 'drive 0 "
+       "remaining'=900s;600;60;0; "
+       "'drive 2 remaining'=50s;600;60;0;\n"},
+      {"warning before unknown",
+       {Unreadable(0), Drive(1, 0x03, 900, 400)},
+       std::nullopt,
+       CheckStatus::kWarning,
+       "ORSEL WARNING - drive 1: key erased in 8m (2 drives, 1 more not OK) | 'drive 1 "
+       "remaining'=500s;600;60;0;\n"},
+      {"unknown before ok",
+       {Drive(0, 0x04, 0), Unreadable(1)},
+       std::nullopt,
+       CheckStatus::kUnknown,
+       "ORSEL UNKNOWN - drive 1: cannot be read (2 drives)\n"},
+      {"the least time left among equals",
+       {Drive(0, 0x03, 500), Drive(1, 0x03, 300), Drive(2, 0x03, 400)},
+       std::nullopt,
+       CheckStatus::kWarning,
+       "ORSEL WARNING - drive 1: key erased in 5m (3 drives, 2 more not OK) | 'drive 0 "
+       "remaining'=500s;600;60;0; "
+       "'drive 1 remaining'=300s;600;60;0; 'drive 2 remaining'=400s;600;60;0;\n"},
+      {"a lost drive among good ones",
+       {Drive(0, 0x04, 86400), Drive(1, 0x05, 0)},
+       std::nullopt,
+       CheckStatus::kCritical,
+       "ORSEL CRITICAL - drive 1: key lost (2 drives) | 'drive 0 remaining'=86400s;600;60;0;\n"},
+      {"all well: the nearest erasure",
+       {Drive(0, 0x04, 86400), Drive(1, 0x04, 7200)},
+       std::nullopt,
+       CheckStatus::kOk,
+       "ORSEL OK - drive 1: key erased in 2h 0m (2 drives) | 'drive 0 remaining'=86400s;600;60;0; "
+       "'drive 1 remaining'=7200s;600;60;0;\n"},
+  };
+  for (const Case& c : cases) {
+    const CheckReport report = CheckLine(c.drives, thresholds, c.wanted);
+    EXPECT_EQ(report.status, c.status) << c.what;
+    EXPECT_EQ(report.line, c.line) << c.what;
+  }
+}
+
+TEST(FleetCheck, TheUnknownLineStaysOneLineOfAscii) {
+  EXPECT_EQ(CheckUnknownLine("bad argument: x\ny\x80"), "ORSEL UNKNOWN - bad argument: x?y?\n");
+}
+
+TEST(FleetCheck, DurationsAreShortAndDropTheSeconds) {
+  const std::vector<std::pair<uint32_t, std::string>> cases{{0, "0m"},
+                                                            {59, "0m"},
+                                                            {60, "1m"},
+                                                            {3600, "1h 0m"},
+                                                            {86400, "1d 0h 0m"},
+                                                            {90061, "1d 1h 1m"},
+                                                            {UINT32_MAX, "49710d 6h 28m"}};
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(ShortDuration(seconds), text) << seconds;
+}
+
+class FleetConsole final : public Console {
+ public:
+  std::vector<std::string> messages;
+  std::string data;
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+  void Data(std::string_view text) override { data += text; }
+  bool PasswordsInteractive() const override { return false; }
+  SecretLine ReadPassword(const char*, orsel::SecretText&) override { return SecretLine::kEnd; }
+  SecretLine AskPassword(const char*, std::optional<uint32_t>, orsel::SecretText&) override {
+    return SecretLine::kEnd;
+  }
+  std::optional<bool> Confirm(std::string_view) override { return std::nullopt; }
+  std::time_t Now() const override { return 1797408000; }
+  void Pause(std::chrono::milliseconds) override {}
+};
+
+orsel::DeviceStatus Status(uint8_t lockByte) {
+  orsel::DeviceStatus status;
+  status.SetLockByte(lockByte);
+  return status;
+}
+
+orsel::TimeStatus Period(uint32_t seconds) {
+  orsel::TimeStatus time;
+  time.SetErasePeriodSeconds(seconds);
+  return time;
+}
+
+// Each drive is read once, with the two reads the drive does not count as
+// an access, and nothing else is asked of it.
+TEST(FleetCommands, EachDriveIsReadOnceAndNeverAccessed) {
+  for (Command command : {Command::kMetrics, Command::kCheck}) {
+    orsel::fake::ScopedFake fake;
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(3));
+    orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x04)));
+    orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(30 * 86400)));
+    FleetConsole console;
+    const ExitStatus exit = RunCommand({.command = command}, console);
+    EXPECT_EQ(static_cast<int>(exit), 0) << CommandName(command);
+    EXPECT_THAT(console.messages, IsEmpty());
+    std::vector<std::string> expected{"ORSEL_SearchDevices"};
+    for (int drive = 0; drive < 3; ++drive) {
+      for (const char* call : {"ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus", "ORSEL_GetTimeStatus"})
+        expected.emplace_back(call);
+    }
+    EXPECT_EQ(orsel::fake::CallNames(), expected) << CommandName(command);
+  }
+}
+
+TEST(FleetCommands, CheckOfOneDriveReadsThatDriveAlone) {
+  orsel::fake::ScopedFake fake;
+  orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(3));
+  orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x05)));
+  orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(0)));
+  FleetConsole console;
+  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), kCheckCritical);
+  EXPECT_EQ(console.data, "ORSEL CRITICAL - drive 2: key lost\n");
+  ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u);
+  EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{2});
+
+  orsel::fake::Reset();
+  orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
+  console = FleetConsole{};
+  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), kCheckCritical);
+  EXPECT_EQ(console.data, "ORSEL CRITICAL - no drive 2\n");
+  EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
+}
+
+// A failed read at any step makes the drive unreadable, and only that one.
+TEST(FleetCommands, AFailedReadMakesThatDriveUnreadable) {
+  const orsel::fake::ErrorRecord error = orsel::fake::ErrorRecord::FromCode(21);
+  for (Op failing : {Op::kGetDeviceHandle, Op::kGetDeviceStatus, Op::kGetTimeStatus}) {
+    orsel::fake::ScopedFake fake;
+    orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
+    orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x04)));
+    orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(0)));
+    orsel::fake::Queue(failing,
+                       failing == Op::kGetDeviceHandle ? orsel::fake::Returns(0) : orsel::fake::Fail(error));
+    const std::vector<FleetDrive> drives = ReadFleet(2);
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_FALSE(drives[0].readable) << orsel::fake::OpName(failing);
+    EXPECT_TRUE(drives[1].readable) << orsel::fake::OpName(failing);
+    FleetConsole console;
+    EXPECT_EQ(RunCommand({.command = Command::kMetrics}, console), kExitDone);
+  }
+}
+
+}  // namespace
+}  // namespace cli
