@@ -5,7 +5,7 @@
 # warnings for every command, and the catalogues of the programs' texts; and
 # on the desktop the programs behind their launchers, desktop entries, icons,
 # the polkit action and AppStream metadata that software centres accept.
-#   check_install.sh BUILD_DIR [terminal]
+#   check_install.sh BUILD_DIR [desktop|terminal]
 # terminal: a build without the desktop, which must install none of it.
 set -euo pipefail
 build=$1
