@@ -6,9 +6,13 @@ and nothing else. wx is out of reach of device/, of the texts and of the
 rules libraries, the process layer reaches nothing of the tree, and a header
 is reachable only through a link edge. Each refusal must come
 from the include that crosses the layer; the allowed probes show that the
-same lines compile where the link exists.
+same lines compile where the link exists. The layers themselves are listed
+in the top CMakeLists.txt.
 
-  check_layers.py BUILD_DIR/compile_commands.json
+  check_layers.py BUILD_DIR/compile_commands.json [UNBUILT_FOLDER...]
+
+A build without the desktop names its folders: the probes compiled as their
+sources are skipped, the rest must hold all the same.
 """
 import json
 import os
@@ -119,9 +123,13 @@ def missing_header_pattern(header):
 def main():
     with open(sys.argv[1]) as file:
         entries = json.load(file)
+    unbuilt = set(sys.argv[2:])
     failures = []
     with tempfile.TemporaryDirectory() as work:
         for name, source, includes, missing in CASES:
+            if os.path.dirname(source) in unbuilt:
+                print(f"skip {name}: {os.path.dirname(source)}/ is not built")
+                continue
             directory, arguments, source_path = command_for(entries, source)
             probe = os.path.join(work, "probe.cpp")
             with open(probe, "w") as file:

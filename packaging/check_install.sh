@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch root and checks that a desktop system gets
-# what it needs: programs behind their launchers, the library with its
-# SONAME and pkg-config file, desktop entries, icons, the polkit action,
-# AppStream metadata that software centres accept, a manual page without
-# warnings for every command, and the catalogues of the programs' texts.
+# Installs the build into a scratch root and checks that a system gets what it
+# needs: orsel and orsel-vdrive with their completions, the systemd units,
+# the library with its SONAME and pkg-config file, a manual page without
+# warnings for every command, and the catalogues of the programs' texts; and
+# on the desktop the programs behind their launchers, desktop entries, icons,
+# the polkit action and AppStream metadata that software centres accept.
+#   check_install.sh BUILD_DIR [desktop|terminal]
+# terminal: a build without the desktop, which must install none of it.
 set -euo pipefail
 build=$1
+mode=${2:-desktop}
+case $mode in desktop | terminal) ;; *) echo "check_install.sh: no such mode: $mode" >&2; exit 2 ;; esac
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 cd "$root/usr"
-for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/orsel-settings-admin bin/orsel-auth \
-  bin/orsel-vdrive bin/orsel share/bash-completion/completions/orsel lib/systemd/system/orsel-unlock.service \
-  include/orselctrl.h share/applications/orsel-settings.desktop \
-  share/applications/orsel-auth.desktop share/polkit-1/actions/org.orsel.settings.policy \
-  share/icons/hicolor/48x48/apps/orsel-settings.png share/icons/hicolor/128x128/apps/orsel-auth.png \
+for file in bin/orsel-vdrive bin/orsel share/bash-completion/completions/orsel \
+  share/bash-completion/completions/orsel-vdrive lib/systemd/system/orsel-unlock.service include/orselctrl.h \
   share/locale/en/LC_MESSAGES/orsel.mo lib/systemd/user/orsel-remind.service lib/systemd/user/orsel-remind.timer \
   lib/systemd/user/orsel-watch.service lib/systemd/system/orsel-metrics.service lib/systemd/system/orsel-metrics.timer \
   share/orsel/prometheus/orsel-rules.yml; do
@@ -26,11 +28,37 @@ readelf -d "$library" | grep -q 'SONAME.*liborselctrl.so.1' || { echo "wrong SON
 pc=$(find . -name orselctrl.pc | head -n 1)
 [ -n "$pc" ] || { echo "missing: orselctrl.pc"; exit 1; }
 grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
-grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q '^ExecStart=/usr/bin/orsel remind$' lib/systemd/user/orsel-remind.service
 grep -q '^ExecStart=/usr/bin/orsel watch$' lib/systemd/user/orsel-watch.service
 grep -q '^ExecStart=/usr/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
   lib/systemd/system/orsel-metrics.service
+
+for command in bin/*; do
+  [ -e "share/man/man1/${command#bin/}.1" ] || { echo "no manual page for $command"; exit 1; }
+done
+[ -e share/man/man3/orselctrl.3 ] || { echo "missing: share/man/man3/orselctrl.3"; exit 1; }
+for page in share/man/man*/*; do
+  # man-db reports roff problems on stderr; the page must have none.
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
+
+if [ "$mode" = terminal ]; then
+  desktop=$(find . \( -path ./libexec/orsel -o -path './bin/orsel-settings*' -o -path './bin/orsel-auth*' \
+    -o -path ./share/applications -o -path ./share/icons -o -path ./share/metainfo -o -path ./share/polkit-1 \
+    -o -path './share/man/man1/orsel-settings*' -o -path './share/man/man1/orsel-auth*' \) -print)
+  [ -z "$desktop" ] || { printf 'installed without the desktop:\n%s\n' "$desktop"; exit 1; }
+  echo "terminal install layout ok"
+  exit 0
+fi
+
+for file in libexec/orsel/Settings libexec/orsel/Auth bin/orsel-settings bin/orsel-settings-admin bin/orsel-auth \
+  share/applications/orsel-settings.desktop share/applications/orsel-auth.desktop \
+  share/polkit-1/actions/org.orsel.settings.policy share/icons/hicolor/48x48/apps/orsel-settings.png \
+  share/icons/hicolor/128x128/apps/orsel-auth.png; do
+  [ -e "$file" ] || { echo "missing: $file"; exit 1; }
+done
+grep -q 'Exec=/usr/bin/orsel-settings$' share/applications/orsel-settings.desktop
 grep -q 'exec pkexec "/usr/libexec/orsel/Settings"' bin/orsel-settings-admin
 /usr/bin/python3 - share/polkit-1/actions/org.orsel.settings.policy <<'PY'
 import sys, xml.etree.ElementTree as tree
@@ -43,16 +71,6 @@ if readelf -d libexec/orsel/Settings | grep -q -E 'RPATH|RUNPATH'; then
   echo "installed program keeps a build-tree run path"
   exit 1
 fi
-
-for command in bin/*; do
-  [ -e "share/man/man1/${command#bin/}.1" ] || { echo "no manual page for $command"; exit 1; }
-done
-[ -e share/man/man3/orselctrl.3 ] || { echo "missing: share/man/man3/orselctrl.3"; exit 1; }
-for page in share/man/man*/*; do
-  # man-db reports roff problems on stderr; the page must have none.
-  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
-done
 
 # Clean means not even a hint.
 hints=$(desktop-file-validate share/applications/*.desktop 2>&1) || true

@@ -9,10 +9,13 @@
 # lines before the diff describe it (git apply skips them); lines
 #   Tests: REGEX
 #   Targets: TARGET...
+#   Configure: CMAKE_OPTION...
 # among them limit the run to the ctest tests matching REGEX (system tests
 # included: some promises are only seen through a real terminal or window)
 # and the build to the targets they need. When every fault run names its
-# targets, only those are built at all.
+# targets, only those are built at all. A fault that is only seen in another
+# configuration (-DORSEL_DESKTOP=OFF) names its options and runs in a build
+# folder of its own for them, configured with the fault in place.
 # The copy is a detached git worktree in $ORSEL_FAULTS_DIR (default
 # build-faults/ here), kept between runs so that only what a fault touches is
 # rebuilt; `git worktree remove build-faults/tree` drops it.
@@ -83,18 +86,26 @@ for patch in "${patches[@]}"; do
   log=$work/$name.log
   regex=$(header "$patch" Tests)
   targets=$(header "$patch" Targets)
+  options=$(header "$patch" Configure)
   if [ -n "$regex" ]; then selection=(-R "$regex"); else selection=(-LE e2e); fi
   if ! git -C "$tree" apply "$patch" 2>"$log"; then
     echo "$name: does-not-apply"
     broken+=("$name")
     continue
   fi
+  fault_build=$build configured=0
+  if [ -n "$options" ]; then
+    fault_build=$work/build-$(printf '%s' "$options" | md5sum | cut -c1-8)
+    read -ra option_list <<<"$options"
+    cmake -S "$tree" -B "$fault_build" -DCMAKE_BUILD_TYPE=Debug -DORSEL_BUILD_TESTS=ON "${option_list[@]}" \
+      >>"$log" 2>&1 || configured=1
+  fi
   build_args=()
   for target in $targets; do build_args+=(--target "$target"); done
-  if ! cmake --build "$build" -j"$jobs" "${build_args[@]}" >>"$log" 2>&1; then
+  if [ "$configured" -ne 0 ] || ! cmake --build "$fault_build" -j"$jobs" "${build_args[@]}" >>"$log" 2>&1; then
     echo "$name: does-not-build (see $log)"
     broken+=("$name")
-  elif ctest --test-dir "$build" "${selection[@]}" --no-tests=error -j"$jobs" --timeout 600 >>"$log" 2>&1; then
+  elif ctest --test-dir "$fault_build" "${selection[@]}" --no-tests=error -j"$jobs" --timeout 600 >>"$log" 2>&1; then
     echo "$name: survived"
     survived+=("$name")
   elif grep -q '(Not Run)' "$log"; then
