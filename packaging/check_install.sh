@@ -30,7 +30,8 @@ pc=$(find . -name orselctrl.pc | head -n 1)
 grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
 grep -q '^ExecStart=/usr/bin/orsel remind$' lib/systemd/user/orsel-remind.service
 grep -q '^ExecStart=/usr/bin/orsel watch$' lib/systemd/user/orsel-watch.service
-grep -q '^ExecStart=/usr/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
+# Written at configure time, as orsel-unlock.service: the configured prefix.
+grep -q '^ExecStart=/.*/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
   lib/systemd/system/orsel-metrics.service
 
 for command in bin/*; do
