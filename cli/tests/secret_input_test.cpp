@@ -368,6 +368,8 @@ TEST(EchoOff, StoppedAtTheReadRestoresTheTerminalAndAsksAgainWhenContinued) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       orsel::StayOutOfCoreFiles();
+      // A group a shell could continue: the kernel drops a stop for an orphaned one.
+      setpgid(0, 0);
       ::signal(stopping, SIG_DFL);
       reads.CloseRead();
       int code = 10;
