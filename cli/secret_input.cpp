@@ -111,8 +111,8 @@ bool StopsByDefault(int signal) {
   return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
 }
 
-// Another process group holds the terminal: its input is not ours, and
-// nothing of ours is typed there.
+// Another process group holds the terminal (orsel was sent to the
+// background): what is typed there is for it, not ours to drop.
 bool InBackground(int fd) {
   const pid_t foreground = tcgetpgrp(fd);
   return foreground > 0 && foreground != getpgrp();
