@@ -352,6 +352,65 @@ TEST(EchoOff, TakesEverySignalWhoseDefaultEndsOrStopsTheProcess) {
     EXPECT_FALSE(has(signal)) << "signal " << signal;
 }
 
+volatile sig_atomic_t handledSignal = 0;
+void NoteSignal(int signal) {
+  handledSignal = signal;
+}
+
+// A signal ignored when orsel starts (nohup, a shell without job control)
+// stays ignored through the prompt, and one with a handler of its own keeps
+// it: neither ends the process.
+TEST(EchoOff, LeavesIgnoredAndHandledSignalsAsTheyWere) {
+  const struct {
+    const char* what;
+    int signal;
+    bool handled;
+  } cases[] = {
+      {"SIGHUP ignored", SIGHUP, false},
+      {"SIGINT ignored", SIGINT, false},
+      {"SIGUSR1 handled", SIGUSR1, true},
+      {"SIGRTMIN handled", SIGRTMIN, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal terminal;
+    Pipe ready;
+    Pipe go;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      handledSignal = 0;
+      ::signal(c.signal, c.handled ? NoteSignal : SIG_IGN);
+      int code = 0;
+      {
+        EchoOff quiet(terminal.ProgramSide());
+        char byte = 'r';
+        if (write(ready.fds[1], &byte, 1) != 1) _exit(10);
+        ssize_t got = 0;
+        while ((got = read(go.fds[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1) _exit(11);
+        if (c.handled && handledSignal != c.signal) code = 12;
+      }
+      _exit(code);
+    }
+    ready.CloseWrite();
+    char byte = 0;
+    alarm(30);
+    ASSERT_EQ(read(ready.fds[0], &byte, 1), 1);
+    // Pending on the child once kill returns: it takes its course before
+    // the child can read on.
+    ASSERT_EQ(kill(child, c.signal), 0);
+    ASSERT_EQ(write(go.fds[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    alarm(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(terminal.Echoes());
+  }
+}
+
 // A stop at the prompt (Ctrl+Z, a read or a change from the background, a
 // signal sent): the terminal is given back while stopped, with what was
 // typed ahead dropped; once continued, echo is off again and the line ends
