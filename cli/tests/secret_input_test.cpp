@@ -429,6 +429,9 @@ TEST(EchoOff, StoppedAtTheReadRestoresTheTerminalAndAsksAgainWhenContinued) {
       orsel::StayOutOfCoreFiles();
       // A group a shell could continue: the kernel drops a stop for an orphaned one.
       setpgid(0, 0);
+      // Reading the terminal for ever once the test has given up on it would
+      // hold the test's output open.
+      alarm(60);
       ::signal(stopping, SIG_DFL);
       reads.CloseRead();
       int code = 10;
