@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -96,56 +97,86 @@ class Utf8ToSecret {
   SecretLine failure_ = SecretLine::kRead;
 };
 
-// The terminal as it was, for the signal handlers.
+// The terminal as it was, for the signal handlers; echoIsOff says whether
+// it is ours to give back.
 volatile sig_atomic_t echoOffFd = -1;
+volatile sig_atomic_t echoIsOff = 0;
 termios savedTerminal{};
-// SIGPIPE: the prompts' reader went away (orsel unlock 2>&1 | head -c 1);
-// orsel ends as a tool in a pipeline does, the terminal restored first.
-constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
-std::array<struct sigaction, kRestoringSignals.size()> previousActions{};
+std::array<struct sigaction, NSIG> previousActions{};
+std::array<bool, NSIG> taken{};
 
 constexpr tcflag_t kEchoFlags = ECHO | ECHOE | ECHOK | ECHONL;
 
-// TCSAFLUSH: what was typed ahead and not read would go to the shell, a
-// password typed during the pause run as a command.
-void RestoreAndRaise(int signal) {
-  const int fd = echoOffFd;
-  if (fd >= 0) tcsetattr(fd, TCSAFLUSH, &savedTerminal);
-  echoOffFd = -1;
-  // NOLINTNEXTLINE(cert-err33-c): in a signal handler on the way out; a failure has no one to tell
-  ::signal(signal, SIG_DFL);
-  // NOLINTNEXTLINE(cert-err33-c): as above
-  raise(signal);
+bool StopsByDefault(int signal) {
+  return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
 }
 
-// The terminal as it was while stopped, typed-ahead input dropped before the
-// shell reads it; once continued, echo off again (from the terminal as the
-// shell hands it back) and the read starts over.
-void StopRestored(int) {
+// Another process group holds the terminal (orsel was sent to the
+// background): what is typed there is for it, not ours to drop.
+bool InBackground(int fd) {
+  const pid_t foreground = tcgetpgrp(fd);
+  return foreground > 0 && foreground != getpgrp();
+}
+
+// Echo off, the terminal as it is now kept to be given back. Async-signal-safe.
+bool Quiet(int fd, int when) {
+  echoIsOff = 0;
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  savedTerminal = now;
+  // Before the change: a signal in between gives back what is still there.
+  echoIsOff = 1;
+  now.c_lflag &= ~kEchoFlags;
+  return tcsetattr(fd, when, &now) == 0;
+}
+
+// TCSAFLUSH: what was typed ahead and not read would go to the shell, a
+// password typed during the pause run as a command. Async-signal-safe.
+void GiveBack(int fd) {
+  if (fd < 0 || echoIsOff == 0) return;
+  tcsetattr(fd, InBackground(fd) ? TCSANOW : TCSAFLUSH, &savedTerminal);
+  echoIsOff = 0;
+}
+
+// Every signal EchoOff takes runs with all others blocked: none cuts into
+// another's change of the terminal, and from the background SIGTTOU does not
+// stop the change.
+//
+// An ending signal: the terminal given back, then the signal's own course.
+// A stopping one: the terminal given back while stopped; once continued in
+// the foreground, echo off again (from the terminal as the shell hands it
+// back) and the read starts over. Continued in the background, the terminal
+// is left alone: the next read stops orsel again.
+void OnSignal(int signal) {
   const int savedErrno = errno;
   const int fd = echoOffFd;
-  if (fd >= 0) tcsetattr(fd, TCSAFLUSH, &savedTerminal);
+  GiveBack(fd);
+  if (!StopsByDefault(signal)) {
+    echoOffFd = -1;
+    // NOLINTNEXTLINE(cert-err33-c): in a signal handler on the way out; a failure has no one to tell
+    ::signal(signal, SIG_DFL);
+    // Delivered once the handler returns, a fault's at its own instruction.
+    // NOLINTNEXTLINE(cert-err33-c): as above
+    raise(signal);
+    errno = savedErrno;
+    return;
+  }
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   struct sigaction ours {};
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  sigaction(signal, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   // NOLINTNEXTLINE(cert-err33-c): a stop that fails leaves the read to go on, as after a continue
-  raise(SIGTSTP);
+  raise(signal);
   // Continued.
-  pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-  if (fd >= 0) {
-    termios quiet{};
-    if (tcgetattr(fd, &quiet) == 0) {
-      savedTerminal = quiet;
-      quiet.c_lflag &= ~kEchoFlags;
-      tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
+  pthread_sigmask(SIG_BLOCK, &only, nullptr);
+  sigaction(signal, &ours, nullptr);
+  if (fd >= 0 && !InBackground(fd)) {
+    Quiet(fd, TCSAFLUSH);
     continuedAfterStop = 1;
   }
   errno = savedErrno;
@@ -198,8 +229,10 @@ int PollMilliseconds(Clock::duration left, std::chrono::milliseconds tick) {
 // blocks, nothing waited on without a bound, and the child reaped.
 class Agent {
  public:
-  Agent(pid_t pid, int answerFd, std::optional<Clock::time_point> deadline)
-      : pid_(pid), fd_(answerFd), deadline_(deadline) {}
+  // `terminal`: orsel's terminal, handed to the agent's group while it
+  // asks there; -1 when orsel does not hold it.
+  Agent(pid_t pid, int answerFd, std::optional<Clock::time_point> deadline, int terminal)
+      : pid_(pid), fd_(answerFd), deadline_(deadline), terminal_(terminal) {}
   ~Agent() { End(); }
   Agent(const Agent&) = delete;
   Agent& operator=(const Agent&) = delete;
@@ -237,20 +270,52 @@ class Agent {
     return reaped_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
   }
 
-  // No longer waited on: a short grace to end by itself, then SIGTERM, then
-  // SIGKILL, and reaped.
+  // No longer waited on: a short grace to end by itself, then its whole
+  // group (what it started holds our output too, and a pipe's reader waits
+  // on that) SIGTERM, then SIGKILL, and the agent reaped. The group's id stays
+  // taken while any of it lives, the agent reaped or not.
   void End() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!timedOut_) WaitUntil(Clock::now() + kAgentGrace);
     for (const int ending : {SIGTERM, SIGKILL}) {
-      if (reaped_) return;
-      kill(pid_, ending);
-      WaitUntil(Clock::now() + kAgentGrace, false);
+      if (kill(-pid_, ending) != 0) break;
+      const Clock::time_point until = Clock::now() + kAgentGrace;
+      while (!GroupGone() && Clock::now() < until)
+        poll(nullptr, 0, PollMilliseconds(until - Clock::now(), kExitTick));
+      if (GroupGone()) break;
     }
+    TakeTerminalBack();
+  }
+
+  // A program reading a terminal must be in its foreground group, as a
+  // shell's job is, else it is stopped; one stopped before it got there goes
+  // on.
+  void HandTerminalOver() {
+    if (terminal_ < 0) return;
+    if (tcsetpgrp(terminal_, pid_) != 0) {
+      terminal_ = -1;
+      return;
+    }
+    kill(-pid_, SIGCONT);
   }
 
  private:
+  bool GroupGone() { return Reaped() && kill(-pid_, 0) != 0; }
+
+  // From the background: SIGTTOU would stop orsel for asking.
+  void TakeTerminalBack() {
+    if (terminal_ < 0) return;
+    sigset_t ttou;
+    sigset_t before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &before);
+    tcsetpgrp(terminal_, getpgrp());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    terminal_ = -1;
+  }
+
   bool Reaped() {
     if (reaped_) return true;
     pid_t ended = 0;
@@ -271,6 +336,7 @@ class Agent {
   std::optional<Clock::time_point> deadline_;
   int status_ = 0;
   bool reaped_ = false;
+  int terminal_;
   bool timedOut_ = false;
   bool newline_ = false;
 };
@@ -299,15 +365,25 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   posix_spawn_file_actions_init(&actions);
   // The answer comes on its standard output, nowhere else.
   posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+  // A group of its own, so that ending it ends all it started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = -1;
-  const int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(answer[1]);
   if (spawned != 0) {
     close(answer[0]);
     return SecretLine::kEnd;
   }
-  Agent agent(child, answer[0], deadline);
+  // Asking on orsel's terminal (no agent running, a console), it must own it
+  // as orsel did.
+  const bool foreground = tcgetpgrp(STDIN_FILENO) == getpgrp();
+  Agent agent(child, answer[0], deadline, foreground ? STDIN_FILENO : -1);
+  agent.HandTerminalOver();
   if (fcntl(answer[0], F_SETFL, O_NONBLOCK) != 0) return SecretLine::kEnd;
   const SecretLine read = ReadLine([&agent](unsigned char& byte) { return agent.Next(byte); }, secret);
   if (read == SecretLine::kTooLong || read == SecretLine::kNotText) return read;
@@ -322,33 +398,65 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   return SecretLine::kEnd;
 }
 
+std::vector<RestoringSignal> TerminalRestoringSignals() {
+  std::vector<RestoringSignal> signals;
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    sigset_t probe;
+    sigemptyset(&probe);
+    // Those the C library keeps for its threads are no program's to take.
+    if (sigaddset(&probe, signal) != 0) continue;
+    switch (signal) {
+      case SIGKILL:
+      case SIGSTOP:  // no handler runs for these
+      case SIGCHLD:
+      case SIGCONT:
+      case SIGURG:
+      case SIGWINCH:  // ignored by default, or continuing
+        continue;
+      default:
+        signals.push_back({signal, StopsByDefault(signal)});
+    }
+  }
+  return signals;
+}
+
 EchoOff::EchoOff(int fd) : fd_(fd) {
   termios current{};
   if (tcgetattr(fd, &current) != 0) return;
-  savedTerminal = current;
+  echoIsOff = 0;
   echoOffFd = fd;
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
+  continuedAfterStop = 0;
+  for (const RestoringSignal& restoring : TerminalRestoringSignals()) {
+    const int signal = restoring.number;
+    taken[signal] = false;
+    if (sigaction(signal, nullptr, &previousActions[signal]) != 0) continue;
+    // What was ignored stays ignored (nohup, a shell without job control),
+    // and a handler already there (a sanitizer's report on a fault) keeps it.
+    if ((previousActions[signal].sa_flags & SA_SIGINFO) != 0 || previousActions[signal].sa_handler != SIG_DFL)
+      continue;
     struct sigaction action {};
-    action.sa_handler = kRestoringSignals[i] == SIGTSTP ? StopRestored : RestoreAndRaise;
-    sigemptyset(&action.sa_mask);
-    sigaction(kRestoringSignals[i], &action, &previousActions[i]);
-    // What was ignored stays ignored (nohup, a shell without job control).
-    if (previousActions[i].sa_handler == SIG_IGN)
-      sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
+    action.sa_handler = OnSignal;
+    sigfillset(&action.sa_mask);
+    taken[signal] = sigaction(signal, &action, nullptr) == 0;
+  }
+  installed_ = true;
+  // From the background the change stops orsel until it is in the
+  // foreground, and the handler turns echo off then.
+  while (!Quiet(fd, TCSANOW) && errno == EINTR && continuedAfterStop == 0) {
   }
   continuedAfterStop = 0;
-  current.c_lflag &= ~kEchoFlags;
-  active_ = tcsetattr(fd, TCSANOW, &current) == 0;
 }
 
 EchoOff::~EchoOff() {
-  if (echoOffFd < 0 && !active_) return;
+  if (!installed_) return;
   // Typed ahead and never read: it would reach the shell, echoed.
-  if (active_) tcsetattr(fd_, TCSAFLUSH, &savedTerminal);
+  GiveBack(fd_);
   echoOffFd = -1;
   continuedAfterStop = 0;
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i)
-    sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (taken[signal]) sigaction(signal, &previousActions[signal], nullptr);
+    taken[signal] = false;
+  }
 }
 
 }  // namespace cli

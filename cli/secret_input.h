@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "device/secret_text.h"
 
@@ -36,11 +37,21 @@ SecretLine ReadSecretLine(int fd, orsel::SecretText& secret);
 SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSeconds,
                            orsel::SecretText& secret);
 
-// While it lives, the terminal on `fd` echoes nothing. A SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT or SIGPIPE meanwhile restores the terminal before the
-// signal takes its usual course. A SIGTSTP restores it before the process
-// stops; once continued, echo goes off again and the line being read ends as
-// kStopped. On every way out, what was typed ahead and not read is
+// A signal whose default action ends or stops the process, and so would
+// leave the terminal without echo: every one a handler can catch, the
+// real-time ones included.
+struct RestoringSignal {
+  int number = 0;
+  bool stops = false;  // SIGTSTP, SIGTTIN, SIGTTOU
+};
+std::vector<RestoringSignal> TerminalRestoringSignals();
+
+// While it lives, the terminal on `fd` echoes nothing. Any signal of
+// TerminalRestoringSignals() meanwhile restores the terminal before the
+// signal takes its usual course; one that stops the process restores it
+// before the stop, and once continued, echo goes off again and the line
+// being read ends as kStopped. Signals found ignored or handled are left as
+// they are. On every way out, what was typed ahead and not read is
 // discarded, so that no password reaches the shell to be run or shown there.
 class EchoOff {
  public:
@@ -51,7 +62,7 @@ class EchoOff {
 
  private:
   int fd_;
-  bool active_ = false;
+  bool installed_ = false;
 };
 
 }  // namespace cli

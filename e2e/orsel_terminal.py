@@ -16,8 +16,16 @@ TIMEOUT = 90.0
 
 
 class Terminal:
-    def __init__(self, command, env):
+    def __init__(self, command, env, typed_ahead=""):
         self.master, self.slave = pty.openpty()
+        if typed_ahead:
+            # Typed before orsel starts, and seen echoed: in the terminal, unread, when orsel comes to it.
+            os.write(self.master, typed_ahead.encode())
+            shown = b""
+            deadline = time.monotonic() + TIMEOUT
+            while typed_ahead.encode() not in shown and time.monotonic() < deadline:
+                if select.select([self.master], [], [], 0.05)[0]:
+                    shown += os.read(self.master, 65536)
         # A session of its own: the terminal is not its controlling one, so
         # no job-control signal stops it while it changes the terminal.
         self.process = subprocess.Popen(command, stdin=self.slave, stdout=subprocess.PIPE,

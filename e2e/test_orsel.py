@@ -54,8 +54,8 @@ class OrselTest(SystemTest):
         self.assertEqual(code, 0, err)
         return json.loads(out)
 
-    def terminal(self, *args):
-        terminal = Terminal([self.orsel_path, *args], self.session.env)
+    def terminal(self, *args, typed_ahead=""):
+        terminal = Terminal([self.orsel_path, *args], self.session.env, typed_ahead=typed_ahead)
         self.addCleanup(terminal.close)
         return terminal
 
@@ -206,6 +206,64 @@ class OrselTest(SystemTest):
         self.assertEqual(terminal.process.wait(TIMEOUT), -signal.SIGINT)
         self.assertTrue(terminal.echo_is_on())
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    def assert_shell_reads_only_what_comes_next(self, terminal):
+        """The terminal echoes, and its next reader gets nothing typed before."""
+        self.assertTrue(terminal.echo_is_on())
+        os.write(terminal.master, b"after\n")
+        self.assertEqual(os.read(terminal.slave, 100), b"after\n")
+
+    def test_every_signal_that_ends_or_stops_orsel_at_the_prompt_gives_the_terminal_back(self):
+        """Not only Ctrl+C: whatever signal ends orsel at a password prompt
+        leaves the terminal echoing, with the half-typed line dropped; one
+        that stops it does so until it is continued, and then asks again."""
+        self.drive_with_a_password()
+        for ending in (signal.SIGHUP, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGPROF,
+                       signal.SIGVTALRM, signal.SIGXFSZ, signal.SIGRTMIN, signal.SIGRTMAX):
+            with self.subTest(signal=ending.name if hasattr(ending, "name") else int(ending)):
+                terminal = self.terminal("unlock", typed_ahead="half-typed")
+                terminal.expect("パスワード: ")
+                self.assertFalse(terminal.echo_is_on())
+                terminal.process.send_signal(ending)
+                self.assertEqual(terminal.process.wait(TIMEOUT), -ending)
+                self.assert_shell_reads_only_what_comes_next(terminal)
+                terminal.close()
+        # A stop needs job control: the kernel drops it for a process no shell could continue.
+        for stopping in (signal.SIGTTIN, signal.SIGTTOU, signal.SIGTSTP):
+            with self.subTest(signal=stopping.name):
+                shell = Shell(["dash", "-i"], self.session.env)
+                self.addCleanup(shell.close)
+                shell.type(f"{self.orsel_path} unlock")
+                shell.expect("パスワード: ")
+                os.kill(self.child_of(shell.process.pid), stopping)
+                shell.expect("Stopped")
+                shell.expect(Shell.PROMPT)
+                self.assertTrue(shell.echo_is_on())
+                shell.type("fg")
+                shell.expect("パスワード: ")
+                self.assertFalse(shell.echo_is_on())
+                shell.type(PASSWORD)
+                shell.expect(AUTH_OK)
+                shell.expect(Shell.PROMPT)
+                shell.type("echo status=$?")
+                shell.expect("status=0")
+                self.outputs.append(shell.screen.decode(errors="replace"))
+                self.session.vdrive("set", "drive", "--lock-state", "3")
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    @staticmethod
+    def child_of(parent):
+        """The one process whose parent is `parent`."""
+        def find():
+            for entry in os.listdir("/proc"):
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        if entry.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == parent:
+                            return int(entry)
+                except (OSError, ValueError, IndexError):
+                    continue
+            return None
+        return wait_for(find, f"a child of {parent}")
 
     def drive_with_a_password(self, limit="3"):
         self.session.vdrive("create", "--clock-valid", "drive")
@@ -383,6 +441,79 @@ printf '%s\\n' "$answer"
         code, _, err = self.orsel("unlock", "--ask-password", PATH=path)
         self.assertEqual(code, 2, err)
         self.assertEqual(s.drive("drive")["failedAttempts"], 0)
+
+    def test_ask_password_ends_what_the_agent_started(self):
+        """An agent whose child outlives it holding orsel's output: orsel
+        ends the agent's whole group at --timeout, so a pipeline after
+        orsel ends then, not when the child would."""
+        self.drive_with_a_password()
+        folder = os.path.join(self.session.dir, "lingering-agent")
+        os.makedirs(folder, exist_ok=True)
+        agent = os.path.join(folder, "systemd-ask-password")
+        with open(agent, "w") as f:
+            f.write(f"""#!/bin/sh
+sleep 300 &
+echo $! > {folder}/sleeper
+exec sleep 300
+""")
+        os.chmod(agent, 0o755)
+        env = self.session.environment({"PATH": folder + os.pathsep + self.session.env["PATH"]})
+        self.addCleanup(self.end_sleeper, os.path.join(folder, "sleeper"))
+        # A hang guard, well short of the sleeper's end.
+        run = subprocess.run(["sh", "-c", f"'{self.orsel_path}' unlock --ask-password --timeout 3 2>&1 | cat"],
+                             capture_output=True, text=True, env=env, timeout=60)
+        self.outputs += [run.stdout, run.stderr]
+        self.assertIn("--timeout の時間内に systemd-ask-password からパスワードを受け取れませんでした。", run.stdout)
+        with open(os.path.join(folder, "sleeper")) as f:
+            sleeper = int(f.read())
+        wait_for(lambda: self.ended(sleeper), "the agent's child ended")
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    def test_ask_password_from_a_terminal_hands_it_to_the_agent(self):
+        """The agent asks on orsel's terminal (no password agent running) from
+        a process group of its own: it holds the terminal's foreground while
+        it asks, as a shell's job would, rather than being stopped for it."""
+        self.drive_with_a_password()
+        folder = os.path.join(self.session.dir, "terminal-agent")
+        os.makedirs(folder, exist_ok=True)
+        agent = os.path.join(folder, "systemd-ask-password")
+        with open(agent, "w") as f:
+            f.write("""#!/bin/sh
+stty -echo
+printf 'agent asks: ' >&2
+IFS= read -r answer
+stty echo
+printf '%s\\n' "$answer"
+""")
+        os.chmod(agent, 0o755)
+        shell = Shell(["dash", "-i"], self.session.env)
+        self.addCleanup(shell.close)
+        shell.type(f"PATH={folder}:$PATH {self.orsel_path} unlock --ask-password --timeout 60")
+        shell.expect("agent asks: ")
+        shell.type(PASSWORD)
+        shell.expect(AUTH_OK)
+        shell.expect(Shell.PROMPT)
+        shell.type("echo status=$?")
+        shell.expect("status=0")
+        self.assertTrue(shell.echo_is_on())
+        self.outputs.append(shell.screen.decode(errors="replace"))
+        self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    @staticmethod
+    def ended(pid):
+        """Gone, or dead and waiting for its parent."""
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().split()[2] == "Z"
+        except OSError:
+            return True
+
+    def end_sleeper(self, record):
+        try:
+            with open(record) as f:
+                os.kill(int(f.read()), signal.SIGKILL)
+        except (OSError, ValueError):
+            pass
 
     def test_gates_and_failures(self):
         s = self.session

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -174,6 +175,19 @@ class PseudoTerminal {
     }
     return false;
   }
+  // Whether the keyboard's side shows `text` (echoed) within 10 s.
+  bool Shows(std::string_view text) const {
+    std::string shown;
+    while (shown.find(text) == std::string::npos) {
+      pollfd ready{keyboard_, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) return false;
+      char chunk[100];
+      const ssize_t got = read(keyboard_, chunk, sizeof chunk);
+      if (got <= 0) return false;
+      shown.append(chunk, static_cast<std::size_t>(got));
+    }
+    return true;
+  }
   // What the next reader of the terminal gets: a line.
   std::string NextRead() const {
     pollfd ready{program_, POLLIN, 0};
@@ -214,7 +228,7 @@ struct Pipe {
 // reader (the shell) gets nothing of what was typed: no password run as a
 // command, nothing left on its next prompt.
 TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
-  enum class WayOut { kKilled, kBrokenPipe, kNormalEnd };
+  enum class WayOut { kKilled, kBrokenPipe, kFault, kNormalEnd };
   const struct {
     const char* what;
     WayOut way;
@@ -224,7 +238,15 @@ TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
       {"SIGHUP", WayOut::kKilled, SIGHUP},
       {"SIGINT", WayOut::kKilled, SIGINT},
       {"SIGQUIT", WayOut::kKilled, SIGQUIT},
+      {"SIGALRM", WayOut::kKilled, SIGALRM},
+      {"SIGUSR1", WayOut::kKilled, SIGUSR1},
+      {"SIGUSR2", WayOut::kKilled, SIGUSR2},
+      {"SIGXCPU", WayOut::kKilled, SIGXCPU},
+      {"SIGPWR", WayOut::kKilled, SIGPWR},
+      {"SIGRTMIN", WayOut::kKilled, SIGRTMIN},
+      {"SIGRTMAX", WayOut::kKilled, SIGRTMAX},
       {"a write to a pipe with no reader", WayOut::kBrokenPipe, SIGPIPE},
+      {"a write to memory it may not touch", WayOut::kFault, SIGSEGV},
       {"the normal end", WayOut::kNormalEnd, 0},
   };
   for (const auto& c : cases) {
@@ -240,6 +262,9 @@ TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
       orsel::StayOutOfCoreFiles();
       // As a shell starts a command.
       for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_DFL);
+      // A sanitizer's handler for faults would keep it.
+      if (c.signal != 0) ::signal(c.signal, SIG_DFL);
+      void* const page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       output.CloseRead();
       {
         EchoOff quiet(terminal.ProgramSide());
@@ -247,6 +272,7 @@ TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
         if (write(ready.fds[1], &byte, 1) != 1) _exit(10);
         if (read(go.fds[0], &byte, 1) != 1) _exit(11);
         if (c.way == WayOut::kBrokenPipe && write(output.fds[1], &byte, 1) == 1) _exit(12);
+        if (c.way == WayOut::kFault && page != MAP_FAILED) *static_cast<volatile char*>(page) = byte;
       }
       _exit(0);
     }
@@ -274,6 +300,178 @@ TEST(EchoOff, EveryWayOutRestoresTheTerminalAndDropsWhatWasTypedAhead) {
     EXPECT_TRUE(terminal.Echoes());
     terminal.Type("after\n");
     EXPECT_EQ(terminal.NextRead(), "after\n");
+  }
+}
+
+// The signals taken are exactly those whose default action, as the kernel
+// carries it out, ends or stops a process; a new one added to the system
+// ends a process by default, and is taken without a change here.
+TEST(EchoOff, TakesEverySignalWhoseDefaultEndsOrStopsTheProcess) {
+  std::vector<RestoringSignal> expected;
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    sigset_t probe;
+    sigemptyset(&probe);
+    // Those the C library keeps for its threads; no handler runs for these two.
+    if (sigaddset(&probe, signal) != 0 || signal == SIGKILL || signal == SIGSTOP) continue;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      ::signal(signal, SIG_DFL);
+      sigprocmask(SIG_UNBLOCK, &probe, nullptr);
+      raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    if (WIFSTOPPED(status)) {
+      kill(child, SIGKILL);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      expected.push_back({signal, true});
+    } else if (WIFSIGNALED(status)) {
+      expected.push_back({signal, false});
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal << ": status " << status;
+    }
+  }
+  std::vector<RestoringSignal> taken = TerminalRestoringSignals();
+  ASSERT_EQ(taken.size(), expected.size());
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(taken[i].number, expected[i].number) << "signal " << expected[i].number;
+    EXPECT_EQ(taken[i].stops, expected[i].stops) << "signal " << expected[i].number;
+  }
+  // What the kernel says above, spelled out for the signals that matter most.
+  const auto has = [&taken](int signal) {
+    for (const RestoringSignal& s : taken)
+      if (s.number == signal) return true;
+    return false;
+  };
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGALRM, SIGUSR1, SIGTTIN, SIGTSTP, SIGRTMIN, SIGRTMAX})
+    EXPECT_TRUE(has(signal)) << "signal " << signal;
+  for (const int signal : {SIGCHLD, SIGWINCH, SIGCONT, SIGKILL, SIGSTOP})
+    EXPECT_FALSE(has(signal)) << "signal " << signal;
+}
+
+volatile sig_atomic_t handledSignal = 0;
+void NoteSignal(int signal) {
+  handledSignal = signal;
+}
+
+// A signal ignored when orsel starts (nohup, a shell without job control)
+// stays ignored through the prompt, and one with a handler of its own keeps
+// it: neither ends the process.
+TEST(EchoOff, LeavesIgnoredAndHandledSignalsAsTheyWere) {
+  const struct {
+    const char* what;
+    int signal;
+    bool handled;
+  } cases[] = {
+      {"SIGHUP ignored", SIGHUP, false},
+      {"SIGINT ignored", SIGINT, false},
+      {"SIGUSR1 handled", SIGUSR1, true},
+      {"SIGRTMIN handled", SIGRTMIN, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal terminal;
+    Pipe ready;
+    Pipe go;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      handledSignal = 0;
+      ::signal(c.signal, c.handled ? NoteSignal : SIG_IGN);
+      int code = 0;
+      {
+        EchoOff quiet(terminal.ProgramSide());
+        char byte = 'r';
+        if (write(ready.fds[1], &byte, 1) != 1) _exit(10);
+        ssize_t got = 0;
+        while ((got = read(go.fds[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1) _exit(11);
+        if (c.handled && handledSignal != c.signal) code = 12;
+      }
+      _exit(code);
+    }
+    ready.CloseWrite();
+    char byte = 0;
+    alarm(30);
+    ASSERT_EQ(read(ready.fds[0], &byte, 1), 1);
+    // Pending on the child once kill returns: it takes its course before
+    // the child can read on.
+    ASSERT_EQ(kill(child, c.signal), 0);
+    ASSERT_EQ(write(go.fds[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    alarm(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(terminal.Echoes());
+  }
+}
+
+// A stop at the prompt (Ctrl+Z, a read or a change from the background, a
+// signal sent): the terminal is given back while stopped, with what was
+// typed ahead dropped; once continued, echo is off again and the line ends
+// as kStopped, to be asked again; the next line is read as usual.
+TEST(EchoOff, StoppedAtTheReadRestoresTheTerminalAndAsksAgainWhenContinued) {
+  for (const int stopping : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE("signal " + std::to_string(stopping));
+    PseudoTerminal terminal;
+    // Typed ahead, half a line: the echo shows it has reached the terminal.
+    terminal.Type("partial");
+    ASSERT_TRUE(terminal.Shows("partial"));
+    Pipe reads;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      // A group a shell could continue: the kernel drops a stop for an orphaned one.
+      setpgid(0, 0);
+      // Reading the terminal for ever once the test has given up on it would
+      // hold the test's output open.
+      alarm(60);
+      ::signal(stopping, SIG_DFL);
+      reads.CloseRead();
+      int code = 10;
+      {
+        EchoOff quiet(terminal.ProgramSide());
+        // One byte per line read: what it ended as.
+        for (char line = 'r'; write(reads.fds[1], &line, 1) == 1;) {
+          orsel::SecretText secret;
+          const SecretLine read = ReadSecretLine(terminal.ProgramSide(), secret);
+          if (read == SecretLine::kRead) {
+            code = secret.View() == u"pw" ? 0 : 11;
+            break;
+          }
+          line = read == SecretLine::kStopped ? 's' : 'e';
+        }
+      }
+      _exit(code);
+    }
+    reads.CloseWrite();
+    alarm(30);
+    char line = 0;
+    ASSERT_EQ(read(reads.fds[0], &line, 1), 1);
+    EXPECT_FALSE(terminal.Echoes());
+    ASSERT_EQ(kill(child, stopping), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == stopping) << "status " << status;
+    EXPECT_TRUE(terminal.Echoes());
+    // What the shell reads while orsel is stopped.
+    terminal.Type("after\n");
+    EXPECT_EQ(terminal.NextRead(), "after\n");
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    ASSERT_EQ(read(reads.fds[0], &line, 1), 1);
+    EXPECT_EQ(line, 's');
+    EXPECT_FALSE(terminal.Echoes());
+    terminal.Type("pw\n");
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    alarm(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(terminal.Echoes());
   }
 }
 
@@ -307,6 +505,22 @@ class StandInAgent {
   }
   StandInAgent(const StandInAgent&) = delete;
   StandInAgent& operator=(const StandInAgent&) = delete;
+
+  // Whether what the agent started and recorded in $d/grandchild has ended
+  // (gone, or dead and waiting for init), within 10 s.
+  bool GrandchildEnded() const {
+    std::ifstream recorded(folder_ / "grandchild");
+    pid_t pid = 0;
+    if (!(recorded >> pid) || pid <= 0) return true;
+    for (int tick = 0; tick < 1000; ++tick) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string field;
+      // pid (comm) state: a comm with spaces is not ours.
+      if (!(stat >> field >> field >> field) || field == "Z") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
 
  private:
   std::filesystem::path folder_;
@@ -342,6 +556,11 @@ TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
        u""},
       {"lingers, a grandchild holding its output",
        "sleep 300 &\necho $! >\"$d/grandchild\"\nexec sleep 300\n", 1, SecretLine::kTimedOut, u""},
+      {"answers and ends, a grandchild holding its output",
+       "sleep 300 &\necho $! >\"$d/grandchild\"\nprintf 'pw\\n'\n",
+       {},
+       SecretLine::kRead,
+       u"pw"},
       {"writes lines for ever", "exec yes pw\n", {}, SecretLine::kRead, u"pw"},
       {"writes for ever without a newline", "exec tr '\\0' x </dev/zero\n", {}, SecretLine::kTooLong, u""},
       {"trickles for ever without a newline", "while :; do printf x; sleep 1; done\n", 2,
@@ -361,6 +580,8 @@ TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
     EXPECT_EQ(AskThroughAgent("Password:", c.timeout, secret), c.read);
     alarm(0);
     EXPECT_EQ(std::u16string(secret.View()), c.answer);
+    // Its group goes with it.
+    EXPECT_TRUE(agent.GrandchildEnded());
     // No child left, running or waiting to be reaped.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

@@ -2,8 +2,10 @@
 #include "cli/status_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -145,6 +147,61 @@ TEST_F(InTokyo, ListGivesEachDriveByItsIndexAndOneUnreadWithItsError) {
             "\"totalBytes\":4294967296},"
             "{\"index\":2,\"error\":\"read \\\"failed\\\"\"}]}\n");
   EXPECT_EQ(ListJson({}), "{\"formatVersion\":1,\"drives\":[]}\n");
+}
+
+// What a real JSON reader makes of the drives' errors in `json`: the texts,
+// each ended by a record separator, or why it could not.
+std::string ErrorsAsJsonReaderSeesThem(const std::string& json) {
+  char path[] = "/tmp/orsel-json-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "(mkstemp)";
+  const bool written = write(fd, json.data(), json.size()) == static_cast<ssize_t>(json.size());
+  close(fd);
+  std::string seen = written ? "" : "(write)";
+  const std::string command = std::string(
+                                  "PYTHONIOENCODING=utf-8 python3 -c 'import json, sys; "
+                                  "sys.stdout.write(\"\".join(d[\"error\"] + \"\\x1e\" for d in "
+                                  "json.load(open(sys.argv[1]))[\"drives\"]))' ") +
+                              path + " 2>&1";
+  // NOLINTNEXTLINE(cert-env33-c): a fixed command on the test's own file
+  FILE* reader = written ? popen(command.c_str(), "r") : nullptr;
+  if (reader != nullptr) {
+    char chunk[256];
+    std::size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, reader)) > 0) seen.append(chunk, got);
+    if (pclose(reader) != 0) seen = "(not JSON) " + seen;
+  }
+  unlink(path);
+  return seen;
+}
+
+// A failure's text goes into JSON whatever it holds (a translation, a
+// library's message): every character JSON cannot carry as it is escaped,
+// the rest left alone, so that a reader gets the text back.
+TEST(Json, StringsAreEscapedSoThatAReaderGetsTheTextBack) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"a backslash", "C:\\drive\\", R"("C:\\drive\\")"},
+      {"a backslash before a letter JSON escapes", "\\n \\u0041", R"("\\n \\u0041")"},
+      {"a backslash before a quote", "\\\"", R"("\\\"")"},
+      {"quotes", "\"a\"", R"("\"a\"")"},
+      {"control characters", std::string("\t\r\x01\x1f\0", 5), R"("\u0009\u000d\u0001\u001f\u0000")"},
+      {"DEL and text beyond ASCII as they are", "\x7f/読めません", "\"\x7f/読めません\""},
+  };
+  std::vector<ListedDrive> drives;
+  std::string texts;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ListJson({{7, {}, {}, c.text}}),
+              "{\"formatVersion\":1,\"drives\":[{\"index\":7,\"error\":" + c.escaped + "}]}\n");
+    drives.push_back({static_cast<uint32_t>(drives.size()), {}, {}, c.text});
+    texts += c.text + "\x1e";
+  }
+  // One reader for all: starting one takes long.
+  EXPECT_EQ(ErrorsAsJsonReaderSeesThem(ListJson(drives)), texts);
 }
 
 TEST_F(InTokyo, TextShowsWhatTheDialogsShow) {
