@@ -134,7 +134,11 @@ Result<UniqueFd> LockFolder(int folder, uid_t actingUid) {
     if (!fit) {
       if (S_ISDIR(info.st_mode)) return DriveError::Errno(EISDIR);
       // A link, a FIFO, a file others may open: removed itself, never followed.
-      if (unlinkat(folder, kOperationLockFile, 0) != 0 && errno != ENOENT) return DriveError::Errno(errno);
+      if (unlinkat(folder, kOperationLockFile, 0) != 0 && errno != ENOENT) {
+        // Root's file in root's folder, which this user may only read.
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return UniqueFd();
+        return DriveError::Errno(errno);
+      }
       continue;
     }
     while (flock(file.Get(), LOCK_EX) != 0) {

@@ -281,6 +281,20 @@ TEST_F(HostileFolderTest, AnotherUsersLocksInTheFolderMakeTheOwnerWaitForNothing
   close(ready[0]);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(status, 0) << "128 + 9: killed after hanging";
+
+  // Reading a drive the owner let others read takes no lock: the reader can
+  // neither open the owner's lock file nor make one, and writes nothing.
+  ASSERT_EQ(chmod(DrivePath().c_str(), 0644), 0);
+  EXPECT_EQ(RunAsUser(*user,
+                      [] {
+                        if (ORSEL_SearchDevices() != 1) return 1;
+                        StatusBytes status{};
+                        return ORSEL_GetDeviceStatus(ORSEL_GetDeviceHandle(0), status.data(),
+                                                     status.size()) == 1
+                                   ? 0
+                                   : 2;
+                      }),
+            0);
 }
 
 // A crash between writing the temporary copy and renaming it leaves a whole
