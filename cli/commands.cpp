@@ -26,6 +26,7 @@
 #include "settings/rules/settings_actions.h"
 #include "settings/rules/settings_form.h"
 #include "settings/rules/settings_start.h"
+#include "settings/rules/single_copy_refusal.h"
 #include "single_copy/instance_lock.h"
 
 namespace cli {
@@ -346,6 +347,12 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
   if (!instanceLock) {
     // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
+    return kExitRefused;
+  }
+  if (instanceLock->State() == single_copy::InstanceLockState::kNotHeld) {
+    // Without the lock a second copy could write the drive beside this one.
+    console.Message(settings::SingleCopyRefusal(instanceLock->Folder(), instanceLock->Error(),
+                                                instanceLock->FolderOpenToOthers()));
     return kExitRefused;
   }
   // The drive as every command finds it (--drive, the hint for several).

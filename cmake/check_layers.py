@@ -3,7 +3,8 @@
 as a source of a layer is compiled (its include paths, definitions and
 flags, taken from compile_commands.json) may include what that layer links
 and nothing else. wx is out of reach of device/, of the texts and of the
-rules libraries, the process layer reaches nothing of the tree, and a header
+rules libraries, the process layer reaches nothing of the tree, the
+single-copy lock reaches only the library's folder rules, and a header
 is reachable only through a link edge. Each refusal must come
 from the include that crosses the layer; the allowed probes show that the
 same lines compile where the link exists. The layers themselves are listed
@@ -32,6 +33,8 @@ CASES = [
      ["single_copy/instance_lock.h", "<wx/string.h>"], "wx/string.h"),
     ("device/ from the single-copy lock", "single_copy/instance_lock.cpp", ["device/area_table.h"],
      "device/area_table.h"),
+    ("the library's drives from the single-copy lock", "single_copy/instance_lock.cpp", ["drive_directory.h"],
+     "drive_directory.h"),
     ("wx in auth rules", "auth/rules/remaining_time.cpp", ["auth/rules/remaining_time.h", "<wx/string.h>"],
      "wx/string.h"),
     ("ui from device/", "device/area_table.cpp", ["device/area_table.h", "ui/utf16.h"], "ui/utf16.h"),
@@ -74,6 +77,8 @@ CASES = [
     ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
      ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),
     ("the single-copy lock in orsel", "cli/commands.cpp", ["single_copy/instance_lock.h"], None),
+    ("the library's folder rules in the single-copy lock", "single_copy/instance_lock.cpp",
+     ["drive_folder.h", "safe_folder.h", "folder_identity.h"], None),
     ("rules in the settings dialogs", "settings/settings_dialog.cpp",
      ["settings/rules/settings_form.h", "settings/settings_dialog.h"], None),
     ("device/ in drive_ui rules", "drive_ui/rules/tests/headers_alone.cpp",

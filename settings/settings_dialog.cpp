@@ -11,6 +11,7 @@
 #include "settings/rules/area_list.h"
 #include "settings/rules/password_rules.h"
 #include "settings/rules/settings_start.h"
+#include "settings/rules/single_copy_refusal.h"
 #include "settings/set_password_dialog.h"
 #include "ui/about_dialog.h"
 #include "ui/report_list.h"
@@ -45,6 +46,15 @@ void SettingsDialog::OnInitDialog() {
   instanceLock_ = single_copy::LockOutOtherCopies(environment_.instanceLock);
   if (!instanceLock_) {
     // Another running copy is left undisturbed, and this one says nothing.
+    EndDialog(wxID_CANCEL);
+    return;
+  }
+  if (instanceLock_->State() == single_copy::InstanceLockState::kNotHeld) {
+    // Without the lock a second copy could write the drive beside this one.
+    ShowMessage(FromUtf8(SingleCopyRefusal(instanceLock_->Folder(), instanceLock_->Error(),
+                                           instanceLock_->FolderOpenToOthers())),
+                ui::MessageButtons::kOk, ui::MessageIcon::kError);
+    exitStatus_ = 1;
     EndDialog(wxID_CANCEL);
     return;
   }

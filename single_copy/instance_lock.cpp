@@ -12,109 +12,45 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "drive_folder.h"
+#include "folder_identity.h"
+#include "safe_folder.h"
+
 namespace single_copy {
 namespace {
-
-std::optional<uid_t> ParseUid(const char* text) {
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  const char* end = text + std::strlen(text);
-  unsigned long value = 0;
-  const auto [last, ec] = std::from_chars(text, end, value);
-  if (ec != std::errc() || last != end || value >= static_cast<uid_t>(-1)) return std::nullopt;
-  return static_cast<uid_t>(value);
-}
-
-// Root started by pkexec or sudo works on the drives of the user who asked,
-// as the library does.
-std::optional<uid_t> UserActedFor() {
-  if (geteuid() != 0) return std::nullopt;
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): read at start-up, before any thread, never changed
-  std::optional<uid_t> uid = ParseUid(std::getenv("PKEXEC_UID"));
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
-  if (!uid) uid = ParseUid(std::getenv("SUDO_UID"));
-  if (!uid || *uid == 0) return std::nullopt;
-  return uid;
-}
 
 std::optional<passwd> Account(uid_t uid, std::vector<char>& buffer) {
   buffer.resize(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      entry.pw_dir == nullptr)
     return std::nullopt;
   return entry;
 }
 
-std::optional<std::string> AccountHome(uid_t uid) {
-  std::vector<char> buffer;
-  const std::optional<passwd> entry = Account(uid, buffer);
-  if (!entry || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return std::nullopt;
-  return std::string(entry->pw_dir);
-}
-
-std::optional<std::string> AbsoluteVariable(const char* name) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return std::nullopt;
-  return std::string(value);
-}
-
-// The drive folder as the library resolves it; empty for a user without an
-// account, whose drives the library refuses anyway.
-std::filesystem::path DriveFolder(std::optional<uid_t> actedFor) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
-  if (const char* dir = std::getenv("ORSEL_VDRIVE_DIR"); dir != nullptr && *dir != '\0') return dir;
-  const std::filesystem::path drives = std::filesystem::path("orsel") / "vdrives";
-  if (actedFor) {
-    const std::optional<std::string> home = AccountHome(*actedFor);
-    return home ? std::filesystem::path(*home) / ".local" / "state" / drives : std::filesystem::path();
-  }
-  if (auto state = AbsoluteVariable("XDG_STATE_HOME")) return std::filesystem::path(*state) / drives;
-  std::optional<std::string> home = AbsoluteVariable("HOME");
-  if (!home) home = AccountHome(getuid());
-  return std::filesystem::path(home.value_or("/")) / ".local" / "state" / drives;
-}
-
 constexpr char kLockFile[] = ".settings-lock";
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // No blocking on a FIFO, no terminal taken over, no link followed.
 constexpr int kLockFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 // Each further turn answers a change another copy made in between.
 constexpr int kTakeAttempts = 16;
 
-// The drive folder, opened from / one step at a time, no symlink followed;
-// missing folders are made, mode 0700 whatever the umask.
-int OpenDriveFolder(const std::filesystem::path& folder) {
-  if (!folder.is_absolute()) return -1;
-  int current = open("/", kFolderFlags);
-  for (const auto& part : folder.relative_path()) {
-    if (current < 0) return -1;
-    const std::string name = part.string();
-    if (name.empty() || name == ".") continue;
-    int next = openat(current, name.c_str(), kFolderFlags);
-    if (next < 0 && errno == ENOENT && mkdirat(current, name.c_str(), 0700) == 0) {
-      if (fchmodat(current, name.c_str(), 0700, AT_SYMLINK_NOFOLLOW) == 0) {
-        next = openat(current, name.c_str(), kFolderFlags);
-      }
-    }
-    close(current);
-    current = next;
-  }
-  return current;
-}
-
 struct Taken {
   InstanceLockState state = InstanceLockState::kNotHeld;
-  int file = -1;  // holds the lock when the state says so
+  int file = -1;    // holds the lock when the state says so
+  int error = EIO;  // why it is not held
+  bool folderOpenToOthers = false;
 };
+
+Taken NotHeld(int error, bool openToOthers = false) {
+  return {InstanceLockState::kNotHeld, -1, error, openToOthers};
+}
 
 // A lock file fit to hold: regular, for nobody else to open, the folder
 // owner's, or this user's in a folder of someone else's. Root's own file in
@@ -158,13 +94,12 @@ bool MakeLockFile(int folder, const struct stat& folderInfo, bool replace) {
 
 // Puts a lock file in place of what is not one, when that is ours to
 // replace: our own thing or a thing in our own folder, never a folder. Done
-// under the drive folder's own lock (the library's, held only for moments),
-// looked at again there: two copies replacing at once would each lock a file
-// of their own. Empty: look again.
+// under the drive folder's operation lock (the library's, held only for
+// moments), looked at again there: two copies replacing at once would each
+// lock a file of their own. Empty: look again.
 std::optional<InstanceLockState> ReplaceWhatStands(int folder, const struct stat& folderInfo) {
-  while (flock(folder, LOCK_EX) != 0) {
-    if (errno != EINTR) return InstanceLockState::kAnotherCopyRuns;
-  }
+  const auto operationLock = orsel::vdrive::LockFolder(folder, geteuid());
+  if (!operationLock) return InstanceLockState::kAnotherCopyRuns;
   std::optional<InstanceLockState> state;
   struct stat standing {};
   const uid_t self = geteuid();
@@ -176,19 +111,18 @@ std::optional<InstanceLockState> ReplaceWhatStands(int folder, const struct stat
       state = InstanceLockState::kAnotherCopyRuns;
     }
   }
-  flock(folder, LOCK_UN);
   return state;
 }
 
 // The lock of the open drive folder, with this process's own file rights.
 Taken TakeIn(int folder) {
   struct stat folderInfo {};
-  if (fstat(folder, &folderInfo) != 0) return {};
+  if (fstat(folder, &folderInfo) != 0) return NotHeld(errno);
   for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
     const int file = openat(folder, kLockFile, kLockFileFlags);
     if (file < 0 && errno == ENOENT) {
       if (MakeLockFile(folder, folderInfo, false) || errno == EEXIST) continue;
-      return {};  // no file can be made here: no lock
+      return NotHeld(errno);  // no file can be made here
     }
     // Else a symlink, a socket, a file we may not read: for ReplaceWhatStands to judge.
     if (file >= 0) {
@@ -197,7 +131,8 @@ Taken TakeIn(int folder) {
         if (flock(file, LOCK_EX | LOCK_NB) != 0) {
           const int error = errno;
           close(file);
-          return {error == EWOULDBLOCK ? InstanceLockState::kAnotherCopyRuns : InstanceLockState::kNotHeld};
+          if (error == EWOULDBLOCK) return {InstanceLockState::kAnotherCopyRuns};
+          return NotHeld(error);
         }
         // Still the file of that name, or another copy replaced it meanwhile.
         struct stat named {};
@@ -216,9 +151,46 @@ Taken TakeIn(int folder) {
   return {InstanceLockState::kAnotherCopyRuns};
 }
 
+// The folder opened by the library's own rules (its trusted links, a
+// relative path from here, missing folders made 0700) and refused as the
+// library refuses it when others may write it; then its lock.
+Taken TakeInFolder(const std::filesystem::path& path, std::optional<uid_t> trustedOwner, uid_t actingUid) {
+  auto folder = orsel::vdrive::OpenFolder(path, true, trustedOwner);
+  if (!folder) return NotHeld(static_cast<int>(folder.Error().errorCode));
+  if (const auto refused = orsel::vdrive::RequirePrivateFolder(folder->Get(), actingUid)) {
+    return NotHeld(static_cast<int>(refused->errorCode), refused->errorCode == EPERM);
+  }
+  return TakeIn(folder->Get());
+}
+
+// What the child answers: the state, whether the folder is open to others,
+// and the error, big-endian.
+class TakenRecord {
+ public:
+  static constexpr std::size_t kSize = 6;
+  TakenRecord() = default;
+  explicit TakenRecord(const Taken& taken) {
+    bytes_[0] = static_cast<unsigned char>(taken.state);
+    bytes_[1] = taken.folderOpenToOthers ? 1 : 0;
+    const auto error = static_cast<uint32_t>(taken.error);
+    for (std::size_t i = 0; i < 4; ++i) bytes_[2 + i] = static_cast<unsigned char>(error >> (8 * (3 - i)));
+  }
+  std::array<unsigned char, kSize>& Bytes() { return bytes_; }
+  unsigned char State() const { return bytes_[0]; }
+  bool FolderOpenToOthers() const { return bytes_[1] == 1; }
+  int Error() const {
+    uint32_t error = 0;
+    for (std::size_t i = 0; i < 4; ++i) error = (error << 8) | bytes_[2 + i];
+    return static_cast<int>(error);
+  }
+
+ private:
+  std::array<unsigned char, kSize> bytes_{};
+};
+
 bool SendTaken(int channel, const Taken& taken) {
-  auto state = static_cast<unsigned char>(taken.state);
-  iovec part{&state, 1};
+  TakenRecord record(taken);
+  iovec part{record.Bytes().data(), TakenRecord::kSize};
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
@@ -232,12 +204,12 @@ bool SendTaken(int channel, const Taken& taken) {
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &taken.file, sizeof(int));
   }
-  return sendmsg(channel, &message, MSG_NOSIGNAL) == 1;
+  return sendmsg(channel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(TakenRecord::kSize);
 }
 
 Taken ReceiveTaken(int channel) {
-  unsigned char state = 0xFF;
-  iovec part{&state, 1};
+  TakenRecord record;
+  iovec part{record.Bytes().data(), TakenRecord::kSize};
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
@@ -246,49 +218,55 @@ Taken ReceiveTaken(int channel) {
   message.msg_controllen = control.size();
   ssize_t got = -1;
   do {
-    got = recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
+    got = recvmsg(channel, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);
   } while (got < 0 && errno == EINTR);
+  const bool whole = got == static_cast<ssize_t>(TakenRecord::kSize);
   int file = -1;
-  const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+  const cmsghdr* header = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
   if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
       header->cmsg_len == CMSG_LEN(sizeof(int))) {
     std::memcpy(&file, CMSG_DATA(header), sizeof(int));
   }
-  if (got == 1 && state == static_cast<unsigned char>(InstanceLockState::kHeld) && file >= 0)
+  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kHeld) && file >= 0)
     return {InstanceLockState::kHeld, file};
   if (file >= 0) close(file);
-  if (got == 1 && state == static_cast<unsigned char>(InstanceLockState::kAnotherCopyRuns))
+  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kAnotherCopyRuns))
     return {InstanceLockState::kAnotherCopyRuns};
-  return {};
+  if (!whole) return NotHeld(EIO);
+  return NotHeld(record.Error(), record.FolderOpenToOthers());
 }
 
-// TakeIn with the rights of the user root acts for (uid, primary group, no
-// other group: never more than the user's own) in a child process, rather
-// than switching this process's file rights back and forth: the child can
-// never hand root's rights on, and whatever it made is the user's. It passes
-// back the descriptor; the lock lives on in it after the child ends.
+// TakeInFolder with the rights of the user root acts for (the user's ids
+// and groups, as the library uses: never more than the user's own) in a
+// child process, rather than switching this process's file rights back and
+// forth: the child can never hand root's rights on, and whatever it made is
+// the user's. Links are followed only where root alone may write, as the
+// library follows them for root acting for a user. It passes back the
+// descriptor; the lock lives on in it after the child ends.
 Taken TakeAs(uid_t uid, const std::filesystem::path& path) {
-  std::vector<char> buffer;
-  const std::optional<passwd> account = Account(uid, buffer);
-  if (!account) return {};
-  const gid_t gid = account->pw_gid;
+  const orsel::vdrive::FolderIdentity identity = orsel::vdrive::FolderIdentity::FromEnvironment();
+  std::optional<orsel::vdrive::ActingUser> user = identity.User();
+  if (!user || user->uid != uid) {
+    std::vector<char> buffer;
+    const std::optional<passwd> account = Account(uid, buffer);
+    if (!account) return NotHeld(EACCES);
+    user = orsel::vdrive::ActingUser{uid, account->pw_gid, {account->pw_gid}, account->pw_dir};
+  }
   int channel[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return {};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return NotHeld(errno);
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    Taken taken;
-    if (setgroups(1, &gid) == 0 && setresgid(gid, gid, gid) == 0 && setresuid(uid, uid, uid) == 0) {
-      const int folder = OpenDriveFolder(path);
-      if (folder >= 0) {
-        taken = TakeIn(folder);
-        close(folder);
-      }
+    Taken taken = NotHeld(EPERM);
+    if (setgroups(user->groups.size(), user->groups.data()) == 0 &&
+        setresgid(user->gid, user->gid, user->gid) == 0 && setresuid(uid, uid, uid) == 0) {
+      taken = TakeInFolder(path, std::nullopt, uid);
     }
     _exit(SendTaken(channel[1], taken) ? 0 : 1);
   }
+  const int forkError = errno;
   close(channel[1]);
-  Taken taken = child > 0 ? ReceiveTaken(channel[0]) : Taken{};
+  Taken taken = child > 0 ? ReceiveTaken(channel[0]) : NotHeld(forkError);
   close(channel[0]);
   int status = 0;
   while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -296,7 +274,7 @@ Taken TakeAs(uid_t uid, const std::filesystem::path& path) {
   struct stat info {};
   if (taken.file >= 0 && (fstat(taken.file, &info) != 0 || !S_ISREG(info.st_mode))) {
     close(taken.file);
-    taken = {};
+    taken = NotHeld(EIO);
   }
   return taken;
 }
@@ -304,21 +282,26 @@ Taken TakeAs(uid_t uid, const std::filesystem::path& path) {
 }  // namespace
 
 InstanceLockKey DriveFolderLockKey() {
-  const std::optional<uid_t> actedFor = UserActedFor();
-  return InstanceLockKey{DriveFolder(actedFor), actedFor};
+  const orsel::vdrive::DriveFolderLocation location = orsel::vdrive::DriveFolderFromEnvironment();
+  std::optional<uid_t> actedFor = location.identity.RefusedUid();
+  if (location.identity.User()) actedFor = location.identity.User()->uid;
+  return InstanceLockKey{location.path, actedFor};
 }
 
 InstanceLock::InstanceLock(const InstanceLockKey& key) {
-  if (key.folder.empty()) return;
-  Taken taken;
-  if (key.actedFor) {
-    taken = TakeAs(*key.actedFor, key.folder);
-  } else if (const int folder = OpenDriveFolder(key.folder); folder >= 0) {
-    taken = TakeIn(folder);
-    close(folder);
+  folder_ = key.folder.string();
+  if (key.folder.empty()) {
+    // Root asked to act for an id without an account: whose rights to use is not known.
+    if (key.actedFor) folder_ = "the drive folder of user id " + std::to_string(*key.actedFor);
+    error_ = EACCES;
+    return;
   }
+  const Taken taken =
+      key.actedFor ? TakeAs(*key.actedFor, key.folder) : TakeInFolder(key.folder, geteuid(), geteuid());
   state_ = taken.state;
   file_ = taken.file;
+  error_ = taken.state == InstanceLockState::kNotHeld ? taken.error : 0;
+  folderOpenToOthers_ = taken.folderOpenToOthers;
 }
 
 InstanceLock::~InstanceLock() {
@@ -326,13 +309,20 @@ InstanceLock::~InstanceLock() {
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : file_(std::exchange(other.file_, -1)), state_(other.state_) {}
+    : file_(std::exchange(other.file_, -1)),
+      state_(other.state_),
+      folder_(std::move(other.folder_)),
+      error_(other.error_),
+      folderOpenToOthers_(other.folderOpenToOthers_) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
     if (file_ >= 0) close(file_);
     file_ = std::exchange(other.file_, -1);
     state_ = other.state_;
+    folder_ = std::move(other.folder_);
+    error_ = other.error_;
+    folderOpenToOthers_ = other.folderOpenToOthers_;
   }
   return *this;
 }

@@ -17,16 +17,22 @@
 // Whatever else stands in the file's place (a symlink, a FIFO, a file others
 // may read) is replaced by a new file when it is ours or the folder is; what
 // cannot be replaced (a folder, a stranger's file) counts as a running copy:
-// the lock is never switched off by what someone put there. Only a folder
-// that cannot be reached without a symlink, or where no file can be made,
-// gives no lock, and the copy goes on, as the drive still guards its own data
-// and password.
+// the lock is never switched off by what someone put there.
+//
+// The folder is the one the library opens, by the library's own code
+// (orselctrl_folder): the links it trusts are followed, a relative path is
+// taken from the working folder, so every path to one folder meets in one
+// lock. A folder others may write is refused, as the library refuses it.
+// Where the lock cannot be had (the folder refused or unreachable, no file
+// can be made), the copy does not run: a copy without the lock could write
+// the drive beside another.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace single_copy {
 
@@ -42,8 +48,7 @@ enum class InstanceLockState {
   kHeld,
   // Another copy holds it, or something that is not ours stands in its place.
   kAnotherCopyRuns,
-  // Neither: the lock could not be made. The copy goes on, as a lock must
-  // never keep the user from the drive.
+  // Neither: the lock could not be had; see Error(). The copy must not run.
   kNotHeld,
 };
 
@@ -58,16 +63,26 @@ class InstanceLock {
   InstanceLock& operator=(InstanceLock&& other) noexcept;
 
   InstanceLockState State() const { return state_; }
+  // The folder, for messages.
+  const std::string& Folder() const { return folder_; }
+  // Why it is not held: the system's error number (0 when held).
+  int Error() const { return error_; }
+  // Not held because others than its user and root may write the folder.
+  bool FolderOpenToOthers() const { return folderOpenToOthers_; }
 
  private:
   int file_ = -1;
   InstanceLockState state_ = InstanceLockState::kNotHeld;
+  std::string folder_;
+  int error_ = 0;
+  bool folderOpenToOthers_ = false;
 };
 
 // The single-copy step of Settings, as the dialog and orsel take it: the lock
 // of `key` (none: the drive folder's), held for as long as the caller keeps
-// it; none when another copy runs, and this one is to end. A lock that could
-// not be made is kept all the same and lets this copy go on.
+// it; none when another copy runs, and this one is to end without a word. A
+// lock that could not be had (kNotHeld) is answered too, for the caller to
+// say why and end.
 std::optional<InstanceLock> LockOutOtherCopies(const std::optional<InstanceLockKey>& key = std::nullopt);
 
 }  // namespace single_copy

@@ -78,6 +78,33 @@ class Output(unittest.TestCase):
         self.assertEqual((code, out), (2, ""), err)
         self.assert_said(err, "reset without a terminal or --yes")
 
+    def test_a_copy_that_cannot_take_the_single_copy_lock_does_not_run(self):
+        self.vdrive("create", "--clock-valid", "one")
+        drives = self.env["ORSEL_VDRIVE_DIR"]
+        os.chmod(drives, 0o777)
+        code, out, err = self.orsel("set-clock")
+        self.assertEqual((code, out), (1, ""), err)
+        self.assert_said(err, "a folder others may write")
+        # In the source language (LANG=C): the reason, then the folder.
+        self.assertIn("ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + drives, err)
+        self.assertFalse(os.path.exists(os.path.join(drives, ".settings-lock")))
+        os.chmod(drives, 0o700)
+
+        with open(os.path.join(self.root, "file"), "w"):
+            pass
+        self.env["ORSEL_VDRIVE_DIR"] = os.path.join(self.root, "file", "drives")
+        code, out, err = self.orsel("set-clock")
+        self.assertEqual((code, out), (1, ""), err)
+        self.assert_said(err, "a file on the way")
+        self.assertIn("ドライブフォルダーをロックできません: " + self.env["ORSEL_VDRIVE_DIR"] + ": Not a directory", err)
+
+        # Through a link of the user's own, the same folder and its lock.
+        os.symlink(drives, os.path.join(self.root, "link"))
+        self.env["ORSEL_VDRIVE_DIR"] = os.path.join(self.root, "link")
+        code, out, err = self.orsel("set-clock")
+        self.assertEqual(code, 0, err)
+        self.assertTrue(os.path.isfile(os.path.join(drives, ".settings-lock")))
+
     def test_list_and_status_are_data_on_standard_output(self):
         self.vdrive("create", "--clock-valid", "one")
         self.vdrive("create", "--clock-valid", "two")

@@ -18,6 +18,17 @@ namespace {
 
 using namespace orsel::vdrive;
 
+// A handle released at a search, or one never given.
+DriveError UnknownHandleError(ORSEL_HANDLE h) {
+  const bool released = HandleTable::Instance().KindOf(h) == HandleTable::Kind::kReleased;
+  return DriveError::Errno(released ? ENODEV : EBADF);
+}
+
+// The listing of a search, taken now.
+std::size_t Search() {
+  return HandleTable::Instance().TakeListing(TheBackend().Enumerate());
+}
+
 int32_t Finish(ORSEL_HANDLE h, const MaybeError& error) {
   if (!error) return 1;
   HandleTable::Instance().RecordFailure(h, *error);
@@ -39,7 +50,7 @@ int32_t Guarded(ORSEL_HANDLE h, Body&& body) {
 int32_t Perform(ORSEL_HANDLE h, Operation operation, const DriveAction& action) {
   return Guarded(h, [&] {
     const auto drive = HandleTable::Instance().Drive(h);
-    if (!drive) return Finish(h, DriveError::Errno(EBADF));
+    if (!drive) return Finish(h, UnknownHandleError(h));
     return Finish(h, TheBackend().Run(*drive, operation, action));
   });
 }
@@ -76,18 +87,20 @@ extern "C" {
 
 uint32_t ORSEL_SearchDevices(void) {
   try {
-    return static_cast<uint32_t>(TheBackend().Enumerate().size());
+    return static_cast<uint32_t>(Search());
   } catch (...) {
     return 0;
   }
 }
 
+// Drive `index` of the last search's listing: a look is one snapshot.
 ORSEL_HANDLE ORSEL_GetDeviceHandle(uint32_t index) {
   try {
-    auto& backend = TheBackend();
-    const auto drives = backend.Enumerate();
-    if (index >= drives.size() || !backend.Open(drives[index])) return 0;
-    return HandleTable::Instance().HandleFor(drives[index], drives.size());
+    auto& table = HandleTable::Instance();
+    if (!table.Searched()) Search();
+    const auto drive = table.Listed(index);
+    if (!drive || !TheBackend().Open(*drive)) return 0;
+    return table.HandleFor(*drive);
   } catch (...) {
     return 0;
   }
@@ -113,7 +126,7 @@ int32_t ORSEL_GetErrorInfo(ORSEL_HANDLE h, uint8_t* error) {
   if (error == nullptr) return 0;
   try {
     const auto last = HandleTable::Instance().LastFailure(h);
-    const auto bytes = ErrorInfoRecord(last.value_or(DriveError::Errno(EBADF))).Bytes();
+    const auto bytes = ErrorInfoRecord(last.value_or(UnknownHandleError(h))).Bytes();
     std::copy(bytes.begin(), bytes.end(), error);
     return last ? 1 : 0;
   } catch (...) {

@@ -1,65 +1,27 @@
 #include "drive_directory.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drive_file.h"
+#include "drive_folder.h"
 #include "safe_folder.h"
 
 namespace orsel::vdrive {
-namespace {
-
-std::filesystem::path HomeDirectory() {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is read, never changed, by the library
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
-  // The reentrant lookup: any thread of the caller may be in the library.
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      entry.pw_dir != nullptr)
-    return entry.pw_dir;
-  return "/";
-}
-
-std::filesystem::path StateHome(const FolderIdentity& identity) {
-  // Root working for a user (Settings under pkexec) uses that user's drives,
-  // the ones the user's Auth sees.
-  if (identity.User()) return identity.User()->home / ".local" / "state";
-  // The base directory rules ignore a relative XDG_STATE_HOME.
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') return state;
-  return HomeDirectory() / ".local" / "state";
-}
-
-}  // namespace
 
 DriveDirectory DriveDirectory::FromEnvironment() {
-  FolderIdentity identity = FolderIdentity::FromEnvironment();
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
-  if (const char* dir = std::getenv(kDriveDirectoryVariable); dir != nullptr && *dir != '\0') {
-    return DriveDirectory(dir, std::move(identity));
-  }
-  // An id without an account has no folder; root's own is not it.
-  if (identity.RefusedUid()) return DriveDirectory({}, std::move(identity));
-  auto path = StateHome(identity) / "orsel" / "vdrives";
-  return DriveDirectory(std::move(path), std::move(identity));
+  DriveFolderLocation location = DriveFolderFromEnvironment();
+  return DriveDirectory(std::move(location.path), std::move(location.identity));
 }
 
 std::string DriveDirectory::Description() const {
-  if (path_.empty() && identity_.RefusedUid()) {
-    return "the drive folder of user id " + std::to_string(*identity_.RefusedUid()) +
-           ", which has no account";
-  }
-  return path_.string();
+  return DriveFolderLocation{path_, identity_}.Description();
 }
 
 std::filesystem::path DriveDirectory::DrivePath(std::string_view name) const {
@@ -71,9 +33,9 @@ MaybeError DriveDirectory::InFolder(bool create, bool lock,
   return identity_.Run([&]() -> MaybeError {
     const auto folder = OpenFolder(path_, create, identity_.TrustedOwner());
     if (!folder) return folder.Error();
-    if (lock) {
-      if (auto error = LockFolder(*folder)) return error;
-    }
+    if (auto error = RequirePrivateFolder(folder->Get(), identity_.ActingUid())) return error;
+    Result<UniqueFd> held = lock ? LockFolder(folder->Get(), identity_.ActingUid()) : UniqueFd();
+    if (!held) return held.Error();
     return work(folder->Get());
   });
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drive_folder.h"
 #include "drive_name.h"
 #include "drive_state.h"
 #include "folder_identity.h"
@@ -19,8 +20,6 @@
 #include "sense.h"
 
 namespace orsel::vdrive {
-
-inline constexpr char kDriveDirectoryVariable[] = "ORSEL_VDRIVE_DIR";
 
 class DriveDirectory {
  public:
@@ -44,7 +43,8 @@ class DriveDirectory {
   MaybeError Create(std::string_view name, const DriveState& state) const;
   MaybeError Remove(std::string_view name) const;
   Result<DriveState> Read(std::string_view name) const;
-  // One read-modify-write under the folder's lock, so no update of another
+  // Every call refuses a folder others may write (EPERM, see
+  // RequirePrivateFolder). One read-modify-write under the folder's lock, so no update of another
   // process is lost: the state is written back when `change` changed it,
   // also when it answers an error.
   MaybeError Update(std::string_view name, const std::function<MaybeError(DriveState&)>& change) const;

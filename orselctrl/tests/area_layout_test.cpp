@@ -34,6 +34,7 @@ std::vector<Area> TwentyFiveAreas() {
 
 TEST_F(AreaLayoutTest, ValidLayoutsAreStoredAsSent) {
   CreateDrive("drive", kSectors);
+  ASSERT_EQ(ORSEL_SearchDevices(), 1u);
   const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
   const std::vector<std::vector<Area>> layouts = {
       {{0x00, 0, 500}, {0x40, 500, 500}},
@@ -53,6 +54,7 @@ TEST_F(AreaLayoutTest, ValidLayoutsAreStoredAsSent) {
 
 TEST_F(AreaLayoutTest, InvalidLayoutsAreRefusedAndTheOldOneKept) {
   CreateDrive("drive", kSectors);
+  ASSERT_EQ(ORSEL_SearchDevices(), 1u);
   const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
   const auto before = AreaTable(h);
   struct Case {

@@ -43,6 +43,7 @@ TEST_F(ClockTest, SetClockReadsBackAndRuns) {
 
 TEST_F(ClockTest, DriveCreatedWithValidClockKeepsSystemTime) {
   CreateDrive("drive", kDefaultTotalSectors, /*clockValid=*/true);
+  ASSERT_EQ(ORSEL_SearchDevices(), 1u);
   const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
   SetNow(1'367'366'587);  // 2013-05-01 00:03:07 UTC
   const auto record = TimeStatus(h);

@@ -1,5 +1,7 @@
 // Finding drives and handing out handles.
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "vdrive_fixture.h"
 
@@ -24,24 +26,28 @@ TEST_F(DiscoveryTest, CountsTheDriveFilesAndNothingElse) {
 }
 
 TEST_F(DiscoveryTest, MissingDirectoryHoldsNoDrive) {
+  CreateDrive();
+  EXPECT_EQ(ORSEL_SearchDevices(), 1u);
   setenv("ORSEL_VDRIVE_DIR", (dir_ / "not-there").c_str(), 1);
   EXPECT_EQ(ORSEL_SearchDevices(), 0u);
   EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
 }
 
-// A handle is never released, so asking again for a drive answers the handle
-// it has: the table cannot grow without bound.
+// Asking again for a drive answers the handle it has, search after search.
 TEST_F(DiscoveryTest, EachDriveKeepsOneHandle) {
+  EXPECT_EQ(ORSEL_SearchDevices(), 0u);
   EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
 
   CreateDrive("a");
   CreateDrive("b");
+  EXPECT_EQ(ORSEL_SearchDevices(), 2u);
   const ORSEL_HANDLE first = ORSEL_GetDeviceHandle(0);
   const ORSEL_HANDLE other = ORSEL_GetDeviceHandle(1);
   EXPECT_NE(first, 0u);
   EXPECT_NE(other, 0u);
   EXPECT_NE(first, other);
   for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ORSEL_SearchDevices(), 2u);
     EXPECT_EQ(ORSEL_GetDeviceHandle(0), first);
     EXPECT_EQ(ORSEL_GetDeviceHandle(1), other);
   }
@@ -51,6 +57,7 @@ TEST_F(DiscoveryTest, EachDriveKeepsOneHandle) {
 
 TEST_F(DiscoveryTest, ScriptedHandleFailureAnswersZeroOnce) {
   CreateDrive();
+  ASSERT_EQ(ORSEL_SearchDevices(), 1u);
   ChangeDrive(
       [](VirtualDrive& drive) { drive.ScriptFailure(Operation::kGetDeviceHandle, 1, DriveError::Errno(5)); });
   EXPECT_EQ(ORSEL_GetDeviceHandle(0), 0u);
@@ -64,6 +71,62 @@ TEST_F(DiscoveryTest, UnknownHandleFailsEveryOperation) {
   EXPECT_EQ(ORSEL_GetDeviceStatus(unknown, status.data(), status.size()), 0);
   EXPECT_EQ(ORSEL_Logout(0), 0);
   EXPECT_EQ(LastError(unknown), ErrnoRecord(EBADF));
+}
+
+// A look is one snapshot: drives that come or go after a search shift no
+// number until the next search; a drive gone at a search loses its handle
+// for good (ENODEV), and the handles of the drives still there stay.
+TEST_F(DiscoveryTest, HandleRequestsIndexTheListingOfTheLastSearch) {
+  CreateDrive("a");
+  CreateDrive("c");
+  ASSERT_EQ(ORSEL_SearchDevices(), 2u);
+  const ORSEL_HANDLE a = ORSEL_GetDeviceHandle(0);
+  const ORSEL_HANDLE c = ORSEL_GetDeviceHandle(1);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(c, 0u);
+
+  CreateDrive("b");  // would be number 1 in a new listing
+  std::filesystem::remove(DrivePath("a"));
+  EXPECT_EQ(ORSEL_GetDeviceHandle(1), c) << "a drive added after the search shifted the numbers";
+  // Number 0 is still the drive that went: its own handle or none, never b's.
+  const ORSEL_HANDLE gone = ORSEL_GetDeviceHandle(0);
+  EXPECT_TRUE(gone == a || gone == 0u) << gone;
+  EXPECT_EQ(ORSEL_GetDeviceHandle(2), 0u) << "not listed at the search";
+
+  ASSERT_EQ(ORSEL_SearchDevices(), 2u);
+  const ORSEL_HANDLE b = ORSEL_GetDeviceHandle(0);
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(ORSEL_GetDeviceHandle(1), c) << "a drive still listed keeps its handle";
+  StatusBytes status{};
+  EXPECT_EQ(ORSEL_GetDeviceStatus(a, status.data(), status.size()), 0);
+  EXPECT_EQ(LastError(a), ErrnoRecord(ENODEV));
+
+  // The same name again: a new handle, and the old one still reaches nothing.
+  CreateDrive("a");
+  ASSERT_EQ(ORSEL_SearchDevices(), 3u);
+  const ORSEL_HANDLE again = ORSEL_GetDeviceHandle(0);
+  EXPECT_NE(again, 0u);
+  EXPECT_NE(again, a);
+  EXPECT_NE(again, b);
+  EXPECT_EQ(ORSEL_GetDeviceStatus(a, status.data(), status.size()), 0);
+  EXPECT_EQ(LastError(a), ErrnoRecord(ENODEV));
+  EXPECT_EQ(ORSEL_GetDeviceStatus(again, status.data(), status.size()), 1);
+}
+
+// More drives than any fixed table came and went in one process: each new
+// one still gets a handle, never a number given before.
+TEST_F(DiscoveryTest, DrivesComingAndGoingPastAThousandStillGetHandles) {
+  std::set<ORSEL_HANDLE> given;
+  for (int round = 0; round < 1100; ++round) {
+    const std::string name = "d" + std::to_string(round);
+    CreateDrive(name);
+    ASSERT_EQ(ORSEL_SearchDevices(), 1u) << name;
+    const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
+    ASSERT_NE(h, 0u) << name;
+    ASSERT_TRUE(given.insert(h).second) << name << " got number " << h << " again";
+    std::filesystem::remove(DrivePath(name));
+  }
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ TEST_F(DriveFileTest, WritesLeaveNoTemporaryFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"drive.vdrive"}));
+  // Besides the drive, only the folder's operation lock, for the owner alone.
+  EXPECT_EQ(names, (std::vector<std::string>{".drive-lock", "drive.vdrive"}));
+  EXPECT_EQ(std::filesystem::status(dir_ / ".drive-lock").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(StoredState().erasePeriodSeconds, 5u);
 }
 

@@ -44,6 +44,7 @@ TEST_F(ErrorRecordTest, DescribesTheMostRecentFailureUntilTheNextOne) {
 TEST_F(ErrorRecordTest, KeptPerDrive) {
   CreateDrive("a");
   CreateDrive("b");
+  ASSERT_EQ(ORSEL_SearchDevices(), 2u);
   const ORSEL_HANDLE a = ORSEL_GetDeviceHandle(0);
   const ORSEL_HANDLE b = ORSEL_GetDeviceHandle(1);
   EXPECT_EQ(ORSEL_Authenticate(a, 0, KeyFor("x").data()), 0);

@@ -2,15 +2,21 @@
 // file, what a crashed write left, a folder that cannot be read, symlinks on
 // the way. The library never hangs, never writes through a link, and shows
 // an error rather than "no drive".
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <vector>
 
 #include "drive_directory.h"
 #include "other_user.h"
@@ -138,6 +144,159 @@ TEST_F(HostileFolderTest, SymlinkedFolderIsFollowedOnlyFromTrustedFolders) {
   std::filesystem::remove_all(shared);
 }
 
+// Whose folder may hold a link that is followed: one that nobody but its
+// owner can write, and whose owner is root or this process's user. The same
+// link anywhere else is refused.
+TEST_F(HostileFolderTest, ALinkIsFollowedOnlyFromAFolderOnlyItsTrustedOwnerMayWrite) {
+  const std::filesystem::path real = dir_ / "real";
+  ASSERT_EQ(DriveDirectory(real).Create("drive", DriveState{}), std::nullopt);
+  const std::filesystem::path holder = dir_ / "holder";
+  std::filesystem::create_directory(holder);
+  std::filesystem::create_symlink(real, holder / "link");
+  setenv("ORSEL_VDRIVE_DIR", (holder / "link").c_str(), 1);
+  const auto user = UnprivilegedUser();
+  struct Case {
+    const char* holder;
+    mode_t mode;
+    bool anotherUsers;
+    int error;  // 0: followed
+  };
+  const Case cases[] = {
+      {"ours, for us alone to write", 0755, false, 0},
+      {"ours, the group may write", 0775, false, ELOOP},
+      {"ours, others may write", 0757, false, ELOOP},
+      {"another user's, for them alone to write", 0755, true, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    if (c.anotherUsers && !user) {
+      std::cout << "[ SKIPPED  ] needs root: " << c.holder << "\n";
+      continue;
+    }
+    ASSERT_EQ(chmod(holder.c_str(), c.mode), 0);
+    if (c.anotherUsers) ASSERT_EQ(lchown(holder.c_str(), user->uid, user->gid), 0);
+    const int status = RunInChild([&] {
+      if (c.error != 0) return ExpectEveryOperationFails(c.error);
+      if (ORSEL_SearchDevices() != 1) return 11;
+      return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
+    if (c.anotherUsers) ASSERT_EQ(lchown(holder.c_str(), geteuid(), getegid()), 0);
+  }
+}
+
+// In a folder others may write they could rename a lock file away or plant
+// a drive: every call refuses it with EPERM, as one of another owner.
+TEST_F(HostileFolderTest, AFolderOthersMayWriteIsRefused) {
+  CreateDrive();
+  const auto user = UnprivilegedUser();
+  struct Case {
+    const char* folder;
+    mode_t mode;
+    bool anotherUsers;
+    int error;  // 0: used
+  };
+  const Case cases[] = {
+      {"for the owner alone", 0700, false, 0},
+      {"readable by all", 0755, false, 0},
+      {"the group may write", 0770, false, EPERM},
+      {"others may write", 0707, false, EPERM},
+      {"everybody may write, sticky", 01777, false, EPERM},
+      {"another user's", 0755, true, EPERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    if (c.anotherUsers && !user) {
+      std::cout << "[ SKIPPED  ] needs root: " << c.folder << "\n";
+      continue;
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), c.mode), 0);
+    if (c.anotherUsers) ASSERT_EQ(chown(dir_.c_str(), user->uid, user->gid), 0);
+    const int status = RunInChild([&] {
+      if (c.error != 0) return ExpectEveryOperationFails(c.error);
+      if (ORSEL_SearchDevices() != 1) return 11;
+      return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
+    if (c.anotherUsers) ASSERT_EQ(chown(dir_.c_str(), geteuid(), getegid()), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  EXPECT_EQ(DriveDirectory(dir_).Create("more", DriveState{}), std::nullopt);
+  ASSERT_EQ(chmod(dir_.c_str(), 0770), 0);
+  EXPECT_EQ(DriveDirectory(dir_).Create("planted", DriveState{}), DriveError::Errno(EPERM));
+  EXPECT_FALSE(std::filesystem::exists(DrivePath("planted")));
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+}
+
+// Another user who may read the folder holds an exclusive flock on it and
+// on every entry it can open there: the owner's calls still answer. A hang
+// is caught by the child's time limit, not by timing the calls.
+TEST_F(HostileFolderTest, AnotherUsersLocksInTheFolderMakeTheOwnerWaitForNothing) {
+  const auto user = UnprivilegedUser();
+  if (!user) GTEST_SKIP() << "needs root, to be another user";
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  EXPECT_EQ(LockState(h), 0);  // the operation lock file is there now
+  std::ofstream(dir_ / "notes.txt") << "for all to read";
+  ASSERT_EQ(chmod((dir_ / "notes.txt").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(ready[0]);
+    close(release[1]);
+    if (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
+        setresuid(user->uid, user->uid, user->uid) != 0)
+      _exit(100);
+    std::vector<int> held;
+    const int folder = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0) held.push_back(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const int file = open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+      if (file >= 0 && flock(file, LOCK_EX | LOCK_NB) == 0) held.push_back(file);
+    }
+    const auto count = static_cast<char>(held.size());
+    if (write(ready[1], &count, 1) != 1) _exit(101);
+    char ignored;
+    while (read(release[0], &ignored, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  EXPECT_GE(held, 2) << "the folder and the readable file";
+  const int status = RunInChild([] {
+    if (ORSEL_SearchDevices() != 1) return 1;
+    const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
+    StatusBytes status{};
+    if (ORSEL_GetDeviceStatus(h, status.data(), status.size()) != 1) return 2;
+    return ORSEL_SetErasePeriod(h, 60) == 1 ? 0 : 3;
+  });
+  close(release[1]);
+  close(ready[0]);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(status, 0) << "128 + 9: killed after hanging";
+
+  // Reading a drive the owner let others read takes no lock: the reader can
+  // neither open the owner's lock file nor make one, and writes nothing.
+  ASSERT_EQ(chmod(DrivePath().c_str(), 0644), 0);
+  EXPECT_EQ(RunAsUser(*user,
+                      [] {
+                        if (ORSEL_SearchDevices() != 1) return 1;
+                        StatusBytes status{};
+                        return ORSEL_GetDeviceStatus(ORSEL_GetDeviceHandle(0), status.data(),
+                                                     status.size()) == 1
+                                   ? 0
+                                   : 2;
+                      }),
+            0);
+}
+
 // A crash between writing the temporary copy and renaming it leaves a whole
 // drive file behind, with the key hash of its time. The next write clears
 // such leftovers, and new copies are private whatever the umask.
@@ -159,7 +318,8 @@ TEST_F(HostileFolderTest, WriteRemovesLeftoversOfCrashedWrites) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".drive.vdrive.Folder", ".notes.txt.Ab12Cd", "drive.vdrive"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".drive-lock", ".drive.vdrive.Folder", ".notes.txt.Ab12Cd",
+                                             "drive.vdrive"}));
   EXPECT_EQ(Content(outside), "not ours");
   EXPECT_EQ(std::filesystem::status(DrivePath()).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

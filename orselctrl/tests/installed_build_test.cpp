@@ -1,6 +1,7 @@
 // The library and the tool as they are installed: no test hook is live in
 // them (the drive clock cannot be stopped from the environment, scripted
 // failures are left alone), and the tool keeps out of core files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -151,7 +152,16 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   auto folder = OpenFolder(dir_, false, geteuid());
   ASSERT_EQ(ErrorOf(folder), std::nullopt);
-  ASSERT_EQ(LockFolder(*folder), std::nullopt);
+  // The lock file the user's own calls would make: the folder owner's.
+  if (user) {
+    const UniqueFd made(
+        openat(folder->Get(), kOperationLockFile, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    ASSERT_TRUE(made.IsOpen());
+    ASSERT_EQ(fchown(made.Get(), user->uid, user->gid), 0);
+  }
+  auto held = LockFolder(folder->Get(), user ? user->uid : geteuid());
+  ASSERT_EQ(ErrorOf(held), std::nullopt);
+  ASSERT_TRUE(held->IsOpen());
 
   const std::string tool = user ? ReachableCopy(kTool).string() : kTool;
   const pid_t pid = fork();
@@ -171,7 +181,7 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   struct stat status {};
   const bool statusRead = stat((proc / "status").c_str(), &status) == 0;
-  folder->Reset();
+  held->Reset();
   int exitStatus = 0;
   waitpid(pid, &exitStatus, 0);
 

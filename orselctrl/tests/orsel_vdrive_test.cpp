@@ -294,6 +294,19 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
   const auto notAFolder = Tool("list");
   EXPECT_EQ(notAFolder.exitCode, 1);
   EXPECT_TRUE(Contains(notAFolder.err, "Not a directory")) << notAFolder.err;
+
+  // A folder others may write is refused by name, whatever the command.
+  setenv("ORSEL_VDRIVE_DIR", dir_.c_str(), 1);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  for (const char* command : {"list", "create other", "show drive"}) {
+    SCOPED_TRACE(command);
+    const auto refused = Tool(command);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(Contains(refused.err, "the drive folder " + dir_.string() + " is refused: other users may write it"))
+        << refused.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(DrivePath("other")));
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
 }
 
 // remove takes whatever entry has the drive's name, and never what a link

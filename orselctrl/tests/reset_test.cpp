@@ -136,6 +136,7 @@ TEST_F(ResetTest, ClearingDiscardsBothPasswordsAndKeepsLayoutAndPeriods) {
 
 TEST_F(ResetTest, ResetKeepsCapacityAndClock) {
   CreateDrive("drive", 1'000'001, /*clockValid=*/true);
+  ASSERT_EQ(ORSEL_SearchDevices(), 1u);
   const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
   ConfigureDrive(h, kKey, 3, 0, false);
   ASSERT_NE(ORSEL_ClearEncryptionInfo(h, 1, 0), 0);

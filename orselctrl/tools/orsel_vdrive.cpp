@@ -96,7 +96,13 @@ int Usage(const std::string& message) {
 
 int Failure(const std::string& what, const DriveError& error) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel-vdrive runs one thread
-  std::cerr << "orsel-vdrive: " << what << ": " << std::strerror(static_cast<int>(error.errorCode)) << "\n";
+  std::cerr << "orsel-vdrive: " << what << ": " << std::strerror(static_cast<int>(error.errorCode));
+  // The library's one EPERM of its own: the folder is not used.
+  if (error.errorCode == EPERM) {
+    std::cerr << " (the drive folder " << DriveDirectory::FromEnvironment().Description()
+              << " is refused: other users may write it)";
+  }
+  std::cerr << "\n";
   return kExitFailure;
 }
 

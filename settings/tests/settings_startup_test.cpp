@@ -2,11 +2,13 @@
 // lock-state gate, the reads of the area table and the time status, the mode
 // decision and the texts and controls it leaves.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -78,6 +80,42 @@ TEST_F(SettingsStartupTest, SecondCopyOnTheDriveFolderEndsAtOnceWithoutMessageOr
   EXPECT_FALSE(orsel::fake::Calls().empty());
   LockHolderProcess fourth({"ORSEL_VDRIVE_DIR=" + folder.Path()});
   EXPECT_EQ(fourth.State(), "another copy");
+}
+
+// Where the lock cannot be had, the copy does not run: a box says why,
+// naming the folder, and the program ends with status 1 before any call of
+// the library.
+TEST_F(SettingsStartupTest, ALockThatCannotBeHadEndsTheCopyWithItsReason) {
+  ScopedDriveFolder folder;
+  std::ofstream(folder.Path() + "/file") << "in the way";
+  struct Case {
+    const char* what;
+    std::string drives;
+    mode_t mode;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a folder others may write", folder.Path(), 0777,
+       "ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + folder.Path()},
+      {"a file on the way", folder.Path() + "/file/drives", 0700,
+       "ドライブフォルダーをロックできません: " + folder.Path() + "/file/drives: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(folder.Path().c_str(), c.mode), 0);
+    recorder_.Clear();
+    orsel::fake::Reset();
+    SettingsDialogEnvironment environment = Environment();
+    environment.instanceLock = single_copy::InstanceLockKey{c.drives, std::nullopt};
+    SettingsDialogPtr dialog(new SettingsDialog(environment));
+    EXPECT_EQ(dialog->RunModal(), wxID_CANCEL);
+    ASSERT_EQ(recorder_.Boxes().size(), 1u);
+    EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.text));
+    EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
+    EXPECT_EQ(dialog->ExitStatus(), 1);
+    EXPECT_TRUE(orsel::fake::Calls().empty());
+  }
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
 }
 
 TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {

@@ -61,6 +61,7 @@ class InstanceLockTest : public ::testing::Test {
     chmod(root_.c_str(), 0755);
     for (const char* dir : {"home-a", "home-b", "drives", "other-drives"}) fs::create_directory(root_ / dir);
     fs::create_directory_symlink(root_ / "drives", root_ / "link");
+    fs::create_directory_symlink(root_ / "home-a", root_ / "home-link");
   }
   ~InstanceLockTest() override { fs::remove_all(root_); }
 
@@ -83,9 +84,17 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
   const std::string drives = "ORSEL_VDRIVE_DIR=" + At("drives");
   const PairCase cases[] = {
       {"one folder, two homes", As({homeA, drives}), As({homeB, drives}), "another copy"},
-      // No symlink is followed to the lock file: no lock, rather than one a link chose.
+      // The links the library follows lead the lock to the same folder.
       {"one folder through a link", As({homeA, drives}), As({homeB, "ORSEL_VDRIVE_DIR=" + At("link/")}),
-       "not held"},
+       "another copy"},
+      {"one folder through a link in a folder on the way",
+       As({homeA, "ORSEL_VDRIVE_DIR=" + At("link/new-by-link")}),
+       As({homeB, "ORSEL_VDRIVE_DIR=" + At("drives/new-by-link")}), "another copy"},
+      {"one folder, once by a relative path", As({homeA, drives}),
+       As({homeB, "ORSEL_VDRIVE_DIR=" + fs::relative(At("drives"), fs::current_path()).string()}),
+       "another copy"},
+      {"the default folder of a home behind a link", As({homeA}), As({"HOME=" + At("home-link")}),
+       "another copy"},
       {"one folder not made yet, spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
        As({homeB, "ORSEL_VDRIVE_DIR=" + At("home-b/../drives/./new/")}), "another copy"},
       {"two folders, one home", As({homeA, drives}), As({homeA, "ORSEL_VDRIVE_DIR=" + At("other-drives")}),
@@ -104,7 +113,7 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
     EXPECT_EQ(fs::status(At(folder) + "/.settings-lock").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(At(folder)), fs::directory_iterator()),
-              std::string(folder) == "drives" ? 2 : 1);  // drives/ also holds new/
+              std::string(folder) == "drives" ? 3 : 1);  // drives/ also holds new/ and new-by-link/
   }
 }
 
@@ -171,7 +180,11 @@ TEST_F(InstanceLockTest, WhatStandsInTheLockFilesPlaceNeverSwitchesTheLockOff) {
     if (std::string(c.firstState) == "held") {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
       EXPECT_EQ(fs::status(lockFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+      // Besides it, at most the library's operation lock, taken for the replacement.
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == ".settings-lock" || name == ".drive-lock") << name;
+      }
     } else {
       EXPECT_EQ(ContentOf(lockFile / "kept"), "kept");
     }
@@ -244,8 +257,8 @@ TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
 }
 
 // The step both front ends take: none while another copy runs; else the
-// lock, which holds wherever it is moved and goes with its last owner; a
-// folder where no lock can be made lets the copy go on.
+// lock, which holds wherever it is moved and goes with its last owner, or
+// says why it could not be had, for the copy to end.
 TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
   const InstanceLockKey key{At("drives"), std::nullopt};
   const std::vector<std::string> environment = {"ORSEL_VDRIVE_DIR=" + At("drives")};
@@ -263,9 +276,30 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
   kept.reset();
   EXPECT_EQ(LockHolderProcess(environment).State(), "held");
 
-  const std::optional<InstanceLock> unmade = LockOutOtherCopies(InstanceLockKey{At("link/"), std::nullopt});
-  ASSERT_TRUE(unmade.has_value());
-  EXPECT_EQ(unmade->State(), InstanceLockState::kNotHeld);
+  fs::create_directory(At("open"));
+  chmod(At("open").c_str(), 0777);
+  fs::create_directory(At("not-a-folder"));
+  std::ofstream(At("not-a-folder/file")) << "x";
+  struct Case {
+    const char* what;
+    std::string folder;
+    int error;
+    bool openToOthers;
+  };
+  const Case cases[] = {
+      {"a folder others may write", At("open"), EPERM, true},
+      {"a file on the way", At("not-a-folder/file/drives"), ENOTDIR, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<InstanceLock> unmade = LockOutOtherCopies(InstanceLockKey{c.folder, std::nullopt});
+    ASSERT_TRUE(unmade.has_value());
+    EXPECT_EQ(unmade->State(), InstanceLockState::kNotHeld);
+    EXPECT_EQ(unmade->Error(), c.error);
+    EXPECT_EQ(unmade->FolderOpenToOthers(), c.openToOthers);
+    EXPECT_EQ(unmade->Folder(), c.folder);
+  }
+  EXPECT_FALSE(fs::exists(At("open/.settings-lock"))) << "nothing made in a folder others may write";
 }
 
 // A copy holding the lock has no socket at all, named or not: nothing for
@@ -307,17 +341,22 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
       {"root under pkexec, then the user", rootCopy, userCopy, "another copy"},
       {"the user, then root under sudo", userCopy, sudoCopy, "another copy"},
       {"root for the user, and root for itself", rootCopy, As({"HOME=/root", shared}), "held"},
-      // The folder's owner runs Settings on it: root's copy keeps away.
-      {"the owner of a named folder, then root", As({owned}, user), As({owned}), "another copy"},
+      // Root's own copy on a folder of the user's: the user could plant
+      // anything there, so root refuses it, as the library does.
+      {"the owner of a named folder, then root", As({owned}, user), As({owned}), "not held"},
+      // A link of root's on the way is followed for the user too.
+      {"the user, then root for the user through root's link", userCopy,
+       As({"HOME=/root", forUser, "ORSEL_VDRIVE_DIR=" + At("link-to-owned")}), "another copy"},
       // Root makes the lock file: the user can take it all the same.
       {"root under pkexec first, then the user", As({"HOME=/root", forUser, freshPkexec}),
        As({freshPkexec}, user), "another copy"},
-      {"root on a folder of the user's first, then the user", As({freshRoot}), As({freshRoot}, user),
-       "another copy"},
   };
+  fs::create_directory_symlink(At("other-drives"), At("link-to-owned"));
   for (const PairCase& c : cases) ExpectPair(c);
+  EXPECT_EQ(LockHolderProcess({freshRoot}).State(), "not held") << "root's own copy on the user's folder";
+  EXPECT_FALSE(fs::exists(At("fresh-root/.settings-lock")));
 
-  for (const char* folder : {"other-drives", "fresh-pkexec", "fresh-root"}) {
+  for (const char* folder : {"other-drives", "fresh-pkexec"}) {
     SCOPED_TRACE(folder);
     struct stat info {};
     ASSERT_EQ(lstat((At(folder) + "/.settings-lock").c_str(), &info), 0);
@@ -354,6 +393,17 @@ TEST_F(InstanceLockTest, AnotherUserCanNeitherTakeNorBlockTheLock) {
   EXPECT_EQ(next.State(), "held");
   LockHolderProcess nextButOne({drives});
   EXPECT_EQ(nextButOne.State(), "another copy");
+
+  // In a folder others may write, they could rename the lock file away and
+  // let a second copy in: nobody's copy runs there.
+  fs::create_directory(At("open"));
+  chmod(At("open").c_str(), 0777);
+  const std::string open = "ORSEL_VDRIVE_DIR=" + At("open");
+  LockHolderProcess owner({open});
+  EXPECT_EQ(owner.State(), "not held");
+  LockHolderProcess strangerThere({open}, stranger);
+  EXPECT_EQ(strangerThere.State(), "not held");
+  EXPECT_TRUE(fs::is_empty(At("open")));
 }
 
 // Root acting for a user looks at the drive folder with the user's rights:

@@ -16,6 +16,10 @@ namespace {
 constexpr mode_t kNewFolderMode = 0700;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
+// No blocking on a FIFO, no terminal taken over, no link followed.
+constexpr int kLockFileFlags = O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kLockFileMode = 0600;
+constexpr int kLockAttempts = 16;
 
 std::deque<std::string> PartsOf(const std::filesystem::path& path) {
   std::deque<std::string> parts;
@@ -95,11 +99,59 @@ Result<UniqueFd> OpenFolder(const std::filesystem::path& path, bool create,
   return current;
 }
 
-MaybeError LockFolder(const UniqueFd& folder) {
-  while (flock(folder.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return DriveError::Errno(errno);
+MaybeError RequirePrivateFolder(int folder, uid_t actingUid) {
+  struct stat info {};
+  if (fstat(folder, &info) != 0) return DriveError::Errno(errno);
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (info.st_uid != 0 && info.st_uid != actingUid)) {
+    return DriveError::Errno(EPERM);
   }
   return std::nullopt;
+}
+
+Result<UniqueFd> LockFolder(int folder, uid_t actingUid) {
+  struct stat folderInfo {};
+  if (fstat(folder, &folderInfo) != 0) return DriveError::Errno(errno);
+  // Each further turn answers a replacement another process made meanwhile.
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    UniqueFd file(openat(folder, kOperationLockFile, kLockFileFlags, kLockFileMode));
+    struct stat info {};
+    if (!file.IsOpen()) {
+      const int error = errno;
+      if (fstatat(folder, kOperationLockFile, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return DriveError::Errno(errno);
+        if (error == EACCES || error == EROFS) return UniqueFd();  // a folder this user may only read
+        if (error == ENOENT) continue;                             // gone between the two looks
+        return DriveError::Errno(error);
+      }
+    } else if (fstat(file.Get(), &info) != 0) {
+      return DriveError::Errno(errno);
+    } else if (S_ISREG(info.st_mode) && (info.st_mode & 07777) != kLockFileMode &&
+               fchmod(file.Get(), kLockFileMode) == 0) {
+      info.st_mode = (info.st_mode & ~07777) | kLockFileMode;  // the umask took bits the next open needs
+    }
+    const bool fit = file.IsOpen() && S_ISREG(info.st_mode) && (info.st_mode & 077) == 0 &&
+                     (info.st_uid == folderInfo.st_uid || info.st_uid == actingUid);
+    if (!fit) {
+      if (S_ISDIR(info.st_mode)) return DriveError::Errno(EISDIR);
+      // A link, a FIFO, a file others may open: removed itself, never followed.
+      if (unlinkat(folder, kOperationLockFile, 0) != 0 && errno != ENOENT) {
+        // Root's file in root's folder, which this user may only read.
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return UniqueFd();
+        return DriveError::Errno(errno);
+      }
+      continue;
+    }
+    while (flock(file.Get(), LOCK_EX) != 0) {
+      if (errno != EINTR) return DriveError::Errno(errno);
+    }
+    // Still the file of that name, or it was replaced while we waited.
+    struct stat named {};
+    if (fstatat(folder, kOperationLockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == info.st_dev && named.st_ino == info.st_ino) {
+      return file;
+    }
+  }
+  return DriveError::Errno(EAGAIN);
 }
 
 }  // namespace orsel::vdrive

@@ -120,6 +120,10 @@ std::optional<uid_t> FolderIdentity::TrustedOwner() const {
   return geteuid();
 }
 
+uid_t FolderIdentity::ActingUid() const {
+  return user_ ? user_->uid : geteuid();
+}
+
 MaybeError FolderIdentity::Run(const std::function<MaybeError()>& work) const {
   if (error_) return error_;
   if (!user_) return work();

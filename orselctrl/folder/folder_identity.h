@@ -43,6 +43,10 @@ class FolderIdentity {
   // when it acts for another user.
   std::optional<uid_t> TrustedOwner() const;
 
+  // The user whose rights the work uses: the one acted for, else this
+  // process's own. Besides root, the only owner a drive folder may have.
+  uid_t ActingUid() const;
+
   // Runs `work` on this thread with these rights (file-system ids and groups
   // of this thread only), then takes the process's own back. Fails without
   // running `work` when the switch does not take.
