@@ -174,14 +174,18 @@ TEST_F(HostileFolderTest, ALinkIsFollowedOnlyFromAFolderOnlyItsTrustedOwnerMayWr
       continue;
     }
     ASSERT_EQ(chmod(holder.c_str(), c.mode), 0);
-    if (c.anotherUsers) ASSERT_EQ(lchown(holder.c_str(), user->uid, user->gid), 0);
+    if (c.anotherUsers) {
+      ASSERT_EQ(lchown(holder.c_str(), user->uid, user->gid), 0);
+    }
     const int status = RunInChild([&] {
       if (c.error != 0) return ExpectEveryOperationFails(c.error);
       if (ORSEL_SearchDevices() != 1) return 11;
       return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
     });
     EXPECT_EQ(status, 0);
-    if (c.anotherUsers) ASSERT_EQ(lchown(holder.c_str(), geteuid(), getegid()), 0);
+    if (c.anotherUsers) {
+      ASSERT_EQ(lchown(holder.c_str(), geteuid(), getegid()), 0);
+    }
   }
 }
 
@@ -211,14 +215,18 @@ TEST_F(HostileFolderTest, AFolderOthersMayWriteIsRefused) {
       continue;
     }
     ASSERT_EQ(chmod(dir_.c_str(), c.mode), 0);
-    if (c.anotherUsers) ASSERT_EQ(chown(dir_.c_str(), user->uid, user->gid), 0);
+    if (c.anotherUsers) {
+      ASSERT_EQ(chown(dir_.c_str(), user->uid, user->gid), 0);
+    }
     const int status = RunInChild([&] {
       if (c.error != 0) return ExpectEveryOperationFails(c.error);
       if (ORSEL_SearchDevices() != 1) return 11;
       return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
     });
     EXPECT_EQ(status, 0);
-    if (c.anotherUsers) ASSERT_EQ(chown(dir_.c_str(), geteuid(), getegid()), 0);
+    if (c.anotherUsers) {
+      ASSERT_EQ(chown(dir_.c_str(), geteuid(), getegid()), 0);
+    }
   }
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
   EXPECT_EQ(DriveDirectory(dir_).Create("more", DriveState{}), std::nullopt);
