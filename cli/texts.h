@@ -110,6 +110,10 @@ inline constexpr orsel::SourceText kReminderLine = TR_NOOP(
     "Orselドライブ {drive} の自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
 inline constexpr orsel::SourceText kUnlockNow = TR_NOOP("今すぐアンロック");
 inline constexpr orsel::SourceText kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
+// The action of a notification whose drive is no longer attached (or, for a
+// reminder, no longer the only one with its deadline).
+inline constexpr orsel::SourceText kNotifiedDriveGone =
+    TR_NOOP("通知したドライブが見つからないか見分けられないため、orsel-auth を起動しません。");
 // Followed by ": " and the file's path.
 inline constexpr orsel::SourceText kStateFileUntrusted =
     TR_NOOP("他のユーザーが所有しているか書き込める通知の記録は使いません");
