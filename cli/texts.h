@@ -252,7 +252,7 @@ inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
     "セッションバスがなければ、通知の代わりに標準エラー出力に 1 行書きます。\n"
     "  --interval SECONDS    見る間隔 (0.1〜3600 秒)。既定は 5 です\n"
     "\n"
-    "終了ステータス: 0 SIGTERM か SIGINT で止められた、1 見張りを始められなかった。\n");
+    "終了ステータス: 0 SIGTERM、SIGINT か SIGHUP で止められた、1 見張りを始められなかった。\n");
 
 }  // namespace texts
 }  // namespace cli
