@@ -17,8 +17,10 @@ from session_desk import SERVICE, SessionDesk
 
 ORSEL = ""
 VDRIVE = ""
-# The drive's notion of now while it was set up; later runs move it on.
-SET_UP_AT = 1797408000
+# The drive's notion of now while it was set up; later runs move it on. Far
+# ahead of the system clock: an erase deadline on the drive's clock then never
+# reads as long past, for which a state file is cleaned up.
+SET_UP_AT = 4102444800
 DAY = 86400
 HOUR = 3600
 JAPANESE = re.compile("[ぁ-んァ-ヶ一-龯]")
@@ -267,6 +269,11 @@ class RemindTest(unittest.TestCase):
 
     def test_state_follows_the_drive_not_its_number(self):
         desk = Desk(self).make_drive("3d", "a").start_service()
+        # Left from before: a state by number, and one of a deadline weeks past; both go with a reminder.
+        os.makedirs(os.path.join(desk.state, "orsel"))
+        for old in ("last-reminder-0", f"reminder-{int(time.time()) - 30 * DAY}"):
+            with open(os.path.join(desk.state, "orsel", old), "w", encoding="utf-8") as state:
+                state.write(f"{int(time.time()) - HOUR}\n")
         self.assertEqual(desk.remind(left=2 * DAY).returncode, 0)
         self.assertEqual(len(desk.notifications()), 1)
         # Another drive in its place (drive 0), set up ten minutes later: reminded in its own right.
