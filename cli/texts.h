@@ -240,7 +240,8 @@ inline constexpr orsel::SourceText kRemindHelp = TR_NOOP(
     "  --drive N          番号 N のドライブだけを見ます\n"
     "\n"
     "終了ステータス: 0 通知した、または通知は不要、1 読めないドライブがあった、\n"
-    "4 ドライブが 1 台もないか、--drive N のドライブがありません。\n");
+    "4 ドライブが 1 台もないか、--drive N のドライブがないか、\n"
+    "「今すぐアンロック」を選んだときに通知したドライブが見つかりません。\n");
 inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
     "使い方: orsel watch [--interval SECONDS]\n"
     "\n"
