@@ -72,7 +72,8 @@ std::optional<std::time_t> DriveClockSeconds(const orsel::TimeStatus& time) {
   const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day() - 1;
   const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   const int64_t days = era * 146097 + dayOfEra - 719468;
-  return static_cast<std::time_t>(days * 86400 + time.Hour() * 3600 + time.Minute() * 60 + time.Second());
+  const int64_t seconds = int64_t{time.Hour()} * 3600 + int64_t{time.Minute()} * 60 + time.Second();
+  return static_cast<std::time_t>(days * 86400 + seconds);
 }
 
 // Makes each folder of `path` up to its last '/' that does not exist yet.

@@ -67,7 +67,7 @@ std::string ReminderStatePath(const char* xdgStateHome, const char* home, std::t
 
 // How long past its deadline a state file is kept: long enough for a drive
 // clock some days off the system's.
-inline constexpr std::time_t kStateKeptPastDeadline = 7 * 86400;
+inline constexpr std::time_t kStateKeptPastDeadline = std::time_t{7} * 86400;
 // Removes from `folder` the state files of deadlines more than
 // kStateKeptPastDeadline before `now`, except those of `attached` (a drive
 // whose clock is far behind still keeps its own), and those of the older
