@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -303,6 +304,20 @@ ExitStatus Unlock(const Request& request, Console& console) {
   return status;
 }
 
+// The erase deadline of each drive the library finds now, by its number:
+// a search of its own, as the listing may have changed since the reminder.
+std::vector<std::optional<std::time_t>> DeadlinesNow(const Console& console) {
+  const uint32_t count = ORSEL_SearchDevices();
+  std::vector<std::optional<std::time_t>> deadlines(count);
+  for (uint32_t index = 0; index < count; ++index) {
+    const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
+    if (handle == 0) continue;
+    if (const orsel::Result<orsel::TimeStatus> time = orsel::DeviceLink(handle).ReadTimeStatus())
+      deadlines[index] = EraseDeadline(*time, console.Now());
+  }
+  return deadlines;
+}
+
 // Reads the time status only: no access, so the reminder never puts the
 // erasure off. Every drive by default, each with its own state; no drive
 // attached is no reason to say anything.
@@ -315,10 +330,22 @@ ExitStatus Remind(const Request& request, Console& console) {
   if (count == 0) return kExitNoDrive;
   const uint32_t first = request.drive.value_or(0);
   const uint32_t end = request.drive ? first + 1 : count;
+  // Taken before any reminder waits for its answer: an action searches the
+  // drives again, and a drive keeps its handle, not its number.
+  std::vector<std::pair<uint32_t, ORSEL_HANDLE>> handles;
+  for (uint32_t index = first; index < end; ++index)
+    handles.emplace_back(index, ORSEL_GetDeviceHandle(index));
+  // NOLINTBEGIN(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
+  const char* stateHome = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  // NOLINTEND(concurrency-mt-unsafe)
   SessionDesktop desktop(kNotificationWait);
+  const LeadTime lead = request.before.value_or(LeadTime{});
   ExitStatus status = kExitDone;
-  for (uint32_t index = first; index < end; ++index) {
-    const OrExit<Drive> found = Opened(console, ORSEL_GetDeviceHandle(index));
+  std::vector<std::time_t> deadlines;
+  bool anyDue = false;
+  for (const auto& [index, handle] : handles) {
+    const OrExit<Drive> found = Opened(console, handle);
     if (!found) {
       status = found.Error();
       continue;
@@ -329,13 +356,16 @@ ExitStatus Remind(const Request& request, Console& console) {
       status = time.Error();
       continue;
     }
+    const std::time_t deadline = EraseDeadline(*time, console.Now());
+    deadlines.push_back(deadline);
+    anyDue = anyDue || ReminderFor(drive.status.LockState(), *time, lead.Seconds()).has_value();
     const ExitStatus reminded = RemindAbout(
-        {.index = index, .attached = count}, drive.status.LockState(), *time,
-        request.before.value_or(LeadTime{}), console, desktop,
-        // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
-        ReminderStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), index));
+        {.index = index, .deadline = deadline}, drive.status.LockState(), *time, lead, console, desktop,
+        ReminderStatePath(stateHome, home, deadline), [&console] { return DeadlinesNow(console); });
     if (reminded != kExitDone) status = reminded;
   }
+  // A state is written only for a reminder due: only then can they pile up.
+  if (anyDue) RemoveStaleReminderStates(ReminderStateFolder(stateHome, home), console.Now(), deadlines);
   return status;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/systemd_library.h"
 
@@ -35,6 +37,7 @@ struct SdBus {
   decltype(&sd_bus_message_read) messageRead = nullptr;
   decltype(&sd_bus_call_method) callMethod = nullptr;
   decltype(&sd_bus_match_signal) matchSignal = nullptr;
+  decltype(&sd_bus_add_match) addMatch = nullptr;
   decltype(&sd_bus_process) process = nullptr;
   decltype(&sd_bus_wait) wait = nullptr;
   decltype(&sd_bus_get_fd) getFd = nullptr;
@@ -56,7 +59,8 @@ std::optional<SdBus> LoadSdBus() {
       LookUpSystemd("sd_bus_message_has_signature", api.messageHasSignature) &&
       LookUpSystemd("sd_bus_message_read", api.messageRead) &&
       LookUpSystemd("sd_bus_call_method", api.callMethod) &&
-      LookUpSystemd("sd_bus_match_signal", api.matchSignal) && LookUpSystemd("sd_bus_process", api.process) &&
+      LookUpSystemd("sd_bus_match_signal", api.matchSignal) &&
+      LookUpSystemd("sd_bus_add_match", api.addMatch) && LookUpSystemd("sd_bus_process", api.process) &&
       LookUpSystemd("sd_bus_wait", api.wait) && LookUpSystemd("sd_bus_get_fd", api.getFd) &&
       LookUpSystemd("sd_bus_get_events", api.getEvents) &&
       LookUpSystemd("sd_bus_get_timeout", api.getTimeout) && LookUpSystemd("sd_bus_flush", api.flush);
@@ -287,30 +291,57 @@ int StartDetached(const std::vector<std::string>& command) {
   return failed;
 }
 
-// Each notification shown remembers the owner that answers for it and its
-// action's key; a notification gone from the desktop is forgotten.
+// The bus itself says when the service's name changes owner; no other
+// connection can send as it.
+constexpr const char* kOwnerChangedMatch =
+    "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+    "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.freedesktop.Notifications'";
+
+// Each notification shown remembers its action's key, by the owner that
+// showed it and its id; one gone from the desktop is forgotten, and so is
+// every one of an owner that left the name. What is heard waits in
+// `pending` until the caller's Process takes it.
 struct NotificationSession::Impl {
-  struct Shown {
-    std::string owner;
-    std::string actionKey;
-  };
   Bus bus;
-  Slot slot;
-  std::map<uint32_t, Shown> shown;
-  Heard* heard = nullptr;
+  Slot answers;
+  Slot ownerChanges;
+  std::map<ShownNotification, std::string> shown;
+  Heard pending;
 
   static int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
     auto& impl = *static_cast<Impl*>(userdata);
     const std::optional<Signal> signal = ReadSignal(message);
-    if (!signal || impl.heard == nullptr) return 0;
-    const auto found = impl.shown.find(signal->id);
-    if (found == impl.shown.end() || !FromOwner(message, found->second.owner)) return 0;
+    const char* sender = Sd()->messageGetSender(message);
+    if (!signal || sender == nullptr) return 0;
+    const ShownNotification key{sender, signal->id};
+    const auto found = impl.shown.find(key);
+    if (found == impl.shown.end()) return 0;
     if (signal->invoked) {
-      if (signal->actionKey == found->second.actionKey) impl.heard->invoked.push_back(signal->id);
+      if (signal->actionKey == found->second) impl.pending.invoked.push_back(key);
     } else {
-      impl.heard->closed.push_back(signal->id);
+      impl.pending.closed.push_back(key);
       impl.shown.erase(found);
     }
+    return 0;
+  }
+
+  static int OnOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto& impl = *static_cast<Impl*>(userdata);
+    if (!FromOwner(message, kBus) || Sd()->messageHasSignature(message, "sss") <= 0) return 0;
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    if (Sd()->messageRead(message, "sss", &name, &before, &after) < 0 || name == nullptr ||
+        after == nullptr || std::string_view(name) != kService)
+      return 0;
+    // Shown by the new owner already (Show asks who owns the name each
+    // time, and may have met it first): kept.
+    std::erase_if(impl.shown, [&](const auto& entry) {
+      if (entry.first.owner == after) return false;
+      impl.pending.lost.push_back(entry.first);
+      return true;
+    });
+    if (after[0] != '\0') impl.pending.newOwner = true;
     return 0;
   }
 };
@@ -329,22 +360,28 @@ std::unique_ptr<NotificationSession> NotificationSession::Open() {
   if (Sd()->matchSignal(impl->bus.get(), &slot, nullptr, kPath, kInterface, nullptr, Impl::OnSignal,
                         impl.get()) < 0)
     return nullptr;
-  impl->slot.reset(slot);
+  impl->answers.reset(slot);
+  slot = nullptr;
+  if (Sd()->addMatch(impl->bus.get(), &slot, kOwnerChangedMatch, Impl::OnOwnerChanged, impl.get()) < 0)
+    return nullptr;
+  impl->ownerChanges.reset(slot);
   return std::unique_ptr<NotificationSession>(new NotificationSession(std::move(impl)));
 }
 
-std::optional<uint32_t> NotificationSession::Show(const DesktopNotification& notification) {
+std::optional<ShownNotification> NotificationSession::Show(const DesktopNotification& notification) {
   const std::optional<std::string> owner = ServiceOwner(impl_->bus.get());
   if (!owner) return std::nullopt;
   const std::optional<uint32_t> id = Notify(impl_->bus.get(), *owner, notification);
-  if (id) impl_->shown[*id] = {*owner, notification.actionKey};
-  return id;
+  if (!id) return std::nullopt;
+  ShownNotification shown{*owner, *id};
+  impl_->shown[shown] = notification.actionKey;
+  return shown;
 }
 
-void NotificationSession::Withdraw(uint32_t id) {
-  const auto found = impl_->shown.find(id);
+void NotificationSession::Withdraw(const ShownNotification& shown) {
+  const auto found = impl_->shown.find(shown);
   if (found == impl_->shown.end()) return;
-  Close(impl_->bus.get(), found->second.owner, id);
+  Close(impl_->bus.get(), shown.owner, shown.id);
   impl_->shown.erase(found);
 }
 
@@ -370,11 +407,11 @@ int NotificationSession::TimeoutMilliseconds() const {
 }
 
 bool NotificationSession::Process(Heard& heard) {
-  impl_->heard = &heard;
   int processed = 0;
   while ((processed = Sd()->process(impl_->bus.get(), nullptr)) > 0) {
   }
-  impl_->heard = nullptr;
+  heard = std::move(impl_->pending);
+  impl_->pending = {};
   return processed >= 0;
 }
 

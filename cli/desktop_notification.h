@@ -49,11 +49,22 @@ int StartDetached(const std::vector<std::string>& command);
 // the bus, so the other commands start without it.
 bool BusLibraryAvailable();
 
+// A notification as shown: the unique bus name of the service's owner that
+// showed it, and the id that owner gave it. Ids are the owner's own: a
+// service started again numbers from 1 again.
+struct ShownNotification {
+  std::string owner;
+  uint32_t id = 0;
+
+  auto operator<=>(const ShownNotification&) const = default;
+};
+
 // A lasting connection to the notification service for a program that
 // runs until stopped: notifications shown and withdrawn at any time, their
 // answers heard in the caller's own loop. Each answer is taken only from
-// the connection that owned the service's name when the notification was
-// shown.
+// the owner that showed the notification, matched by that owner and id; a
+// withdrawal goes to that owner only. When the service's name changes
+// owner, the notifications of the owner gone are forgotten.
 class NotificationSession {
  public:
   // Nothing without the library, a session bus or a service to start.
@@ -62,10 +73,10 @@ class NotificationSession {
   NotificationSession(const NotificationSession&) = delete;
   NotificationSession& operator=(const NotificationSession&) = delete;
 
-  // The notification's id; nothing when it could not be shown.
-  std::optional<uint32_t> Show(const DesktopNotification& notification);
-  // Withdraws a notification still open.
-  void Withdraw(uint32_t id);
+  // Nothing when it could not be shown.
+  std::optional<ShownNotification> Show(const DesktopNotification& notification);
+  // Withdraws a notification still open, at the owner that showed it.
+  void Withdraw(const ShownNotification& shown);
 
   // What to wait for before Process: the bus's descriptor, its poll events
   // and how long at most, in milliseconds (-1 none).
@@ -74,8 +85,13 @@ class NotificationSession {
   int TimeoutMilliseconds() const;
 
   struct Heard {
-    std::vector<uint32_t> invoked;  // the action chosen
-    std::vector<uint32_t> closed;   // gone from the desktop
+    std::vector<ShownNotification> invoked;  // the action chosen
+    std::vector<ShownNotification> closed;   // gone from the desktop
+    // Shown by an owner that has since left the service's name: no longer
+    // on the desktop, nor answered for.
+    std::vector<ShownNotification> lost;
+    // The name has a new owner: what should be showing is to be shown again.
+    bool newOwner = false;
   };
   // Takes in whatever the bus has for us. False when the connection broke.
   bool Process(Heard& heard);

@@ -1,9 +1,11 @@
 #include "cli/remind.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -23,6 +25,55 @@ constexpr off_t kMaxStateFileSize = 64;
 
 bool KeyPresent(orsel::LockState state) {
   return state != orsel::LockState::kUnsecured && state != orsel::LockState::kLost;
+}
+
+// The state files' names: the deadline, and the drive's number of old.
+constexpr std::string_view kStatePrefix = "reminder-";
+constexpr std::string_view kOldStatePrefix = "last-reminder-";
+
+// A regular file this user owns and nobody else may write: what a state
+// file must be to be believed, and to be removed.
+bool OwnStateFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+         info.st_size <= kMaxStateFileSize;
+}
+
+// The number after `prefix` in a state file's name, digits only.
+std::optional<long long> NumberAfter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  if (name.empty() || name.front() < '0' || name.front() > '9') return std::nullopt;
+  long long value = 0;
+  const auto [end, failed] = std::from_chars(name.data(), name.data() + name.size(), value);
+  if (failed != std::errc{} || end != name.data() + name.size()) return std::nullopt;
+  return value;
+}
+
+bool DaysOfMonthFit(uint16_t year, uint8_t month, uint8_t day) {
+  constexpr uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// The drive clock in UTC epoch seconds; nothing when it is invalid or a
+// field is out of its range (a damaged record is no time to key by).
+std::optional<std::time_t> DriveClockSeconds(const orsel::TimeStatus& time) {
+  if (time.ClockInvalid()) return std::nullopt;
+  const uint16_t year = time.Year();
+  if (year < 1970 || year > 9999 || !DaysOfMonthFit(year, time.Month(), time.Day()) || time.Hour() > 23 ||
+      time.Minute() > 59 || time.Second() > 59)
+    return std::nullopt;
+  // Days from the civil date (proleptic Gregorian, March-based year).
+  const int64_t y = static_cast<int64_t>(year) - (time.Month() <= 2 ? 1 : 0);
+  const int64_t era = y / 400;
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t month = time.Month();
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day() - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = era * 146097 + dayOfEra - 719468;
+  const int64_t seconds = int64_t{time.Hour()} * 3600 + int64_t{time.Minute()} * 60 + time.Second();
+  return static_cast<std::time_t>(days * 86400 + seconds);
 }
 
 // Makes each folder of `path` up to its last '/' that does not exist yet.
@@ -50,11 +101,55 @@ bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, u
   return now - *lastReminded >= window;
 }
 
-std::string ReminderStatePath(const char* xdgStateHome, const char* home, uint32_t drive) {
-  const std::string file = "/orsel/last-reminder-" + std::to_string(drive);
-  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + file;
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state" + file;
+std::time_t EraseDeadline(const orsel::TimeStatus& time, std::time_t now) {
+  const auto period = static_cast<std::time_t>(time.ErasePeriodSeconds());
+  const auto elapsed = static_cast<std::time_t>(time.ElapsedSeconds());
+  if (const std::optional<std::time_t> clock = DriveClockSeconds(time)) return *clock + period - elapsed;
+  const std::time_t deadline = now + period - elapsed;
+  const std::time_t below =
+      deadline - ((deadline % kDeadlineRounding) + kDeadlineRounding) % kDeadlineRounding;
+  return deadline - below < kDeadlineRounding / 2 ? below : below + kDeadlineRounding;
+}
+
+std::string ReminderStateFolder(const char* xdgStateHome, const char* home) {
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/orsel";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/orsel";
   return {};
+}
+
+std::string ReminderStatePath(const char* xdgStateHome, const char* home, std::time_t deadline) {
+  const std::string folder = ReminderStateFolder(xdgStateHome, home);
+  if (folder.empty()) return {};
+  return folder + "/" + std::string(kStatePrefix) + std::to_string(deadline);
+}
+
+void RemoveStaleReminderStates(const std::string& folder, std::time_t now,
+                               const std::vector<std::time_t>& attached) {
+  if (folder.empty()) return;
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return;
+  DIR* entries = fdopendir(folderFd);
+  if (entries == nullptr) {
+    close(folderFd);
+    return;
+  }
+  std::vector<std::string> stale;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread, and the stream is its own
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    bool remove = NumberAfter(name, kOldStatePrefix).has_value();
+    if (const std::optional<long long> deadline = NumberAfter(name, kStatePrefix)) {
+      remove = *deadline < now - kStateKeptPastDeadline &&
+               std::find(attached.begin(), attached.end(), *deadline) == attached.end();
+    }
+    if (remove) stale.emplace_back(name);
+  }
+  for (const std::string& name : stale) {
+    struct stat info {};
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && OwnStateFile(info))
+      unlinkat(folderFd, name.c_str(), 0);
+  }
+  closedir(entries);
 }
 
 std::optional<std::time_t> ParseReminderState(std::string_view text) {
@@ -79,7 +174,7 @@ StoredReminder ReadReminderState(const std::string& path) {
   std::string text;
   StoredReminder stored;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStateFileSize) {
-    if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!OwnStateFile(info)) {
       stored.untrusted = true;
     } else {
       char buffer[kMaxStateFileSize + 1];
@@ -135,9 +230,20 @@ std::string LocalDateTime(std::time_t when) {
   return std::string(text, length);
 }
 
+std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::time_t>>& deadlines,
+                                          std::time_t deadline) {
+  std::optional<uint32_t> found;
+  for (uint32_t index = 0; index < deadlines.size(); ++index) {
+    if (deadlines[index] != deadline) continue;
+    if (found) return std::nullopt;
+    found = index;
+  }
+  return found;
+}
+
 ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                       const LeadTime& lead, Console& console, Desktop& desktop,
-                       const std::string& statePath) {
+                       const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath,
+                       const DeadlinesNow& deadlinesNow) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
   if (!due) return kExitDone;
   const std::time_t now = console.Now();
@@ -163,7 +269,16 @@ ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const or
     console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
   }
   if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
-  if (const int failed = desktop.Start(AuthCommandForIndex(drive.index, drive.attached)); failed != 0) {
+  // The listing may have changed while the notification waited: its number
+  // then names another drive, whose failures a password typed would add to.
+  const std::vector<std::optional<std::time_t>> deadlines = deadlinesNow();
+  const std::optional<uint32_t> index = IndexWithDeadline(deadlines, drive.deadline);
+  if (!index) {
+    console.Message(Translate(texts::kNotifiedDriveGone));
+    return kExitNoDrive;
+  }
+  const auto attached = static_cast<uint32_t>(deadlines.size());
+  if (const int failed = desktop.Start(AuthCommandForIndex(*index, attached)); failed != 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
     console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
     return kExitRefused;

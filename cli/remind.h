@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -43,11 +45,37 @@ std::optional<ReminderDue> ReminderFor(orsel::LockState lockState, const orsel::
 // one dated after `now` (the clock went back), lets the next one through.
 bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, uint32_t secondsLeft);
 
-// The file that remembers the last reminder of drive `drive` (its index in
-// the library's listing): `$XDG_STATE_HOME/orsel/last-reminder-N` (an
-// absolute XDG_STATE_HOME only), else `$HOME/.local/state/orsel/...`; empty
-// without either.
-std::string ReminderStatePath(const char* xdgStateHome, const char* home, uint32_t drive);
+// When the drive erases its key, in UTC epoch seconds: what stays with a
+// drive between runs while nobody accesses it, and what a reminder is about.
+// From the time status alone where the drive clock is valid (its clock plus
+// the period less the time elapsed); else `now` plus the time left, rounded
+// to kDeadlineRounding so that the second or two between reading the clock
+// and the drive's counter, and the drift of the two over days, do not move
+// it. A deadline that falls within a second of a rounding boundary may still
+// flip now and then: that costs one reminder more, never one fewer.
+inline constexpr std::time_t kDeadlineRounding = 600;
+std::time_t EraseDeadline(const orsel::TimeStatus& time, std::time_t now);
+
+// The folder of the reminders' state: `$XDG_STATE_HOME/orsel` (an absolute
+// XDG_STATE_HOME only), else `$HOME/.local/state/orsel`; empty without
+// either.
+std::string ReminderStateFolder(const char* xdgStateHome, const char* home);
+// The file that remembers the last reminder of the drive whose erase
+// deadline is `deadline`: `<folder>/reminder-<deadline>`. Keyed by the
+// deadline, not the drive's place in the listing, so another drive attached
+// in its place is reminded in its own right.
+std::string ReminderStatePath(const char* xdgStateHome, const char* home, std::time_t deadline);
+
+// How long past its deadline a state file is kept: long enough for a drive
+// clock some days off the system's.
+inline constexpr std::time_t kStateKeptPastDeadline = std::time_t{7} * 86400;
+// Removes from `folder` the state files of deadlines more than
+// kStateKeptPastDeadline before `now`, except those of `attached` (a drive
+// whose clock is far behind still keeps its own), and those of the older
+// per-number naming (`last-reminder-N`). Only a regular file this user owns
+// and nobody else may write, as a state file is read; no symlink followed.
+void RemoveStaleReminderStates(const std::string& folder, std::time_t now,
+                               const std::vector<std::time_t>& attached);
 
 // The time a state file's text holds; nothing when it is damaged.
 std::optional<std::time_t> ParseReminderState(std::string_view text);
@@ -78,20 +106,32 @@ std::string LocalDateTime(std::time_t when);
 // How long a reminder waits for its notification's answer before it ends.
 inline constexpr std::chrono::minutes kNotificationWait{10};
 
-// Which drive a reminder is for: its number, and how many are attached.
+// Which drive a reminder is for: its number in the listing it was found in,
+// and its erase deadline, which tells it apart later.
 struct RemindedDrive {
   uint32_t index = 0;
-  uint32_t attached = 1;
+  std::time_t deadline = 0;
 };
+
+// The erase deadline of each drive attached now, by its number; none for a
+// drive whose time status cannot be read.
+using DeadlinesNow = std::function<std::vector<std::optional<std::time_t>>()>;
+
+// The number of the one drive of `deadlines` with `deadline`; nothing when
+// none has it, or more than one.
+std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::time_t>>& deadlines,
+                                          std::time_t deadline);
 
 // The reminder for a drive whose status and time status were read: the line
 // on standard error and the notification when one is due and the last one is
-// old enough; orsel-auth when its action is chosen, told the drive's number
-// when more than one is attached. The time of a notification shown goes to
-// `statePath`; one that could not be shown is tried again at the next run. A
-// state file ignored or not written is said.
+// old enough. When its action is chosen the drives are searched again and
+// orsel-auth started for the one with the same deadline, told its number now
+// when more than one is attached; when that drive is gone, or cannot be told
+// apart, nothing is started and that is said. The time of a notification
+// shown goes to `statePath`; one that could not be shown is tried again at
+// the next run. A state file ignored or not written is said.
 ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                       const LeadTime& lead, Console& console, Desktop& desktop,
-                       const std::string& statePath);
+                       const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath,
+                       const DeadlinesNow& deadlinesNow);
 
 }  // namespace cli

@@ -113,6 +113,10 @@ inline constexpr orsel::SourceText kReminderLine = TR_NOOP(
     "Orselドライブ {drive} の自動消去まで残り {left} (消去予定 {when})。パスワードを認証して下さい。");
 inline constexpr orsel::SourceText kUnlockNow = TR_NOOP("今すぐアンロック");
 inline constexpr orsel::SourceText kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
+// The action of a notification whose drive is no longer attached (or, for a
+// reminder, no longer the only one with its deadline).
+inline constexpr orsel::SourceText kNotifiedDriveGone =
+    TR_NOOP("通知したドライブが見つからないか見分けられないため、orsel-auth を起動しません。");
 // Followed by ": " and the file's path.
 inline constexpr orsel::SourceText kStateFileUntrusted =
     TR_NOOP("他のユーザーが所有しているか書き込める通知の記録は使いません");
@@ -247,7 +251,8 @@ inline constexpr orsel::SourceText kRemindHelp = TR_NOOP(
     "  --drive N          番号 N のドライブだけを見ます\n"
     "\n"
     "終了ステータス: 0 通知した、または通知は不要、1 読めないドライブがあった、\n"
-    "4 ドライブが 1 台もないか、--drive N のドライブがありません。\n");
+    "4 ドライブが 1 台もないか、--drive N のドライブがないか、\n"
+    "「今すぐアンロック」を選んだときに通知したドライブが見つかりません。\n");
 inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
     "使い方: orsel watch [--interval SECONDS]\n"
     "\n"
@@ -259,7 +264,7 @@ inline constexpr orsel::SourceText kWatchHelp = TR_NOOP(
     "セッションバスがなければ、通知の代わりに標準エラー出力に 1 行書きます。\n"
     "  --interval SECONDS    見る間隔 (0.1〜3600 秒)。既定は 5 です\n"
     "\n"
-    "終了ステータス: 0 SIGTERM か SIGINT で止められた、1 見張りを始められなかった。\n");
+    "終了ステータス: 0 SIGTERM、SIGINT か SIGHUP で止められた、1 見張りを始められなかった。\n");
 
 inline constexpr orsel::SourceText kMetricsHelp = TR_NOOP(
     "使い方: orsel metrics [--output FILE]\n"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,28 @@ DesktopNotification NoticeOf(Notice notice, uint32_t drive) {
           .actionLabel = locked ? Translate(texts::kUnlockAction) : ""};
 }
 
-// SIGTERM and SIGINT as a descriptor to poll: nothing runs in a handler.
+// The drives the library finds now, by handle and number only: what an
+// action needs, from a search of its own, as drives may have come or gone
+// since the last look.
+std::vector<DriveLook> SearchDrives() {
+  std::vector<DriveLook> found;
+  const uint32_t count = ORSEL_SearchDevices();
+  for (uint32_t index = 0; index < count; ++index) {
+    const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
+    found.push_back(
+        {.handle = handle == 0 ? kNoHandle - index : handle, .index = index, .state = std::nullopt});
+  }
+  return found;
+}
+
+// SIGTERM, SIGINT and SIGHUP (the session's end) as a descriptor to poll:
+// nothing runs in a handler.
 int StopSignals() {
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGHUP);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
   if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
   return signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
@@ -114,23 +131,32 @@ class Watcher {
     }
   }
 
-  // What the desktop answered; false once the bus is gone.
+  // What the desktop answered, and what a service restarted lost.
   void Hear() {
     if (!session_) return;
     NotificationSession::Heard heard;
     const bool alive = session_->Process(heard);
-    for (const uint32_t id : heard.invoked) {
+    for (const ShownNotification& answered : heard.invoked) {
       for (const auto& [handle, shown] : shown_) {
-        if (shown == id) StartAuth(handle);
+        if (shown == answered) StartAuth(handle);
       }
     }
-    for (const uint32_t id : heard.closed) {
-      std::erase_if(shown_, [id](const auto& entry) { return entry.second == id; });
+    for (const ShownNotification& closed : heard.closed) {
+      std::erase_if(shown_, [&closed](const auto& entry) { return entry.second == closed; });
+    }
+    for (const ShownNotification& lost : heard.lost) {
+      std::erase_if(shown_, [&](const auto& entry) {
+        if (entry.second != lost) return false;
+        unshown_.insert(entry.first);
+        return true;
+      });
     }
     if (!alive) {
       session_.reset();
       shown_.clear();
+      return;
     }
+    if (heard.newOwner) ShowAgain();
   }
 
   void WithdrawAll() {
@@ -141,6 +167,7 @@ class Watcher {
 
  private:
   void Withdraw(uint32_t handle) {
+    unshown_.erase(handle);
     const auto found = shown_.find(handle);
     if (found == shown_.end()) return;
     if (session_) session_->Withdraw(found->second);
@@ -149,20 +176,48 @@ class Watcher {
 
   void Announce(const WatchAction& action) {
     if (session_) {
-      if (const std::optional<uint32_t> id = session_->Show(NoticeOf(action.notice, action.index))) {
-        shown_[action.handle] = *id;
+      if (const std::optional<ShownNotification> shown =
+              session_->Show(NoticeOf(action.notice, action.index))) {
+        shown_[action.handle] = *shown;
         return;
       }
     }
+    unshown_.insert(action.handle);
     const orsel::SourceText line =
         action.notice == Notice::kLocked ? texts::kWatchLockedLine : texts::kWatchLostLine;
     console_.Message(FillReminderText(Translate(line), action.index, {}, {}));
   }
 
-  // The drive's number as the latest look has it: another drive may have
-  // come or gone since the notification was shown.
+  // A new owner of the service's name shows what should be showing: the
+  // notices its predecessor took with it, and those no service was there
+  // to show (said on standard error then, so not again).
+  void ShowAgain() {
+    for (auto pending = unshown_.begin(); pending != unshown_.end();) {
+      const uint32_t handle = *pending;
+      const auto drive = std::find_if(drives_.begin(), drives_.end(),
+                                      [handle](const WatchedDrive& d) { return d.handle == handle; });
+      const auto look = std::find_if(looked_.begin(), looked_.end(),
+                                     [handle](const DriveLook& d) { return d.handle == handle; });
+      if (drive == drives_.end() || !drive->shown || look == looked_.end()) {
+        pending = unshown_.erase(pending);
+        continue;
+      }
+      const std::optional<ShownNotification> shown = session_->Show(NoticeOf(*drive->shown, look->index));
+      if (!shown) return;
+      shown_[handle] = *shown;
+      pending = unshown_.erase(pending);
+    }
+  }
+
+  // The drive's number as a search now finds it: another drive may have
+  // come or gone since the notification was shown, even since the last look.
   void StartAuth(uint32_t handle) {
-    if (const int failed = StartDetached(AuthCommandFor(looked_, handle)); failed != 0) {
+    const std::optional<std::vector<std::string>> command = AuthCommandFor(SearchDrives(), handle);
+    if (!command) {
+      console_.Message(Translate(texts::kNotifiedDriveGone));
+      return;
+    }
+    if (const int failed = StartDetached(*command); failed != 0) {
       // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
       console_.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
     }
@@ -172,7 +227,8 @@ class Watcher {
   std::unique_ptr<NotificationSession> session_;
   std::vector<WatchedDrive> drives_;
   std::vector<DriveLook> looked_;
-  std::map<uint32_t, uint32_t> shown_;  // notification id by drive handle
+  std::map<uint32_t, ShownNotification> shown_;  // by drive handle
+  std::set<uint32_t> unshown_;                   // drive handles whose notice should be showing and is not
 };
 
 // A burst of events (a disk and each of its partitions) is met by one look

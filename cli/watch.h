@@ -12,8 +12,8 @@
 namespace cli {
 
 // Looks at the drives every interval, and soon after a block device comes
-// or goes, and answers the notifications' actions in between; SIGTERM and
-// SIGINT withdraw what it showed and end it with 0.
+// or goes, and answers the notifications' actions in between; SIGTERM,
+// SIGINT and SIGHUP withdraw what it showed and end it with 0.
 ExitStatus Watch(const Request& request, Console& console);
 // The same with `events` prompting the looks between intervals (none: the
 // interval alone).

@@ -85,11 +85,12 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
   return step;
 }
 
-std::vector<std::string> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle) {
+std::optional<std::vector<std::string>> AuthCommandFor(const std::vector<DriveLook>& looked,
+                                                       uint32_t handle) {
   for (const DriveLook& look : looked) {
     if (look.handle == handle) return AuthCommandForIndex(look.index, static_cast<uint32_t>(looked.size()));
   }
-  return {"orsel-auth"};
+  return std::nullopt;
 }
 
 std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached) {

@@ -71,9 +71,10 @@ struct WatchStep {
 // Withdrawals come first.
 WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::vector<DriveLook>& looked);
 
-// The command line of orsel-auth for the drive with `handle`: the drive's
-// number whenever more than one drive is attached.
-std::vector<std::string> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle);
+// The command line of orsel-auth for the drive with `handle` in `looked`:
+// the drive's number whenever more than one drive is attached. Nothing when
+// the drive is not there: another in its place is not the one meant.
+std::optional<std::vector<std::string>> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle);
 
 // The same for the drive numbered `index` of `attached` drives.
 std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached);

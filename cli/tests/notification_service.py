@@ -3,7 +3,15 @@
 on the session bus, records every call as a JSON line and answers each
 notification as told.
 
-  notification_service.py RECORD ANSWER
+  notification_service.py RECORD ANSWER [--replace]
+
+Every call is recorded with the service's process id, so that the calls of
+a service started in another's place are told apart. With --replace it
+takes the name from the service that owns it (each one lets it go); one
+whose name was taken stays on the bus, says "name lost", and still answers
+commands. Commands on standard input, one a line, each acknowledged with
+"sent" once its signals are on the bus: "action ID" (the user chooses the
+"unlock" action of notification ID, and it closes).
 
 ANSWER: "close" (the user dismisses it), "action" (the user chooses the
 "unlock" action, and the notification closes), "forged-action" (another
@@ -14,6 +22,7 @@ dismisses it), "keep" (nobody answers: it stays until withdrawn). Prints
 "ready" once the name is owned.
 """
 import json
+import os
 import sys
 
 from gi.repository import Gio, GLib
@@ -41,11 +50,15 @@ XML = f"""
 </node>"""
 
 record_path, answer = sys.argv[1], sys.argv[2]
+replace = sys.argv[3:] == ["--replace"]
 loop = GLib.MainLoop()
 next_id = [1]
+bus = [None]
+owned = [False]
 
 
 def record(entry):
+    entry["service"] = os.getpid()
     with open(record_path, "a", encoding="utf-8") as record_file:
         record_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
@@ -107,19 +120,41 @@ def on_call(connection, sender, path, interface, method, parameters, invocation)
         invocation.return_value(GLib.Variant("(ssss)", ("recorder", "orsel tests", "1", "1.2")))
 
 
+def on_command(_source, _condition):
+    line = sys.stdin.readline()
+    if not line:
+        return False
+    words = line.split()
+    if len(words) == 2 and words[0] == "action":
+        notification_id = int(words[1])
+        emit(bus[0], "ActionInvoked", "(us)", (notification_id, "unlock"))
+        emit(bus[0], "NotificationClosed", "(uu)", (notification_id, 2))
+        bus[0].flush_sync(None)
+    print("sent", flush=True)
+    return True
+
+
 def on_bus(connection, _name):
+    bus[0] = connection
     node = Gio.DBusNodeInfo.new_for_xml(XML)
     connection.register_object(PATH, node.interfaces[0], on_call, None, None)
 
 
 def on_name(_connection, _name):
+    owned[0] = True
     print("ready", flush=True)
 
 
 def on_lost(_connection, _name):
     print("name lost", flush=True)
-    loop.quit()
+    # Taken by another: still on the bus, as a service replaced may be.
+    if not owned[0]:
+        loop.quit()
 
 
-Gio.bus_own_name(Gio.BusType.SESSION, INTERFACE, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, on_bus, on_name, on_lost)
+flags = Gio.BusNameOwnerFlags.DO_NOT_QUEUE | Gio.BusNameOwnerFlags.ALLOW_REPLACEMENT
+if replace:
+    flags |= Gio.BusNameOwnerFlags.REPLACE
+GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_command)
+Gio.bus_own_name(Gio.BusType.SESSION, INTERFACE, flags, on_bus, on_name, on_lost)
 loop.run()

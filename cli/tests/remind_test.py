@@ -17,8 +17,10 @@ from session_desk import SERVICE, SessionDesk
 
 ORSEL = ""
 VDRIVE = ""
-# The drive's notion of now while it was set up; later runs move it on.
-SET_UP_AT = 1797408000
+# The drive's notion of now while it was set up; later runs move it on. Far
+# ahead of the system clock: an erase deadline on the drive's clock then never
+# reads as long past, for which a state file is cleaned up.
+SET_UP_AT = 4102444800
 DAY = 86400
 HOUR = 3600
 JAPANESE = re.compile("[ぁ-んァ-ヶ一-龯]")
@@ -33,17 +35,29 @@ class Desk(SessionDesk):
         self.env["XDG_STATE_HOME"] = self.state
         self.period = 3 * DAY
 
-    def make_drive(self, period, name="drive", index=None):
-        """A configured drive with the erase period `period` ("3d", "off");
-        `index` is its number in the listing once there is more than one."""
+    def make_drive(self, period, name="drive", index=None, at=0):
+        """A configured drive with the erase period `period` ("3d", "off"),
+        set up `at` seconds after the others (its erase deadline that much
+        later); `index` is its number in the listing once there is more than one."""
         self.period = int(period[:-1]) * DAY if period.endswith("d") else 3 * DAY
-        subprocess.run([VDRIVE, "create", "--clock-valid", name], env=self.env, check=True,
+        set_up_env = dict(self.env, ORSEL_VDRIVE_NOW=str(SET_UP_AT + at))
+        subprocess.run([VDRIVE, "create", "--clock-valid", name], env=set_up_env, check=True,
                        stdout=subprocess.DEVNULL)
         chosen = [] if index is None else ["--drive", str(index)]
         # Not a terminal: the password and its confirmation, a line each.
-        subprocess.run([ORSEL, "setup", *chosen, "--limit", "5", "--erase-after", period], env=self.env,
+        subprocess.run([ORSEL, "setup", *chosen, "--limit", "5", "--erase-after", period], env=set_up_env,
                        check=True, input="secret-1\nsecret-1\n", text=True, stderr=subprocess.DEVNULL)
         return self
+
+    def detach(self, name):
+        """The drive's file moved out of the library's sight, as a drive unplugged."""
+        os.makedirs(os.path.join(self.root, "detached"), exist_ok=True)
+        os.rename(os.path.join(self.env["ORSEL_VDRIVE_DIR"], name + ".vdrive"),
+                  os.path.join(self.root, "detached", name + ".vdrive"))
+
+    def reattach(self, name):
+        os.rename(os.path.join(self.root, "detached", name + ".vdrive"),
+                  os.path.join(self.env["ORSEL_VDRIVE_DIR"], name + ".vdrive"))
 
     def start_service(self, answer="close"):
         return super().start_service(answer)
@@ -57,14 +71,30 @@ class Desk(SessionDesk):
         done.started, done.ended = before, time.time()
         return done
 
-    def state_path(self, drive=0):
-        return os.path.join(self.state, "orsel", f"last-reminder-{drive}")
+    def remind_waiting(self, *args, left):
+        """orsel remind left running, its notification waiting for an answer."""
+        run_env = dict(self.env, ORSEL_VDRIVE_NOW=str(SET_UP_AT + self.period - left))
+        running = subprocess.Popen([ORSEL, "remind", *args], env=run_env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
 
-    def write_state(self, text, drive=0, mode=0o600):
+        def end():
+            if running.poll() is None:
+                running.kill()
+                running.wait(10)
+            running.stderr.close()
+
+        self.test.addCleanup(end)
+        return running
+
+    def state_path(self, at=0):
+        """The state of the drive set up `at` seconds after the first: keyed by its erase deadline."""
+        return os.path.join(self.state, "orsel", f"reminder-{SET_UP_AT + at + self.period}")
+
+    def write_state(self, text, at=0, mode=0o600):
         os.makedirs(os.path.join(self.state, "orsel"), exist_ok=True)
-        with open(self.state_path(drive), "w", encoding="utf-8") as state:
+        with open(self.state_path(at), "w", encoding="utf-8") as state:
             state.write(text)
-        os.chmod(self.state_path(drive), mode)
+        os.chmod(self.state_path(at), mode)
 
     def elapsed(self, left):
         shown = subprocess.run([VDRIVE, "show", "drive", "--json"], capture_output=True, text=True, check=True,
@@ -191,9 +221,10 @@ class RemindTest(unittest.TestCase):
         self.assertIn("残り時間: 1 日 0 分\n", shown["body"])
 
     def test_every_drive_due_is_reminded_naming_its_number(self):
-        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).make_drive("3d", "c", index=2)
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=1)
+        desk.make_drive("3d", "c", index=2, at=2)
         # Drive 2 was reminded an hour ago: its own state keeps it quiet, not the others'.
-        desk.write_state(f"{int(time.time()) - HOUR}\n", drive=2)
+        desk.write_state(f"{int(time.time()) - HOUR}\n", at=2)
         desk.start_service()
         done = desk.remind(left=2 * DAY)
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -207,19 +238,20 @@ class RemindTest(unittest.TestCase):
         for drive, line in enumerate(lines):
             self.assertIn(f"ドライブ {drive} の", line)
         for drive in (0, 1):
-            self.assertTrue(os.path.exists(desk.state_path(drive)), drive)
+            self.assertTrue(os.path.exists(desk.state_path(at=drive)), drive)
         # Again: each drive's own state keeps it quiet.
         again = desk.remind(left=2 * DAY)
         self.assertEqual((again.returncode, again.stderr), (0, ""))
         self.assertEqual(len(desk.notifications()), 2)
 
     def test_drive_option_limits_the_reminder_to_that_drive(self):
-        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).start_service()
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=1).start_service()
         done = desk.remind("--drive", "1", left=2 * DAY)
         self.assertEqual(done.returncode, 0, done.stderr)
         [shown] = desk.notifications()
         self.assertTrue(shown["body"].startswith("ドライブ: 1 "), shown["body"])
-        self.assertFalse(os.path.exists(desk.state_path(0)))
+        self.assertFalse(os.path.exists(desk.state_path(at=0)))
+        self.assertTrue(os.path.exists(desk.state_path(at=1)))
         for args in (["--drive", "2"], ["--drive", "5"]):
             with self.subTest(args=args):
                 missing = desk.remind(*args, left=2 * DAY)
@@ -234,6 +266,62 @@ class RemindTest(unittest.TestCase):
         [shown] = desk.notifications()
         self.assertTrue(shown["body"].startswith("Drive: 1 (its number in orsel list)\n"), shown["body"])
         self.assertIn("drive 1 ", done.stderr)
+
+    def test_state_follows_the_drive_not_its_number(self):
+        desk = Desk(self).make_drive("3d", "a").start_service()
+        # Left from before: a state by number, and one of a deadline weeks past; both go with a reminder.
+        os.makedirs(os.path.join(desk.state, "orsel"))
+        for old in ("last-reminder-0", f"reminder-{int(time.time()) - 30 * DAY}"):
+            with open(os.path.join(desk.state, "orsel", old), "w", encoding="utf-8") as state:
+                state.write(f"{int(time.time()) - HOUR}\n")
+        self.assertEqual(desk.remind(left=2 * DAY).returncode, 0)
+        self.assertEqual(len(desk.notifications()), 1)
+        # Another drive in its place (drive 0), set up ten minutes later: reminded in its own right.
+        desk.detach("a")
+        desk.make_drive("3d", "b", at=600)
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(desk.notifications()), 2)
+        self.assertTrue(desk.notifications()[1]["body"].startswith("ドライブ: 0 "))
+        self.assertIn("残り時間: 2 日 10 分\n", desk.notifications()[1]["body"])
+        # The first back, now drive 0 and the other drive 1: each still within its day.
+        desk.reattach("a")
+        again = desk.remind(left=2 * DAY)
+        self.assertEqual((again.returncode, again.stderr), (0, ""))
+        self.assertEqual(len(desk.notifications()), 2)
+        self.assertEqual(sorted(os.listdir(os.path.join(desk.state, "orsel"))),
+                         sorted(os.path.basename(desk.state_path(at)) for at in (0, 600)))
+
+    def test_unlock_action_finds_the_drive_where_it_is_now(self):
+        cases = [
+            # (name, drive detached while the reminder of drive 1 waits, orsel-auth's arguments)
+            ("the drive before it detached: it is drive 0 now", "a", ["--drive", "0"]),
+            ("the drive after it detached: still drive 1", "c", ["--drive", "1"]),
+            ("the drive itself detached: nothing started", "b", None),
+        ]
+        for name, detached, arguments in cases:
+            with self.subTest(name):
+                desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=60)
+                desk.make_drive("3d", "c", index=2, at=120).start_service("keep")
+                running = desk.remind_waiting("--drive", "1", left=2 * DAY)
+                deadline = time.time() + 60
+                while not desk.notifications() and time.time() < deadline:
+                    time.sleep(0.05)
+                [shown] = desk.notifications()
+                self.assertTrue(shown["body"].startswith("ドライブ: 1 "), shown["body"])
+                desk.detach(detached)
+                desk.send_action(shown["id"])
+                running.wait(60)
+                stderr = running.stderr.read()
+                if arguments is None:
+                    self.assertEqual(running.returncode, 4, stderr)
+                    self.assertTrue(stderr.endswith("orsel: 通知したドライブが見つからないか見分けられないため、"
+                                                    "orsel-auth を起動しません。\n"), stderr)
+                    self.assertFalse(desk.auth_started(wait=0.5), "orsel-auth was started")
+                else:
+                    self.assertEqual(running.returncode, 0, stderr)
+                    self.assertTrue(desk.auth_started(), "orsel-auth was not started")
+                    self.assertEqual(desk.auth_starts(), [arguments])
 
     def test_only_the_service_answers_for_its_notification(self):
         cases = [

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -89,15 +90,79 @@ TEST(NagWindowPassed, ADayApartWhileMoreThanADayIsLeftAnHourInTheLastDay) {
   }
 }
 
-TEST(ReminderState, PathFollowsTheBaseDirectoryRules) {
-  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u", 0), "/x/state/orsel/last-reminder-0");
-  EXPECT_EQ(ReminderStatePath("relative", "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
-  EXPECT_EQ(ReminderStatePath("", "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
-  EXPECT_EQ(ReminderStatePath(nullptr, "/home/u", 0), "/home/u/.local/state/orsel/last-reminder-0");
-  EXPECT_EQ(ReminderStatePath(nullptr, nullptr, 0), "");
-  EXPECT_EQ(ReminderStatePath(nullptr, "home", 0), "");
-  // Each drive remembers its own.
-  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u", 7), "/x/state/orsel/last-reminder-7");
+TEST(ReminderState, PathFollowsTheBaseDirectoryRulesAndIsKeyedByTheDeadline) {
+  EXPECT_EQ(ReminderStatePath("/x/state", "/home/u", 1'800'000'000), "/x/state/orsel/reminder-1800000000");
+  EXPECT_EQ(ReminderStatePath("relative", "/home/u", 5), "/home/u/.local/state/orsel/reminder-5");
+  EXPECT_EQ(ReminderStatePath("", "/home/u", 5), "/home/u/.local/state/orsel/reminder-5");
+  EXPECT_EQ(ReminderStatePath(nullptr, "/home/u", 5), "/home/u/.local/state/orsel/reminder-5");
+  EXPECT_EQ(ReminderStatePath(nullptr, nullptr, 5), "");
+  EXPECT_EQ(ReminderStatePath(nullptr, "home", 5), "");
+  EXPECT_EQ(ReminderStateFolder("/x/state", "/home/u"), "/x/state/orsel");
+  EXPECT_EQ(ReminderStateFolder(nullptr, "/home/u"), "/home/u/.local/state/orsel");
+  EXPECT_EQ(ReminderStateFolder(nullptr, nullptr), "");
+}
+
+orsel::TimeStatus Clocked(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
+                          uint8_t second, uint32_t period, uint32_t elapsed) {
+  orsel::TimeStatus time;
+  time.SetClock(year, month, day, hour, minute, second);
+  time.SetErasePeriodSeconds(period);
+  time.SetElapsedSeconds(elapsed);
+  return time;
+}
+
+TEST(EraseDeadline, FromTheDriveClockAloneElseTheLocalClockRounded) {
+  // 2026-12-16 08:00:00 UTC.
+  constexpr std::time_t kClock = 1'797'408'000;
+  constexpr std::time_t kNow = 1'800'000'000;  // another day: a valid drive clock is not the local one
+  orsel::TimeStatus invalid = Time(3 * kDay, kDay);
+  invalid.SetTimeFlags(orsel::TimeStatus::kClockInvalidBit);
+  orsel::TimeStatus damaged = Clocked(2026, 2, 30, 8, 0, 0, 3 * kDay, kDay);
+  struct Case {
+    const char* name;
+    orsel::TimeStatus time;
+    std::time_t now;
+    std::time_t deadline;
+  };
+  const std::vector<Case> cases{
+      {"valid clock", Clocked(2026, 12, 16, 8, 0, 0, 3 * kDay, kDay), kNow, kClock + 2 * kDay},
+      {"valid clock, an hour and a second on, as long elapsed",
+       Clocked(2026, 12, 16, 9, 0, 1, 3 * kDay, kDay + kHour + 1), kNow + 77, kClock + 2 * kDay},
+      {"a leap day", Clocked(2028, 2, 29, 0, 0, 0, 0, 0), kNow, 1'835'395'200},
+      {"the epoch", Clocked(1970, 1, 1, 0, 0, 0, 60, 0), kNow, 60},
+      {"invalid clock: now plus the time left", invalid, kNow, kNow + 2 * kDay},
+      {"invalid clock, four minutes on: rounded to the same", invalid, kNow + 4 * 60, kNow + 2 * kDay},
+      {"invalid clock, five minutes short: rounded to the same", invalid, kNow - 5 * 60 + 1, kNow + 2 * kDay},
+      {"invalid clock, six minutes on: the next step", invalid, kNow + 6 * 60, kNow + 2 * kDay + 600},
+      {"damaged clock (30 February): as invalid", damaged, kNow, kNow + 2 * kDay},
+      {"month 13: as invalid", Clocked(2026, 13, 1, 0, 0, 0, 3 * kDay, kDay), kNow, kNow + 2 * kDay},
+      {"hour 24: as invalid", Clocked(2026, 12, 16, 24, 0, 0, 3 * kDay, kDay), kNow, kNow + 2 * kDay},
+      {"before 1970: as invalid", Clocked(1969, 12, 31, 0, 0, 0, 3 * kDay, kDay), kNow, kNow + 2 * kDay},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EraseDeadline(c.time, c.now), c.deadline) << c.name;
+  }
+}
+
+TEST(IndexWithDeadline, TheOneDriveWithItOrNone) {
+  using Deadlines = std::vector<std::optional<std::time_t>>;
+  struct Case {
+    const char* name;
+    Deadlines deadlines;
+    std::optional<uint32_t> index;
+  };
+  const std::vector<Case> cases{
+      {"where it was", {100, 200, 300}, 1},
+      {"moved up a place", {200, 300}, 0},
+      {"the only drive", {200}, 0},
+      {"gone", {100, 300}, std::nullopt},
+      {"no drive", {}, std::nullopt},
+      {"two with it: cannot be told apart", {200, 100, 200}, std::nullopt},
+      {"an unreadable drive beside it", {std::nullopt, 200}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IndexWithDeadline(c.deadlines, 200), c.index) << c.name;
+  }
 }
 
 TEST(ReminderState, TextReadsBackAndDamageReadsAsNone) {
@@ -211,8 +276,9 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
   // The sixth of six drives, locked, two days left.
   const auto remindDriveFive = [&](MessageConsole& console, ScriptedDesktop& desktop) {
-    return RemindAbout({.index = 5, .attached = 6}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
-                       desktop, path_);
+    return RemindAbout({.index = 5, .deadline = 77}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+                       desktop, path_,
+                       [] { return std::vector<std::optional<std::time_t>>{1, 2, 3, 4, 5, 77}; });
   };
   {
     MessageConsole console;
@@ -253,6 +319,117 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     EXPECT_EQ(console.messages[1],
               Translate(texts::kCannotWriteState) + ": " + path_ + ": " + std::strerror(EISDIR));
   }
+}
+
+// "Unlock now" chosen after the listing changed: orsel-auth for the drive
+// with the reminder's deadline where it is now, or nothing, and said.
+TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
+  using Deadlines = std::vector<std::optional<std::time_t>>;
+  using Commands = std::vector<std::vector<std::string>>;
+  constexpr std::time_t kDeadline = 1'800'172'800;
+  struct Case {
+    const char* name;
+    Deadlines now;
+    ExitStatus exit;
+    Commands started;
+  };
+  const std::vector<Case> cases{
+      {"still drive 1 of 3", {7, kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "1"}}},
+      {"drive 0 removed: now drive 0 of 2", {kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "0"}}},
+      {"a drive attached before it: drive 2 of 3",
+       {5, 7, kDeadline},
+       kExitDone,
+       {{"orsel-auth", "--drive", "2"}}},
+      {"the only drive left: no number", {kDeadline}, kExitDone, {{"orsel-auth"}}},
+      {"gone", {7, 9}, kExitNoDrive, {}},
+      {"no drive left", {}, kExitNoDrive, {}},
+      {"another with the same deadline", {kDeadline, kDeadline}, kExitNoDrive, {}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path_);
+    MessageConsole console;
+    ScriptedDesktop desktop;
+    desktop.answer = NotificationAnswer::kActionInvoked;
+    int searches = 0;
+    EXPECT_EQ(RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay),
+                          LeadTime{}, console, desktop, path_,
+                          [&] {
+                            ++searches;
+                            return c.now;
+                          }),
+              c.exit)
+        << c.name;
+    EXPECT_EQ(searches, 1) << c.name;
+    EXPECT_EQ(desktop.shown.size(), 1u) << c.name;
+    EXPECT_EQ(desktop.started, c.started) << c.name;
+    const bool said = console.messages.back() == Translate(texts::kNotifiedDriveGone);
+    EXPECT_EQ(said, c.started.empty()) << c.name;
+  }
+  // Dismissed: the drives are not searched again.
+  std::filesystem::remove(path_);
+  MessageConsole console;
+  ScriptedDesktop desktop;
+  int searches = 0;
+  RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay), LeadTime{},
+              console, desktop, path_, [&] {
+                ++searches;
+                return Deadlines{};
+              });
+  EXPECT_EQ(searches, 0);
+  EXPECT_TRUE(desktop.started.empty());
+}
+
+// Old states go; what is not plainly ours, or is still of use, stays.
+TEST_F(ReminderStateFile, StaleStatesRemovedOnlyWhenTheyAreOurOwnFiles) {
+  constexpr std::time_t kNow = 1'800'000'000;
+  const std::string folder = root_ + "/state/orsel";
+  std::filesystem::create_directories(folder);
+  const auto make = [&](const std::string& name, mode_t mode = 0600) {
+    std::ofstream(folder + "/" + name) << "1799000000\n";
+    chmod((folder + "/" + name).c_str(), mode);
+  };
+  const std::string stale = std::to_string(kNow - kStateKeptPastDeadline - 1);
+  const std::string edge = std::to_string(kNow - kStateKeptPastDeadline);
+  const std::string attachedStale = std::to_string(kNow - 30 * kDay);
+  make("reminder-" + stale);
+  make("reminder-" + edge);
+  make("reminder-" + std::to_string(kNow + kDay));
+  make("reminder-" + attachedStale);
+  make("last-reminder-0");
+  make("last-reminder-12");
+  make("reminder-5", 0620);
+  make("reminder-6x");
+  make("reminders-7");
+  make("notes");
+  std::filesystem::create_directory(folder + "/reminder-8");
+  std::ofstream(root_ + "/elsewhere") << "1\n";
+  std::filesystem::create_symlink(root_ + "/elsewhere", folder + "/reminder-9");
+  ASSERT_EQ(mkfifo((folder + "/reminder-10").c_str(), 0600), 0);
+
+  RemoveStaleReminderStates(folder, kNow, {kNow + 5, std::stoll(attachedStale)});
+
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected{"notes",
+                                    "reminder-" + std::to_string(kNow + kDay),
+                                    "reminder-10",
+                                    "reminder-5",
+                                    "reminder-6x",
+                                    "reminder-8",
+                                    "reminder-9",
+                                    "reminder-" + attachedStale,
+                                    "reminder-" + edge,
+                                    "reminders-7"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/elsewhere"));
+  // No folder, or a symlink in its place: nothing done.
+  RemoveStaleReminderStates(root_ + "/none", kNow, {});
+  std::filesystem::create_directory_symlink(folder, root_ + "/linked");
+  RemoveStaleReminderStates(root_ + "/linked", kNow + 365 * kDay, {});
+  EXPECT_TRUE(std::filesystem::exists(folder + "/reminder-" + edge));
 }
 
 TEST(ReminderText, PlaceholdersFilledWhereverTheTranslationPutsThem) {

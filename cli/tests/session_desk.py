@@ -19,12 +19,14 @@ class SessionDesk:
         test.addCleanup(shutil.rmtree, self.root, True)
         self.record = os.path.join(self.root, "notifications.jsonl")
         self.auth_mark = os.path.join(self.root, "orsel-auth-arguments")
+        self.auth_log = os.path.join(self.root, "orsel-auth-starts")
         bin_dir = os.path.join(self.root, "bin")
         os.mkdir(bin_dir)
         # Written whole, then renamed: a reader never sees half the arguments.
         with open(os.path.join(bin_dir, "orsel-auth"), "w", encoding="utf-8") as stand_in:
             stand_in.write(f"#!/bin/sh\nprintf '%s\\n' started \"$@\" > '{self.auth_mark}.new'\n"
-                           f"mv '{self.auth_mark}.new' '{self.auth_mark}'\n")
+                           f"mv '{self.auth_mark}.new' '{self.auth_mark}'\n"
+                           f"echo \"$*\" >> '{self.auth_log}'\n")
         os.chmod(os.path.join(bin_dir, "orsel-auth"), 0o755)
         self.env = {key: value for key, value in os.environ.items()
                     if key not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "PKEXEC_UID", "SUDO_UID")}
@@ -37,6 +39,7 @@ class SessionDesk:
         })
         self.env.update(env)
         self.service = None
+        self.replaced = []
 
     def start_service(self, answer):
         # One owner of the name at a time: the previous case's service goes.
@@ -44,23 +47,56 @@ class SessionDesk:
         if previous:
             previous.stop_service()
         self.test.running_desk = self
-        self.service = subprocess.Popen([SERVICE, self.record, answer], stdout=subprocess.PIPE, text=True)
+        self.service = self._service(answer)
         self.test.addCleanup(self.stop_service)
-        self.test.assertEqual(self.service.stdout.readline().strip(), "ready")
         return self
 
-    def stop_service(self):
-        if self.service and self.service.poll() is None:
-            self.service.terminate()
-            self.service.wait(10)
-        if self.service:
-            self.service.stdout.close()
+    def replace_service(self, answer="keep"):
+        """A new service takes the name, its ids from 1 again; the old one
+        stays on the bus, its name lost. Returns the old one."""
+        old = self.service
+        self.replaced.append(old)
+        self.service = self._service(answer, "--replace")
+        self.test.assertEqual(old.stdout.readline().strip(), "name lost")
+        return old
 
-    def calls(self, method):
+    def _service(self, answer, *args):
+        service = subprocess.Popen([SERVICE, self.record, answer, *args], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.test.assertEqual(service.stdout.readline().strip(), "ready")
+        return service
+
+    def send_action(self, notification_id, service=None):
+        """The user chooses the action of a notification of `service` (the current one by default)."""
+        service = service or self.service
+        service.stdin.write(f"action {notification_id}\n")
+        service.stdin.flush()
+        self.test.assertEqual(service.stdout.readline().strip(), "sent")
+
+    def stop_service(self):
+        for service in [*self.replaced, self.service]:
+            if service and service.poll() is None:
+                service.terminate()
+                service.wait(10)
+            if service:
+                service.stdin.close()
+                service.stdout.close()
+        self.replaced = []
+
+    def auth_starts(self):
+        """The arguments of each orsel-auth started, in turn."""
+        if not os.path.exists(self.auth_log):
+            return []
+        with open(self.auth_log, encoding="utf-8") as log:
+            return [line.split() for line in log.read().splitlines()]
+
+    def calls(self, method, service=None):
+        """The calls of `method`, of one service's process when given."""
         if not os.path.exists(self.record):
             return []
         with open(self.record, encoding="utf-8") as lines:
-            return [entry for entry in map(json.loads, lines) if entry["method"] == method]
+            return [entry for entry in map(json.loads, lines) if entry["method"] == method
+                    and (service is None or entry["service"] == service.pid)]
 
-    def notifications(self):
-        return self.calls("Notify")
+    def notifications(self, service=None):
+        return self.calls("Notify", service)

@@ -122,16 +122,29 @@ TEST(NextWatchStep, AnnouncesWithdrawsAndStaysQuietLookByLook) {
   }
 }
 
-TEST(AuthCommandFor, TheDriveNumberWheneverMoreThanOneIsAttached) {
+TEST(AuthCommandFor, TheDriveNumberWheneverMoreThanOneIsAttachedAndNothingForADriveGone) {
   using Args = std::vector<std::string>;
-  EXPECT_EQ(AuthCommandFor({Look(kA, 0, LockState::kLocked)}, kA), Args{"orsel-auth"});
-  EXPECT_EQ(AuthCommandFor({Look(kB, 0, LockState::kUnlocked), Look(kA, 1, LockState::kLocked)}, kA),
-            (Args{"orsel-auth", "--drive", "1"}));
-  EXPECT_EQ(AuthCommandFor({Look(kA, 0, LockState::kLocked), Look(kB, 1, std::nullopt)}, kA),
-            (Args{"orsel-auth", "--drive", "0"}));
-  // Gone by the time the action came: no number to give.
-  EXPECT_EQ(AuthCommandFor({Look(kB, 0, LockState::kLocked)}, kA), Args{"orsel-auth"});
-  // By number, as the reminder knows its drive.
+  struct Case {
+    const char* name;
+    std::vector<DriveLook> looked;
+    std::optional<Args> command;
+  };
+  const std::vector<Case> cases{
+      {"the only drive: no number", {Look(kA, 0, LockState::kLocked)}, Args{"orsel-auth"}},
+      {"the second of two",
+       {Look(kB, 0, LockState::kUnlocked), Look(kA, 1, LockState::kLocked)},
+       Args{"orsel-auth", "--drive", "1"}},
+      {"the first of two, the other unreadable",
+       {Look(kA, 0, LockState::kLocked), Look(kB, 1, std::nullopt)},
+       Args{"orsel-auth", "--drive", "0"}},
+      // Gone by the time the action came: another drive in its place is not it.
+      {"gone, another in its place", {Look(kB, 0, LockState::kLocked)}, std::nullopt},
+      {"gone, no drive left", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AuthCommandFor(c.looked, kA), c.command) << c.name;
+  }
+  // By number, as the reminder finds its drive.
   EXPECT_EQ(AuthCommandForIndex(0, 1), Args{"orsel-auth"});
   EXPECT_EQ(AuthCommandForIndex(2, 3), (Args{"orsel-auth", "--drive", "2"}));
 }

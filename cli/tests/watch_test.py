@@ -51,9 +51,9 @@ class Desk(SessionDesk):
     def start_service(self, answer="keep"):
         return super().start_service(answer)
 
-    def start_watch(self, *args):
+    def start_watch(self, interval="0.2"):
         with open(self.stderr_path, "w", encoding="utf-8") as stderr:
-            self.watch = subprocess.Popen([ORSEL, "watch", "--interval", "0.2", *args], env=self.env,
+            self.watch = subprocess.Popen([ORSEL, "watch", "--interval", interval], env=self.env,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr)
         self.test.addCleanup(self.kill_watch)
         return self
@@ -67,8 +67,8 @@ class Desk(SessionDesk):
         self.watch.send_signal(how)
         return self.watch.wait(DEADLINE)
 
-    def withdrawn(self):
-        return [entry["id"] for entry in self.calls("CloseNotification")]
+    def withdrawn(self, service=None):
+        return [entry["id"] for entry in self.calls("CloseNotification", service)]
 
     def stderr_lines(self):
         with open(self.stderr_path, encoding="utf-8") as stderr:
@@ -148,6 +148,57 @@ class WatchTest(unittest.TestCase):
                 self.assertEqual(len(desk.notifications()), 1)
                 desk.stop_service()
 
+    def test_unlock_action_finds_the_drive_where_it_is_now(self):
+        # No look between the notification and its action: an hour's interval, and no udev event for these drives.
+        cases = [
+            # (name, drive removed before the action, orsel-auth's arguments, or None: nothing started)
+            ("the drive before it removed: the only drive now", "a", []),
+            ("the drive itself removed: nothing started", "b", None),
+        ]
+        for name, removed, arguments in cases:
+            with self.subTest(name):
+                desk = Desk(self).attach("a", UNLOCKED).attach("b", LOCKED).start_service().start_watch("3600")
+                [shown] = desk.wait_for_notifications(1)
+                self.assertIn("ドライブ 1 ", shown["body"])
+                desk.remove(removed)
+                desk.send_action(shown["id"])
+                if arguments is None:
+                    desk.wait_for(lambda: desk.stderr_lines(), "a line")
+                    self.assertEqual(desk.stderr_lines(), ["orsel: 通知したドライブが見つからないか見分けられないため、"
+                                                           "orsel-auth を起動しません。"])
+                    self.assertEqual(desk.auth_starts(), [])
+                else:
+                    self.assertEqual(desk.auth_arguments(), arguments)
+                    self.assertEqual(desk.stderr_lines(), [])
+                self.assertEqual(desk.stop_watch(), 0)
+                desk.stop_service()
+
+    def test_service_restarted_shows_again_and_answers_only_for_its_own(self):
+        desk = Desk(self).attach("a", LOCKED).attach("b", LOCKED).start_service().start_watch()
+        first = desk.wait_for_notifications(2)
+        # Another service takes the name, its ids from 1 again; the old one stays on the bus.
+        old = desk.replace_service()
+        desk.wait_for(lambda: len(desk.notifications(desk.service)) >= 2, "the notices shown again")
+        again = {n["body"].split(" ")[1]: n["id"] for n in desk.notifications(desk.service)}
+        self.assertEqual(sorted(again), ["0", "1"])
+        self.assertEqual(sorted(again.values()), [n["id"] for n in first])
+        self.assertEqual(len(desk.notifications()), 4)
+        # The old service's answer for its notification of drive 1 is no answer now; the new one's
+        # for drive 0 starts orsel-auth for drive 0 alone.
+        desk.send_action(again["1"], old)
+        desk.send_action(again["0"])
+        self.assertEqual(desk.auth_arguments(), ["--drive", "0"])
+        time.sleep(0.5)
+        self.assertEqual(desk.auth_starts(), [["--drive", "0"]])
+        # Drive 1 unlocked: its own notification withdrawn, at the service that shows it.
+        desk.set_state("b", UNLOCKED)
+        desk.wait_for(lambda: desk.withdrawn(desk.service), "a withdrawal")
+        self.assertEqual(desk.withdrawn(desk.service), [again["1"]])
+        self.assertEqual(desk.withdrawn(old), [])
+        self.assertEqual(desk.stop_watch(), 0)
+        self.assertEqual(desk.withdrawn(), [again["1"]])
+        self.assertEqual(desk.stderr_lines(), [])
+
     def test_lost_drive_gets_one_critical_notification_without_action(self):
         for language, summary, words in (("C.UTF-8", "Orselドライブの鍵が失われています", "二度と読めません"),
                                          ("en_US.UTF-8", "An Orsel drive has lost its key", "cannot be read again")):
@@ -184,7 +235,8 @@ class WatchTest(unittest.TestCase):
                 desk.stop_service()
 
     def test_stop_signals_withdraw_what_was_shown_and_exit_0(self):
-        for stop in (signal.SIGTERM, signal.SIGINT):
+        # SIGHUP: the session ended.
+        for stop in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(stop.name):
                 desk = Desk(self).attach("a", LOCKED).attach("b", LOST).start_service().start_watch()
                 shown = desk.wait_for_notifications(2)
