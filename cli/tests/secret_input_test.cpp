@@ -316,6 +316,10 @@ TEST(EchoOff, TakesEverySignalWhoseDefaultEndsOrStopsTheProcess) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // A group of its own, whose parent is in another group of the session:
+      // never orphaned, so the kernel does not drop a stop, however the test
+      // itself was started (in the background of a script, say).
+      setpgid(0, 0);
       orsel::StayOutOfCoreFiles();
       ::signal(signal, SIG_DFL);
       sigprocmask(SIG_UNBLOCK, &probe, nullptr);
