@@ -230,8 +230,9 @@ class CheckPlugin(Fleet):
 
     def test_each_drive_by_the_plugin_convention(self):
         cases = [
-            # drive, options, exit status, first words
-            ("b-keyset", [], 0, "ORSEL OK - drive 1: key erased in 29d"),
+            # drive, options, exit status, first words (a pattern: a whole period
+            # reads 30d while the second it was set in lasts)
+            ("b-keyset", [], 0, "ORSEL OK - drive 1: key erased in (29d 23h|30d 0h)"),
             ("a-new", [], 0, "ORSEL OK - drive 0: erasure off"),
             ("g-off", [], 0, "ORSEL OK - drive 6: erasure off"),
             ("c-locked", [], 1, "ORSEL WARNING - drive 2: key erased in 4d"),
@@ -240,13 +241,13 @@ class CheckPlugin(Fleet):
             ("d-unlocked", [], 2, "ORSEL CRITICAL - drive 3: key erased in 11h"),
             ("d-unlocked", ["--warning=720m", "--critical=600m"], 1, "ORSEL WARNING - drive 3: key erased in 11h"),
             ("e-lost", [], 2, "ORSEL CRITICAL - drive 4: key lost"),
-            ("f-level2", [], 0, "ORSEL OK - drive 5: key erased in 29d"),
+            ("f-level2", [], 0, "ORSEL OK - drive 5: key erased in (29d 23h|30d 0h)"),
             ("h-damaged", [], 3, "ORSEL UNKNOWN - drive 7: cannot be read"),
         ]
         for name, options, status, start in cases:
             code, out = self.check("--drive", str(self.index(name)), *options)
             self.assertEqual(code, status, f"{name} {options}: {out}")
-            self.assertTrue(out.startswith(start), f"{name} {options}: {out}")
+            self.assertRegex(out, "^" + start, f"{name} {options}: {out}")
 
     def test_every_drive_together_names_the_worst(self):
         code, out = self.check()

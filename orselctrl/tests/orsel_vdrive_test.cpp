@@ -302,7 +302,8 @@ TEST_F(OrselVdriveTest, HelpAndDriveErrors) {
     SCOPED_TRACE(command);
     const auto refused = Tool(command);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(Contains(refused.err, "the drive folder " + dir_.string() + " is refused: other users may write it"))
+    EXPECT_TRUE(
+        Contains(refused.err, "the drive folder " + dir_.string() + " is refused: other users may write it"))
         << refused.err;
   }
   EXPECT_FALSE(std::filesystem::exists(DrivePath("other")));
