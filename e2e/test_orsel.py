@@ -545,6 +545,30 @@ printf '%s\\n' "$answer"
         self.outputs.append(shell.screen.decode(errors="replace"))
         self.assertEqual(self.session.drive("drive")["lockState"], 4)
 
+    def test_ask_password_timeout_runs_on_while_stopped(self):
+        """--timeout bounds the ask in time, stopped or not: continued past
+        it, orsel ends the agent at once, and the terminal the agent left
+        without echo is given back in orsel's modes."""
+        self.drive_with_a_password()
+        path = self.agent_asking_on_the_terminal()
+        shell = Shell(["dash", "-i"], self.session.env)
+        self.addCleanup(shell.close)
+        shell.type(f"{path} {self.orsel_path} unlock --ask-password --timeout 2")
+        shell.expect("agent asks: ")
+        shell.suspend()
+        shell.expect("Stopped")
+        shell.expect(Shell.PROMPT)
+        time.sleep(3)
+        # An answer typed at once is too late: nothing is tried.
+        shell.type("fg; echo status=$?")
+        shell.type(": late-answer")
+        shell.expect("--timeout の時間内に systemd-ask-password からパスワードを受け取れませんでした。")
+        shell.expect("status=2")
+        shell.expect(Shell.PROMPT)
+        self.assertTrue(shell.echo_is_on())
+        self.outputs.append(shell.screen.decode(errors="replace"))
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
     @staticmethod
     def stopped(pid):
         with open(f"/proc/{pid}/stat") as f:
