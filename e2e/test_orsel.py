@@ -525,8 +525,11 @@ printf '%s\\n' "$answer"
         self.assertTrue(shell.echo_is_on())
         shell.type(": the shell echoes")
         shell.expect(": the shell echoes")
+        shell.expect(Shell.PROMPT)
 
         shell.type("bg")
+        # Its line, then the prompt once the job is continued.
+        shell.expect("unlock --ask-password --timeout 120")
         shell.expect(Shell.PROMPT)
         wait_for(lambda: self.stopped(orsel), "orsel stopped again by its agent's read from the background")
         shell.type("jobs")
