@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -227,10 +228,19 @@ int PollMilliseconds(Clock::duration left, std::chrono::milliseconds tick) {
 
 // The agent as a child of ours: its answer read from a pipe that never
 // blocks, nothing waited on without a bound, and the child reaped.
+//
+// Asking on orsel's terminal, it is orsel's job as orsel is the shell's:
+// stopped there (Ctrl+Z, or a read or write from the background), orsel
+// takes the terminal back with its own modes and stops its group with the
+// same signal, so that the shell sees the job stopped and gets the terminal.
+// Continued in the foreground (fg), it hands the terminal and the agent's
+// modes back and continues the agent; in the background (bg) it continues
+// the agent without the terminal: one that reads it is stopped again, and
+// orsel with it. The deadline runs on while stopped: it bounds the ask in
+// time, as the agent's own --timeout does.
 class Agent {
  public:
-  // `terminal`: orsel's terminal, handed to the agent's group while it
-  // asks there; -1 when orsel does not hold it.
+  // `terminal`: orsel's terminal, -1 when it has none.
   Agent(pid_t pid, int answerFd, std::optional<Clock::time_point> deadline, int terminal)
       : pid_(pid), fd_(answerFd), deadline_(deadline), terminal_(terminal) {}
   ~Agent() { End(); }
@@ -275,27 +285,33 @@ class Agent {
   // on that) SIGTERM, then SIGKILL, and the agent reaped. The group's id stays
   // taken while any of it lives, the agent reaped or not.
   void End() {
+    // Its stops are no longer orsel's: a stopped one is ended.
+    asking_ = false;
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!timedOut_) WaitUntil(Clock::now() + kAgentGrace);
     for (const int ending : {SIGTERM, SIGKILL}) {
       if (kill(-pid_, ending) != 0) break;
+      // A stopped one would not see it.
+      kill(-pid_, SIGCONT);
       const Clock::time_point until = Clock::now() + kAgentGrace;
       while (!GroupGone() && Clock::now() < until)
         poll(nullptr, 0, PollMilliseconds(until - Clock::now(), kExitTick));
       if (GroupGone()) break;
     }
-    TakeTerminalBack();
+    TakeTerminalBack(TCSANOW);
   }
 
   // A program reading a terminal must be in its foreground group, as a
   // shell's job is, else it is stopped; one stopped before it got there goes
-  // on.
+  // on. Only from the foreground: from the background the terminal is not
+  // orsel's to give.
   void HandTerminalOver() {
-    if (terminal_ < 0) return;
-    if (tcsetpgrp(terminal_, pid_) != 0) {
-      terminal_ = -1;
-      return;
+    if (terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp() && tcgetattr(terminal_, &ownModes_) == 0) {
+      // What the agent had set when it was stopped, as a shell gives a job.
+      if (agentModes_) tcsetattr(terminal_, TCSANOW, &*agentModes_);
+      handedOver_ = tcsetpgrp(terminal_, pid_) == 0;
+      if (!handedOver_) tcsetattr(terminal_, TCSANOW, &ownModes_);
     }
     kill(-pid_, SIGCONT);
   }
@@ -303,24 +319,56 @@ class Agent {
  private:
   bool GroupGone() { return Reaped() && kill(-pid_, 0) != 0; }
 
-  // From the background: SIGTTOU would stop orsel for asking.
-  void TakeTerminalBack() {
-    if (terminal_ < 0) return;
+  // With orsel's own modes, the agent's kept for its return. From the
+  // background SIGTTOU would stop orsel for asking.
+  void TakeTerminalBack(int when) {
+    if (!handedOver_) return;
+    handedOver_ = false;
     sigset_t ttou;
     sigset_t before;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &ttou, &before);
-    tcsetpgrp(terminal_, getpgrp());
+    // Not taken from a shell that took it while orsel was stopped.
+    if (tcgetpgrp(terminal_) == pid_ && tcsetpgrp(terminal_, getpgrp()) == 0) {
+      termios agents{};
+      if (tcgetattr(terminal_, &agents) == 0) agentModes_ = agents;
+      tcsetattr(terminal_, when, &ownModes_);
+    }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    terminal_ = -1;
+  }
+
+  // Stopped by the terminal's signals while asking: orsel's group follows
+  // it, with the terminal back in orsel's modes; what was typed for the
+  // agent and unread is dropped rather than left to the shell.
+  void FollowStop(int signal) {
+    const bool agentHeldIt = handedOver_ && tcgetpgrp(terminal_) == pid_;
+    TakeTerminalBack(TCSAFLUSH);
+    // Stopped while orsel was (a shell stops orsel's group, not the agent's,
+    // and takes the terminal) and now continued with it: nothing to follow.
+    const bool ownsIt = terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp();
+    if (agentHeldIt || !ownsIt) {
+      // Dropped by the kernel for a group no shell could continue: then the
+      // agent goes on at once.
+      // NOLINTNEXTLINE(cert-err33-c): a stop that fails leaves the ask to go on, as after a continue
+      kill(0, signal);
+    }
+    HandTerminalOver();
   }
 
   bool Reaped() {
     if (reaped_) return true;
+    int status = 0;
     pid_t ended = 0;
-    while ((ended = waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {
+    while ((ended = waitpid(pid_, &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
     }
+    if (ended == pid_ && WIFSTOPPED(status)) {
+      if (asking_ && StopsByDefault(WSTOPSIG(status))) FollowStop(WSTOPSIG(status));
+      // Looked at again after the caller's tick: one stopped again at once
+      // (read from the background) is not spun on.
+      return false;
+    }
+    if (ended == pid_) status_ = status;
     reaped_ = ended == pid_ || ended < 0;
     return reaped_;
   }
@@ -337,6 +385,10 @@ class Agent {
   int status_ = 0;
   bool reaped_ = false;
   int terminal_;
+  bool handedOver_ = false;
+  bool asking_ = true;
+  termios ownModes_{};
+  std::optional<termios> agentModes_;
   bool timedOut_ = false;
   bool newline_ = false;
 };
@@ -381,8 +433,7 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   }
   // Asking on orsel's terminal (no agent running, a console), it must own it
   // as orsel did.
-  const bool foreground = tcgetpgrp(STDIN_FILENO) == getpgrp();
-  Agent agent(child, answer[0], deadline, foreground ? STDIN_FILENO : -1);
+  Agent agent(child, answer[0], deadline, isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1);
   agent.HandTerminalOver();
   if (fcntl(answer[0], F_SETFL, O_NONBLOCK) != 0) return SecretLine::kEnd;
   const SecretLine read = ReadLine([&agent](unsigned char& byte) { return agent.Next(byte); }, secret);

@@ -469,11 +469,9 @@ exec sleep 300
         wait_for(lambda: self.ended(sleeper), "the agent's child ended")
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
 
-    def test_ask_password_from_a_terminal_hands_it_to_the_agent(self):
-        """The agent asks on orsel's terminal (no password agent running) from
-        a process group of its own: it holds the terminal's foreground while
-        it asks, as a shell's job would, rather than being stopped for it."""
-        self.drive_with_a_password()
+    def agent_asking_on_the_terminal(self):
+        """A systemd-ask-password that asks on the terminal with echo off, as
+        the real one does with no password agent running: PATH with it first."""
         folder = os.path.join(self.session.dir, "terminal-agent")
         os.makedirs(folder, exist_ok=True)
         agent = os.path.join(folder, "systemd-ask-password")
@@ -486,9 +484,17 @@ stty echo
 printf '%s\\n' "$answer"
 """)
         os.chmod(agent, 0o755)
+        return f"PATH={folder}:$PATH"
+
+    def test_ask_password_from_a_terminal_hands_it_to_the_agent(self):
+        """The agent asks on orsel's terminal (no password agent running) from
+        a process group of its own: it holds the terminal's foreground while
+        it asks, as a shell's job would, rather than being stopped for it."""
+        self.drive_with_a_password()
+        path = self.agent_asking_on_the_terminal()
         shell = Shell(["dash", "-i"], self.session.env)
         self.addCleanup(shell.close)
-        shell.type(f"PATH={folder}:$PATH {self.orsel_path} unlock --ask-password --timeout 60")
+        shell.type(f"{path} {self.orsel_path} unlock --ask-password --timeout 60")
         shell.expect("agent asks: ")
         shell.type(PASSWORD)
         shell.expect(AUTH_OK)
@@ -498,6 +504,78 @@ printf '%s\\n' "$answer"
         self.assertTrue(shell.echo_is_on())
         self.outputs.append(shell.screen.decode(errors="replace"))
         self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_ask_password_agent_stopped_at_the_terminal_stops_orsel_with_it(self):
+        """Ctrl+Z while the agent asks stops only the agent's group; orsel
+        follows it, so the shell gets its prompt back on a terminal in orsel's
+        modes (dash keeps what it is given). bg lets the agent read from the
+        background, which stops it and orsel again; fg gives the agent the
+        terminal in its own modes, and the ask goes on."""
+        self.drive_with_a_password()
+        path = self.agent_asking_on_the_terminal()
+        shell = Shell(["dash", "-i"], self.session.env)
+        self.addCleanup(shell.close)
+        shell.type(f"{path} {self.orsel_path} unlock --ask-password --timeout 120")
+        shell.expect("agent asks: ")
+        self.assertFalse(shell.echo_is_on())
+        orsel = self.child_of(shell.process.pid)
+        shell.suspend()
+        shell.expect("Stopped")
+        shell.expect(Shell.PROMPT)
+        self.assertTrue(shell.echo_is_on())
+        shell.type(": the shell echoes")
+        shell.expect(": the shell echoes")
+        shell.expect(Shell.PROMPT)
+
+        shell.type("bg")
+        # Its line, then the prompt once the job is continued.
+        shell.expect("unlock --ask-password --timeout 120")
+        shell.expect(Shell.PROMPT)
+        wait_for(lambda: self.stopped(orsel), "orsel stopped again by its agent's read from the background")
+        shell.type("jobs")
+        shell.expect("Stopped")
+        shell.expect(Shell.PROMPT)
+        self.assertTrue(shell.echo_is_on())
+
+        shell.type("fg")
+        wait_for(lambda: not shell.echo_is_on(), "the agent's modes back with the terminal")
+        shell.type(PASSWORD)
+        shell.expect(AUTH_OK)
+        shell.expect(Shell.PROMPT)
+        shell.type("echo status=$?")
+        shell.expect("status=0")
+        self.assertTrue(shell.echo_is_on())
+        self.outputs.append(shell.screen.decode(errors="replace"))
+        self.assertEqual(self.session.drive("drive")["lockState"], 4)
+
+    def test_ask_password_timeout_runs_on_while_stopped(self):
+        """--timeout bounds the ask in time, stopped or not: continued past
+        it, orsel ends the agent at once, and the terminal the agent left
+        without echo is given back in orsel's modes."""
+        self.drive_with_a_password()
+        path = self.agent_asking_on_the_terminal()
+        shell = Shell(["dash", "-i"], self.session.env)
+        self.addCleanup(shell.close)
+        shell.type(f"{path} {self.orsel_path} unlock --ask-password --timeout 2")
+        shell.expect("agent asks: ")
+        shell.suspend()
+        shell.expect("Stopped")
+        shell.expect(Shell.PROMPT)
+        time.sleep(3)
+        # An answer typed at once is too late: nothing is tried.
+        shell.type("fg; echo status=$?")
+        shell.type(": late-answer")
+        shell.expect("--timeout の時間内に systemd-ask-password からパスワードを受け取れませんでした。")
+        shell.expect("status=2")
+        shell.expect(Shell.PROMPT)
+        self.assertTrue(shell.echo_is_on())
+        self.outputs.append(shell.screen.decode(errors="replace"))
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+    @staticmethod
+    def stopped(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
 
     @staticmethod
     def ended(pid):
