@@ -1,7 +1,9 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -549,6 +551,15 @@ ExitStatus AsSettings(const Request& request, Console& console) {
 
 }  // namespace
 
+// A library call failed: where the cause is a drive folder the library
+// refuses for being open to others, its bare error number would not say so.
+ExitStatus NamingARefusedFolder(ExitStatus status, Console& console) {
+  if (status != kExitRefused) return status;
+  if (const std::optional<std::filesystem::path> folder = single_copy::DriveFolderOpenToOthers())
+    console.Message(settings::SingleCopyRefusal(folder->string(), EPERM, true));
+  return status;
+}
+
 ExitStatus RunCommand(const Request& request, Console& console) {
   // The values' ranges first: nothing is asked of the drive for a request
   // that cannot be carried out.
@@ -566,11 +577,11 @@ ExitStatus RunCommand(const Request& request, Console& console) {
     return RefuseValue(console, texts::kBadTimeout);
   switch (request.command) {
     case Command::kStatus:
-      return Status(request, console);
+      return NamingARefusedFolder(Status(request, console), console);
     case Command::kUnlock:
-      return Unlock(request, console);
+      return NamingARefusedFolder(Unlock(request, console), console);
     case Command::kList:
-      return List(request, console);
+      return NamingARefusedFolder(List(request, console), console);
     case Command::kRemind:
       return Remind(request, console);
     case Command::kWatch:

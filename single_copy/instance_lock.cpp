@@ -288,6 +288,22 @@ InstanceLockKey DriveFolderLockKey() {
   return InstanceLockKey{location.path, actedFor};
 }
 
+std::optional<std::filesystem::path> DriveFolderOpenToOthers() {
+  const orsel::vdrive::DriveFolderLocation location = orsel::vdrive::DriveFolderFromEnvironment();
+  if (location.path.empty()) return std::nullopt;
+  bool openToOthers = false;
+  // With the rights the library uses there, so root learns nothing more.
+  const auto looked = location.identity.Run([&]() -> orsel::vdrive::MaybeError {
+    const auto folder = orsel::vdrive::OpenFolder(location.path, false, location.identity.TrustedOwner());
+    if (!folder) return folder.Error();
+    const auto refused = orsel::vdrive::RequirePrivateFolder(folder->Get(), location.identity.ActingUid());
+    openToOthers = refused && refused->errorCode == EPERM;
+    return std::nullopt;
+  });
+  if (looked || !openToOthers) return std::nullopt;
+  return location.path;
+}
+
 InstanceLock::InstanceLock(const InstanceLockKey& key) {
   folder_ = key.folder.string();
   if (key.folder.empty()) {

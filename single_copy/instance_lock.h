@@ -85,4 +85,9 @@ class InstanceLock {
 // say why and end.
 std::optional<InstanceLock> LockOutOtherCopies(const std::optional<InstanceLockKey>& key = std::nullopt);
 
+// The drive folder when the library refuses it for being open to others
+// (EPERM to every call): what a failed call then means, for the caller to
+// name. Nothing when it is not, or cannot be looked at.
+std::optional<std::filesystem::path> DriveFolderOpenToOthers();
+
 }  // namespace single_copy

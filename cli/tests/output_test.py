@@ -88,7 +88,15 @@ class Output(unittest.TestCase):
         # In the source language (LANG=C): the reason, then the folder.
         self.assertIn("ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + drives, err)
         self.assertFalse(os.path.exists(os.path.join(drives, ".settings-lock")))
+        # The commands without the lock fail on the library's EPERM, and name
+        # the folder and why rather than a bare error number.
+        for command, stdin in ((["status"], ""), (["list"], ""), (["unlock"], f"{PASSWORD}\n")):
+            code, out, err = self.orsel(*command, stdin=stdin)
+            self.assertEqual(code, 1, (command, err))
+            self.assertIn("ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + drives, err, command)
         os.chmod(drives, 0o700)
+        code, out, err = self.orsel("status")
+        self.assertNotIn("ドライブフォルダー", err)
 
         with open(os.path.join(self.root, "file"), "w"):
             pass
