@@ -62,6 +62,8 @@ TEST_F(SettingsInitialSetupTest, WritesEverythingInOneSequence) {
   EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
+// The period the controls hold reaches the drive; its rules are the form's
+// (settings/rules/tests).
 TEST_F(SettingsInitialSetupTest, ErasePeriods) {
   struct Case {
     std::string name;
@@ -70,13 +72,6 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
   };
   const Case cases[] = {
       {.name = "box left unticked", .form = [](SettingsDialog&) {}, .seconds = 0},
-      {.name = "30 days",
-       .form =
-           [](SettingsDialog& d) {
-             Click(d, kEraseBox);
-             Type(d, kPeriodEdit, "30");
-           },
-       .seconds = 2592000},
       {.name = "5 minutes",
        .form =
            [](SettingsDialog& d) {
@@ -85,21 +80,6 @@ TEST_F(SettingsInitialSetupTest, ErasePeriods) {
              Type(d, kPeriodEdit, "5");
            },
        .seconds = 300},
-      {.name = "9999 days",
-       .form =
-           [](SettingsDialog& d) {
-             Click(d, kEraseBox);
-             Type(d, kPeriodEdit, "9999");
-           },
-       .seconds = 863913600},
-      {.name = "999 minutes",
-       .form =
-           [](SettingsDialog& d) {
-             Click(d, kEraseBox);
-             Click(d, kMinutesRadio);
-             Type(d, kPeriodEdit, "999");
-           },
-       .seconds = 59940},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,91 +116,38 @@ TEST_F(SettingsInitialSetupTest, PeriodLeftBehindByPlanningIsNotWritten) {
 }
 
 // Minutes typed before planning, on a drive whose unallocated entry is typed
-// as a protected area; planning then shows the drive's period in days. What
-// is written is what the form shows, whether the user leaves it or types in
-// the unit shown.
+// as a protected area; planning then shows the drive's period in days, and
+// the days typed there are written, not the minutes left behind.
 TEST_F(SettingsInitialSetupTest, APeriodShownInDaysLeavesNoMinutesBehind) {
   orsel::AreaTable table = UnconfiguredTable();
   orsel::AreaEntry first = table.Entry(0);
   first.SetAreaType(0x40);
   table.SetEntry(0, first);
-  struct Case {
-    std::string name;
-    std::function<void(SettingsDialog&)> afterPlanning;
-    uint32_t written;
-  };
-  const Case cases[] = {
-      {.name = "left as shown", .afterPlanning = [](SettingsDialog&) {}, .written = 2592000},
-      {.name = "the days typed again",
-       .afterPlanning =
-           [](SettingsDialog& d) {
-             ClearByUser(d, kPeriodEdit);
-             Type(d, kPeriodEdit, "30");
-           },
-       .written = 2592000},
-      {.name = "other days typed",
-       .afterPlanning =
-           [](SettingsDialog& d) {
-             ClearByUser(d, kPeriodEdit);
-             Type(d, kPeriodEdit, "2");
-           },
-       .written = 172800},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    orsel::fake::Reset();
-    SettingsDialogPtr dialog = Open({.table = table, .time = Time(2592000)});
-    Click(*dialog, kMinutesRadio);
-    Type(*dialog, kPeriodEdit, "5");
-    PlanAreas(*dialog);
-    ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
-    ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
-    c.afterPlanning(*dialog);
-    QueuePasswordAccepted(Utf8("pass"), 3);
-    Click(*dialog, kPasswordButton);
-    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
-    Click(*dialog, kOkButton);
-    EXPECT_EQ(WrittenPeriod(), c.written);
-  }
+  SettingsDialogPtr dialog = Open({.table = table, .time = Time(2592000)});
+  Click(*dialog, kMinutesRadio);
+  Type(*dialog, kPeriodEdit, "5");
+  PlanAreas(*dialog);
+  ASSERT_TRUE(dialog->IsTicked(kDaysRadio));
+  ASSERT_EQ(dialog->ControlText(kPeriodEdit), "30");
+  ClearByUser(*dialog, kPeriodEdit);
+  Type(*dialog, kPeriodEdit, "2");
+  QueuePasswordAccepted(Utf8("pass"), 3);
+  Click(*dialog, kPasswordButton);
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 172800u);
 }
 
-// The form shows the drive's period rounded down to whole days or minutes;
-// left untouched, the drive keeps it to the second, as in a change.
+// The form shows the drive's period rounded down (90,000 s as 1 day); the
+// initial setup, left untouched, writes it to the second, as the form says.
 TEST_F(SettingsInitialSetupTest, UntouchedPeriodIsWrittenToTheSecond) {
-  struct Case {
-    std::string name;
-    uint32_t drivePeriod;
-    std::function<void(SettingsDialog&)> touch;
-    uint32_t written;
-  };
-  auto untouched = [](SettingsDialog&) {};
-  const Case cases[] = {
-      {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
-      {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
-      {.name = "90,000 s, the shown day typed again",
-       .drivePeriod = 90000,
-       .touch =
-           [](SettingsDialog& d) {
-             ClearByUser(d, kPeriodEdit);
-             Type(d, kPeriodEdit, "1");
-           },
-       .written = 86400},
-      {.name = "90,000 s, box unticked",
-       .drivePeriod = 90000,
-       .touch = [](SettingsDialog& d) { Click(d, kEraseBox); },
-       .written = 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    orsel::fake::Reset();
-    SettingsDialogPtr dialog = Prepared({.table = UnconfiguredTable(), .time = Time(c.drivePeriod)});
-    ASSERT_TRUE(dialog->IsTicked(kEraseBox)) << "planning showed the drive's period";
-    c.touch(*dialog);
-    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
-    Click(*dialog, kOkButton);
-    EXPECT_EQ(WrittenPeriod(), c.written);
-    EXPECT_EQ(dialog->Result(), wxID_OK);
-  }
+  SettingsDialogPtr dialog = Prepared({.table = UnconfiguredTable(), .time = Time(90000)});
+  ASSERT_TRUE(dialog->IsTicked(kEraseBox)) << "planning showed the drive's period";
+  ASSERT_EQ(dialog->ControlText(kPeriodEdit), "1");
+  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+  Click(*dialog, kOkButton);
+  EXPECT_EQ(WrittenPeriod(), 90000u);
+  EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
@@ -390,7 +317,9 @@ TEST_F(SettingsChangeTest, WrongCurrentPasswordCorrectedInTheChangeDialog) {
 }
 
 // The form shows a drive's period rounded down to whole days or minutes;
-// only a period the user touched is written as the form shows it.
+// only a period the user touched is written as the form shows it. Which
+// work on the controls touches them is the form's (settings/rules/tests);
+// here the edit's own filling must not count as the user's typing.
 TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   struct Case {
     std::string name;
@@ -401,8 +330,6 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
   auto untouched = [](SettingsDialog&) {};
   const Case cases[] = {
       {.name = "90,000 s untouched", .drivePeriod = 90000, .touch = untouched, .written = 90000},
-      {.name = "100 s untouched", .drivePeriod = 100, .touch = untouched, .written = 100},
-      {.name = "off, untouched", .drivePeriod = 0, .touch = untouched, .written = 0},
       {.name = "90,000 s, same value typed again",
        .drivePeriod = 90000,
        .touch =
@@ -411,26 +338,6 @@ TEST_F(SettingsChangeTest, UntouchedPeriodIsWrittenBackToTheSecond) {
              Type(d, kPeriodEdit, "1");
            },
        .written = 86400},
-      {.name = "100 s, minutes chosen again",
-       .drivePeriod = 100,
-       .touch =
-           [](SettingsDialog& d) {
-             Click(d, kMinutesRadio);
-             Type(d, kPeriodEdit, "1");
-           },
-       .written = 60},
-      {.name = "90,000 s, box unticked",
-       .drivePeriod = 90000,
-       .touch = [](SettingsDialog& d) { Click(d, kEraseBox); },
-       .written = 0},
-      {.name = "off, box ticked and 2 days typed",
-       .drivePeriod = 0,
-       .touch =
-           [](SettingsDialog& d) {
-             Click(d, kEraseBox);
-             Type(d, kPeriodEdit, "2");
-           },
-       .written = 172800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,14 +376,6 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
            },
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
        .written = 172800},
-      {.name = "box ticked and unticked: off, as chosen",
-       .touch =
-           [](SettingsDialog& d) {
-             Click(d, kEraseBox);
-             Click(d, kEraseBox);
-           },
-       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
-       .written = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -500,13 +399,6 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
     EXPECT_TRUE(recorder_.Boxes().empty());
     EXPECT_EQ(dialog->Result(), wxID_OK) << "closes as after a write";
   }
-}
-
-TEST_F(SettingsChangeTest, UntouchedPeriodAloneIsWrittenBackToo) {
-  SettingsDialogPtr dialog = Open({.time = Time(90000)});
-  ASSERT_TRUE(dialog->IsControlEnabled(kOkButton)) << "start-up's filling counts as a change";
-  Click(*dialog, kOkButton);
-  EXPECT_EQ(WrittenPeriod(), 90000u);
 }
 
 }  // namespace

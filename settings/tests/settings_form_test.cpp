@@ -92,6 +92,9 @@ class SettingsFormTest : public SettingsDialogTest {
   }
 };
 
+// Which unit and value show which period, and when OK takes it, are the
+// form's rules (settings/rules/tests); here the controls show them, and OK
+// sends the untouched period to the second.
 TEST_F(SettingsFormTest, DrivePeriodShownAtStartUp) {
   struct Case {
     uint32_t seconds;
@@ -100,13 +103,8 @@ TEST_F(SettingsFormTest, DrivePeriodShownAtStartUp) {
     bool okEnabled;  // filling the edit counts as a change; the value must be valid
   };
   const Case cases[] = {
-      {.seconds = 2592000, .inDays = true, .text = "30", .okEnabled = true},
-      {.seconds = 300, .inDays = false, .text = "5", .okEnabled = true},
-      {.seconds = 59940, .inDays = false, .text = "999", .okEnabled = true},
-      {.seconds = 59941, .inDays = true, .text = "0", .okEnabled = false},
-      {.seconds = 86399, .inDays = true, .text = "0", .okEnabled = false},
       {.seconds = 90000, .inDays = true, .text = "1", .okEnabled = true},
-      {.seconds = 30, .inDays = false, .text = "0", .okEnabled = false},
+      {.seconds = 100, .inDays = false, .text = "1", .okEnabled = true},
       {.seconds = 864000000, .inDays = true, .text = "10000", .okEnabled = false},  // all five digits
   };
   for (const Case& c : cases) {

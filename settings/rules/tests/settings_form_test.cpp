@@ -188,49 +188,120 @@ TEST(SettingsFormTest, APlannedLayoutUnticksTheBoxOnly) {
   EXPECT_FALSE(unavailable.PeriodControlsEnabled());
 }
 
-TEST(SettingsFormTest, ChangedPeriodKeepsTheDrivesOwnUntilTheUserTouchesTheControls) {
+// Which handlers touch the erase controls, and so end the keeping of the
+// drive's own period (erase_period_form_test has what is written either way).
+// Start-up, or the planning refresh, may fail to read the period: the
+// controls then show erasure off, and nothing says what the drive holds.
+TEST(SettingsFormTest, WrittenPeriodsKeepTheDrivesOwnUntilTheUserTouchesTheControls) {
   struct Case {
     const char* name;
-    uint32_t drivePeriod;
-    Steps user;
-    uint32_t written;
+    Steps steps;
+    std::optional<uint32_t> changed;  // none: a change writes no period
+    uint32_t initial;
+    bool ok;  // in change mode
   };
   const Case cases[] = {
-      {.name = "untouched days", .drivePeriod = 90000, .user = [](SettingsForm&) {}, .written = 90000},
-      {.name = "untouched minutes", .drivePeriod = 100, .user = [](SettingsForm&) {}, .written = 100},
+      {.name = "shown from the drive, untouched",
+       .steps = [](SettingsForm& f) { f.TakeDrivePeriod(90000); },
+       .changed = 90000u,
+       .initial = 90000,
+       .ok = true},
       {.name = "the shown value typed again",
-       .drivePeriod = 90000,
-       .user = [](SettingsForm& f) { f.PeriodTyped(u"1"); },
-       .written = 86400},
-      {.name = "minutes chosen, then typed",
-       .drivePeriod = 90000,
-       .user =
+       .steps =
            [](SettingsForm& f) {
+             f.TakeDrivePeriod(90000);
+             f.PeriodTyped(u"1");
+           },
+       .changed = 86400u,
+       .initial = 86400,
+       .ok = true},
+      {.name = "minutes chosen, then typed",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(90000);
              f.UnitChosen(EraseUnit::kMinutes);
              f.PeriodTyped(u"5");
            },
-       .written = 300},
+       .changed = 300u,
+       .initial = 300,
+       .ok = true},
       {.name = "box unticked",
-       .drivePeriod = 90000,
-       .user = [](SettingsForm& f) { f.EraseBoxClicked(); },
-       .written = 0},
-      {.name = "box unticked and ticked again, typed",
-       .drivePeriod = 100,
-       .user =
+       .steps =
            [](SettingsForm& f) {
+             f.TakeDrivePeriod(90000);
+             f.EraseBoxClicked();
+           },
+       .changed = 0u,
+       .initial = 0,
+       .ok = true},
+      {.name = "box unticked and ticked again, typed",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(100);
              f.EraseBoxClicked();
              f.EraseBoxClicked();
              f.PeriodTyped(u"3");
            },
-       .written = 3 * 86400},
+       .changed = 3u * 86400,
+       .initial = 3 * 86400,
+       .ok = true},
+      {.name = "touched, then shown afresh from the drive: untouched again",
+       .steps =
+           [](SettingsForm& f) {
+             f.TakeDrivePeriod(90000);
+             f.PeriodTyped(u"1");
+             f.TakeDrivePeriod(100);
+           },
+       .changed = 100u,
+       .initial = 100,
+       .ok = true},
+      {.name = "unread: the initial setup writes the erasure off it shows",
+       .steps = [](SettingsForm& f) { f.DrivePeriodUnread(); },
+       .changed = std::nullopt,
+       .initial = 0,
+       .ok = false},
+      {.name = "unread, then ticked and typed",
+       .steps =
+           [](SettingsForm& f) {
+             f.DrivePeriodUnread();
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"2");
+           },
+       .changed = 2u * 86400,
+       .initial = 2 * 86400,
+       .ok = true},
+      {.name = "unread, typed, then unticked: the user chose off",
+       .steps =
+           [](SettingsForm& f) {
+             f.DrivePeriodUnread();
+             f.EraseBoxClicked();
+             f.PeriodTyped(u"2");
+             f.EraseBoxClicked();
+           },
+       .changed = 0u,
+       .initial = 0,
+       .ok = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsForm form = ShowingDrivePeriod(c.drivePeriod);
-    c.user(form);
-    EXPECT_EQ(form.ChangedErasePeriod(), c.written);
-    EXPECT_TRUE(form.OkAllowed()) << "a valid change of the period";
+    SettingsForm form;
+    c.steps(form);
+    EXPECT_EQ(form.ChangedErasePeriod(), c.changed);
+    EXPECT_EQ(form.InitialErasePeriod(), c.initial);
+    EXPECT_EQ(form.OkAllowed(), c.ok);
   }
+
+  // A period read before, then a failed read: unknown again.
+  SettingsForm reread = ShowingDrivePeriod(90000);
+  reread.DrivePeriodUnread();
+  EXPECT_EQ(reread.ChangedErasePeriod(), std::nullopt);
+
+  // Planning unticks the box while the drive's period is still in the form.
+  SettingsForm planned;
+  PlanOnUnconfiguredDrive(planned);
+  planned.TakeDrivePeriod(90000);
+  planned.PlannedLayoutListed();
+  EXPECT_EQ(planned.InitialErasePeriod(), 0u) << "the box decides";
 }
 
 TEST(SettingsFormTest, ChoosingAUnitStartsItEmptyAndTextGoesToTheTickedUnit) {
@@ -270,43 +341,6 @@ TEST(SettingsFormTest, APeriodShownInOneUnitClearsTheOther) {
   minutes.TakeDrivePeriod(300);
   minutes.PeriodTyped(u"7");
   EXPECT_EQ(minutes.ChangedErasePeriod(), 7u * 60) << "the days are gone";
-}
-
-// Start-up, or the planning refresh, could not read the drive's period: the
-// controls show erasure off, and nothing says what the drive holds.
-TEST(SettingsFormTest, AnUnreadPeriodIsNotWrittenWhileTheControlsAreUntouched) {
-  SettingsForm form;
-  form.DrivePeriodUnread();
-  EXPECT_EQ(form.ChangedErasePeriod(), std::nullopt);
-  EXPECT_EQ(form.InitialErasePeriod(), 0u) << "the initial setup writes the erasure off it shows";
-
-  form.EraseBoxClicked();  // ticked: days, empty
-  form.PeriodTyped(u"2");
-  EXPECT_EQ(form.ChangedErasePeriod(), 2u * 86400);
-  form.EraseBoxClicked();  // unticked again: the user chose off
-  EXPECT_EQ(form.ChangedErasePeriod(), 0u);
-
-  // A period read before, then a failed read: unknown again.
-  SettingsForm reread = ShowingDrivePeriod(90000);
-  reread.DrivePeriodUnread();
-  EXPECT_EQ(reread.ChangedErasePeriod(), std::nullopt);
-}
-
-TEST(SettingsFormTest, InitialSetupKeepsTheDrivesOwnPeriodWhileUntouched) {
-  SettingsForm form = ShowingDrivePeriod(90000);  // shown as 1 day
-  EXPECT_EQ(form.InitialErasePeriod(), 90000u);
-  form.PeriodTyped(u"1");
-  EXPECT_EQ(form.InitialErasePeriod(), 86400u) << "touched: as shown";
-  // Shown afresh from the drive: untouched again.
-  form.TakeDrivePeriod(100);
-  EXPECT_EQ(form.InitialErasePeriod(), 100u);
-
-  // Planning unticks the box while the drive's period is still in the form.
-  SettingsForm planned;
-  PlanOnUnconfiguredDrive(planned);
-  planned.TakeDrivePeriod(90000);
-  planned.PlannedLayoutListed();
-  EXPECT_EQ(planned.InitialErasePeriod(), 0u) << "the box decides";
 }
 
 TEST(SettingsFormTest, OkFollowsTheRuleOfTheMode) {
