@@ -21,11 +21,6 @@ using ui::MessageIcon;
 using ui::testing::StateOf;
 using namespace std::chrono_literals;
 
-ErrorInfo WithErrorCode(ErrorInfo error, uint32_t code) {
-  error.SetErrorCode(code);
-  return error;
-}
-
 // The library answering a second error read with a record of its own.
 Reply ErrorReadGiving(const ErrorInfo& error) {
   Reply reply;
@@ -51,6 +46,9 @@ struct OutcomeCase {
 const ErrorInfo kWrongIllegalRequest = ErrorInfo::FromSense(0x05, 0x74, 0x40);
 const ErrorInfo kWrongNotReady = ErrorInfo::FromSense(0x02, 0x74, 0x40);
 
+// Which answer is which outcome is the sequence's rule (auth/rules/tests)
+// and the error record's (device/tests); here each kind of outcome shows its
+// box and closes, or keeps the dialog open after the pause.
 TEST_F(AuthDialogTest, AuthenticationOutcomes) {
   const std::string kScsi = "SCSIコマンドのエラーが発生しました。\n\n";
   const OutcomeCase cases[] = {
@@ -70,14 +68,6 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        .boxIcon = MessageIcon::kError,
        .closes = false,
        .calls = {kAuthenticate, kErrorInfo}},
-      {.name = "wrong password, not ready",
-       .authentication = orsel::fake::Fail(kWrongNotReady),
-       .statusQuery = {},
-       .secondErrorRead = {},
-       .boxText = "認証に失敗しました。",
-       .boxIcon = MessageIcon::kError,
-       .closes = false,
-       .calls = {kAuthenticate, kErrorInfo}},
       {.name = "other qualifier, drive lost",
        .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x74, 0x41)),
        .statusQuery = orsel::fake::Succeed(StatusWithLockState(5)),
@@ -86,38 +76,6 @@ TEST_F(AuthDialogTest, AuthenticationOutcomes) {
        .boxIcon = MessageIcon::kError,
        .closes = true,
        .calls = {kAuthenticate, kErrorInfo, kStatus}},
-      {.name = "other sense code, drive still locked",
-       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x05, 0x24, 0x40)),
-       .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),
-       .secondErrorRead = {},
-       .boxText = kScsi + "SENSE: 05-24-40",
-       .boxIcon = MessageIcon::kError,
-       .closes = true,
-       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {.name = "error number with the wrong-password sense bytes",
-       .authentication = orsel::fake::Fail(WithErrorCode(kWrongIllegalRequest, 5)),
-       .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),
-       .secondErrorRead = {},
-       .boxText = kScsi + "ERROR: 5",
-       .boxIcon = MessageIcon::kError,
-       .closes = true,
-       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {.name = "other sense key",
-       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x03, 0x74, 0x40)),
-       .statusQuery = orsel::fake::Succeed(StatusWithLockState(4)),
-       .secondErrorRead = {},
-       .boxText = kScsi + "SENSE: 03-74-40",
-       .boxIcon = MessageIcon::kError,
-       .closes = true,
-       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
-      {.name = "status query fails: its own error is shown",
-       .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
-       .statusQuery = orsel::fake::Fail(ErrorInfo::FromCode(31)),
-       .secondErrorRead = {},
-       .boxText = kScsi + "ERROR: 31",
-       .boxIcon = MessageIcon::kError,
-       .closes = true,
-       .calls = {kAuthenticate, kErrorInfo, kStatus, kErrorInfo}},
       {.name = "the record read after the status query is shown",
        .authentication = orsel::fake::Fail(ErrorInfo::FromSense(0x04, 0x44, 0x00)),
        .statusQuery = orsel::fake::Succeed(StatusWithLockState(3)),

@@ -46,16 +46,14 @@ struct TickCase {
   const char* remainingText;
 };
 
+// What the remaining time reads for each record is the rule's
+// (auth/rules/tests); here each tick shows it, with the drive's clock.
 TEST_F(ClockTickTest, ShowsDriveClockAndRemainingTime) {
   const TickCase cases[] = {
       {"counting down", WithClock(TimeWithCounters(3 * kDay, kDay), 2013, 12, 31, 20), "2014/01/01 05:00:00",
        "2 日 0 分"},
       {"expired, whatever the counters", TimeWithCounters(kDay, 0, TimeStatus::kExpiredBit),
        "2013/01/01 09:00:00", "期限切れ"},
-      {"erasure off, even when expired", TimeWithCounters(0, 5, TimeStatus::kExpiredBit),
-       "2013/01/01 09:00:00", ""},
-      {"elapsed beyond the period without the flag", TimeWithCounters(kDay, kDay + 60), "2013/01/01 09:00:00",
-       "0 分"},
       {"clock invalid: counters still shown",
        WithClock(TimeWithCounters(3600, 0, TimeStatus::kClockInvalidBit), 0, 13, 0, 99), "時刻が不正です。",
        "1 時間 0 分"},

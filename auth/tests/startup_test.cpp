@@ -28,15 +28,12 @@ struct GateCase {
   const char* refusal;  // nullptr: the dialog opens
 };
 
+// Which state is refused with which text is the gate's rule
+// (auth/rules/tests); here one refusal and one opening show what the dialog
+// makes of it.
 const GateCase kGateCases[] = {
     {0, "認証の必要はありません。"},
-    {1, "認証の必要はありません。"},
-    {2, "L2パスワードはこのツールでは認証できません。"},
     {3, nullptr},
-    {4, "認証の必要はありません。"},
-    {5, "Orselドライブが失われました。"},
-    {6, nullptr},
-    {7, nullptr},
 };
 
 TEST_F(AuthDialogTest, LockStateGateRefusesOrOpens) {

@@ -83,6 +83,8 @@ TEST_F(ChangePasswordDialogTest, OpensWithTheCallersValues) {
   }
 }
 
+// The rule is the form's (settings/rules/tests/password_rules_test.cpp);
+// here each edit reaches its place in it, the limit as the rule reads it.
 TEST_F(ChangePasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
   struct Case {
     const char* current;
@@ -95,19 +97,8 @@ TEST_F(ChangePasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
   const Case cases[] = {
       {.current = "old", .next = "new", .confirm = "new", .limit = "3", .ok = true, .retryLimit = 3},
       {.current = "", .next = "new", .confirm = "new", .limit = "3", .ok = false, .retryLimit = 3},
-      {.current = "old", .next = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
       {.current = "old", .next = "new", .confirm = "New", .limit = "3", .ok = false, .retryLimit = 3},
-      {.current = "old", .next = "new", .confirm = "new ", .limit = "3", .ok = false, .retryLimit = 3},
-      {.current = "old", .next = "new", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3},
-      {.current = "same", .next = "same", .confirm = "same", .limit = "3", .ok = true, .retryLimit = 3},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "", .ok = false, .retryLimit = 0},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "0", .ok = false, .retryLimit = 0},
       {.current = "old", .next = "new", .confirm = "new", .limit = "-1", .ok = false, .retryLimit = 255},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "-9", .ok = false, .retryLimit = 247},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "1", .ok = true, .retryLimit = 1},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "99", .ok = true, .retryLimit = 99},
-      {.current = "old", .next = "new", .confirm = "new", .limit = " 5", .ok = true, .retryLimit = 5},
-      {.current = "old", .next = "new", .confirm = "new", .limit = "5a", .ok = true, .retryLimit = 5},
       {.current = "old",
        .next = "new",
        .confirm = "new",

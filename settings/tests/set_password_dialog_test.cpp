@@ -76,6 +76,8 @@ TEST_F(SetPasswordDialogTest, OpensWithTheCallersValues) {
   }
 }
 
+// The rule is the form's (settings/rules/tests/password_rules_test.cpp);
+// here each edit reaches its place in it, the limit as the rule reads it.
 TEST_F(SetPasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
   struct Case {
     const char* password;
@@ -89,37 +91,12 @@ TEST_F(SetPasswordDialogTest, OkFollowsTheRuleForWhatIsTyped) {
       {.password = "", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
       {.password = "pass", .confirm = "pass", .limit = "3", .ok = true, .retryLimit = 3, .limitShown = "3"},
       {.password = "Pass", .confirm = "pass", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
-      {.password = "pass", .confirm = "pass ", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
-      {.password = "pass", .confirm = "", .limit = "3", .ok = false, .retryLimit = 3, .limitShown = "3"},
-      {.password = "pass", .confirm = "pass", .limit = "", .ok = false, .retryLimit = 0, .limitShown = ""},
-      {.password = "pass", .confirm = "pass", .limit = "0", .ok = false, .retryLimit = 0, .limitShown = "0"},
       {.password = "pass",
        .confirm = "pass",
        .limit = "-1",
        .ok = false,
        .retryLimit = 255,
        .limitShown = "-1"},
-      {.password = "pass",
-       .confirm = "pass",
-       .limit = "-9",
-       .ok = false,
-       .retryLimit = 247,
-       .limitShown = "-9"},
-      {.password = "pass",
-       .confirm = "pass",
-       .limit = "x7",
-       .ok = false,
-       .retryLimit = 0,
-       .limitShown = "x7"},
-      {.password = "pass", .confirm = "pass", .limit = "1", .ok = true, .retryLimit = 1, .limitShown = "1"},
-      {.password = "pass",
-       .confirm = "pass",
-       .limit = "99",
-       .ok = true,
-       .retryLimit = 99,
-       .limitShown = "99"},
-      {.password = "pass", .confirm = "pass", .limit = " 5", .ok = true, .retryLimit = 5, .limitShown = " 5"},
-      {.password = "pass", .confirm = "pass", .limit = "5a", .ok = true, .retryLimit = 5, .limitShown = "5a"},
       {.password = "pass",
        .confirm = "pass",
        .limit = "123",

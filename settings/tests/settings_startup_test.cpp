@@ -237,6 +237,9 @@ TEST_F(SettingsStartupTest, FailedStatusReadShowsTheDeviceErrorAndCloses) {
   EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
 }
 
+// Each state's message and whether it closes are the gate's rule
+// (settings/rules/tests); here the dialog closes or opens on it, reads nothing
+// more when it closes, and opens a lost drive with its controls unusable.
 TEST_F(SettingsStartupTest, LockStateGate) {
   struct Case {
     uint8_t lockByte;
@@ -245,14 +248,8 @@ TEST_F(SettingsStartupTest, LockStateGate) {
   };
   const Case cases[] = {
       {.lockByte = 0, .message = nullptr, .opens = true},
-      {.lockByte = 1, .message = nullptr, .opens = true},
-      {.lockByte = 2, .message = "パスワード認証して下さい。", .opens = false},
-      {.lockByte = 3, .message = "パスワード認証して下さい。", .opens = false},
       {.lockByte = 0x43, .message = "パスワード認証して下さい。", .opens = false},  // other bits do not count
-      {.lockByte = 4, .message = nullptr, .opens = true},
       {.lockByte = 5, .message = "Orselドライブが失われました。", .opens = true},
-      {.lockByte = 6, .message = nullptr, .opens = true},
-      {.lockByte = 7, .message = nullptr, .opens = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("lock byte " + std::to_string(c.lockByte));

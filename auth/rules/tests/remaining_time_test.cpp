@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace auth {
@@ -52,6 +53,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemainingTimeTest, ::testing::ValuesIn(kRemainin
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+// What the dialog's remaining-time text shows for each record: nothing to
+// write with erasure off, whatever the flags; "期限切れ" once the drive says
+// so, whatever the counters; else the time left.
+TEST(RemainingTimeTextTest, OffWritesNothingAndTheExpiredFlagWins) {
+  struct Case {
+    const char* name;
+    uint32_t erasePeriod, elapsed;
+    uint8_t flags;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {.name = "counting down", .erasePeriod = 3 * kDay, .elapsed = kDay, .flags = 0, .text = "2 日 0 分"},
+      {.name = "expired, whatever the counters",
+       .erasePeriod = kDay,
+       .elapsed = 0,
+       .flags = orsel::TimeStatus::kExpiredBit,
+       .text = "期限切れ"},
+      {.name = "erasure off", .erasePeriod = 0, .elapsed = 0, .flags = 0, .text = std::nullopt},
+      {.name = "erasure off, even when expired",
+       .erasePeriod = 0,
+       .elapsed = 5,
+       .flags = orsel::TimeStatus::kExpiredBit,
+       .text = std::nullopt},
+      {.name = "elapsed beyond the period without the flag",
+       .erasePeriod = kDay,
+       .elapsed = kDay + kMinute,
+       .flags = 0,
+       .text = "0 分"},
+      {.name = "clock invalid: the counters still count",
+       .erasePeriod = kHour,
+       .elapsed = 0,
+       .flags = orsel::TimeStatus::kClockInvalidBit,
+       .text = "1 時間 0 分"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::TimeStatus status;
+    status.SetTimeFlags(c.flags);
+    status.SetErasePeriodSeconds(c.erasePeriod);
+    status.SetElapsedSeconds(c.elapsed);
+    EXPECT_EQ(RemainingTimeText(status), c.text);
+  }
+}
 
 // The counters are read big-endian from the record as the drive filled it,
 // and the flags play no part in the text.
