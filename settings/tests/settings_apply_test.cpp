@@ -150,18 +150,24 @@ TEST_F(SettingsInitialSetupTest, UntouchedPeriodIsWrittenToTheSecond) {
   EXPECT_EQ(dialog->Result(), wxID_OK);
 }
 
+// Where each failure stops the sequence is its rule (settings/rules/tests);
+// here the first and the last step fail, and the dialog keeps what it needs
+// for the next OK to start again.
 TEST_F(SettingsInitialSetupTest, FirstFailureStopsAndTheNextOkStartsAgain) {
-  const Op steps[] = {Op::kSetAreaInfos, Op::kSetEncryptionInfo, Op::kSetAuthInfoL1, Op::kSetErasePeriod,
-                      Op::kSetIdleLockPeriod};
-  for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
-    SCOPED_TRACE(orsel::fake::OpName(steps[failing]));
+  struct Step {
+    Op op;
+    std::ptrdiff_t position;  // in kInitialSequence
+  };
+  const Step steps[] = {{Op::kSetAreaInfos, 0}, {Op::kSetIdleLockPeriod, 4}};
+  for (const Step& failing : steps) {
+    SCOPED_TRACE(orsel::fake::OpName(failing.op));
     orsel::fake::Reset();
     SettingsDialogPtr dialog = Prepared();
-    Queue(steps[failing], Fail(kError31));
+    Queue(failing.op, Fail(kError31));
     std::size_t mark = Mark();
     Click(*dialog, kOkButton);
     std::vector<std::string> expected(kInitialSequence.begin(),
-                                      kInitialSequence.begin() + static_cast<std::ptrdiff_t>(failing) + 1);
+                                      kInitialSequence.begin() + failing.position + 1);
     expected.push_back("GetErrorInfo");
     EXPECT_EQ(OpsSince(mark), expected);
     EXPECT_EQ(BoxTexts(), std::vector<wxString>{Utf8(ErrorText("ERROR: 31"))});
@@ -192,6 +198,9 @@ class SettingsChangeTest : public SettingsDialogTest {
   }
 };
 
+// Which answer ends the changes how is the sequence's rule
+// (settings/rules/tests/apply_settings_test.cpp); here each kind of ending
+// shows its box, and the dialog closes or stays open.
 TEST_F(SettingsChangeTest, ChangeSequences) {
   struct Case {
     std::string name;
@@ -202,21 +211,9 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
     bool closes;
   };
   const std::vector<Case> cases = {
-      {.name = "status read fails",
-       .passwordChanged = true,
-       .script = {{Op::kGetDeviceStatus, Fail(kError31)}},
-       .calls = {"GetDeviceStatus", "GetErrorInfo"},
-       .boxes = {ErrorText("ERROR: 31")},
-       .closes = true},
       {.name = "not unlocked",
        .passwordChanged = true,
        .script = {{Op::kGetDeviceStatus, Succeed(Status(3))}},
-       .calls = {"GetDeviceStatus"},
-       .boxes = {kNotUnlocked},
-       .closes = true},
-      {.name = "not unlocked, period only",
-       .passwordChanged = false,
-       .script = {{Op::kGetDeviceStatus, Succeed(Status(1))}},
        .calls = {"GetDeviceStatus"},
        .boxes = {kNotUnlocked},
        .closes = true},
@@ -224,12 +221,6 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
        .passwordChanged = true,
        .script = {},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "SetErasePeriod"},
-       .boxes = {},
-       .closes = true},
-      {.name = "period only",
-       .passwordChanged = false,
-       .script = {},
-       .calls = {"GetDeviceStatus", "SetErasePeriod"},
        .boxes = {},
        .closes = true},
       {.name = "current password refused",
@@ -243,12 +234,6 @@ TEST_F(SettingsChangeTest, ChangeSequences) {
        .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromSense(0x02, 0x74, 0x40))}},
        .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
        .boxes = {ErrorText("SENSE: 02-74-40")},
-       .closes = false},
-      {.name = "other password-change failure",
-       .passwordChanged = true,
-       .script = {{Op::kChangeAuthInfoL1, Fail(ErrorInfo::FromCode(5))}},
-       .calls = {"GetDeviceStatus", "ChangeAuthInfo_L1", "GetErrorInfo", "GetErrorInfo"},
-       .boxes = {ErrorText("ERROR: 5")},
        .closes = false},
       {.name = "period write fails after the password change",
        .passwordChanged = true,
