@@ -19,9 +19,9 @@ std::vector<Row> RowsOf(SettingsDialog& dialog) {
   return rows;
 }
 
-orsel::AreaTable TableOf(std::vector<orsel::AreaEntry> entries, uint64_t totalSectors = kDriveSectors) {
+orsel::AreaTable TableOf(std::vector<orsel::AreaEntry> entries) {
   orsel::AreaTable table;
-  table.SetTotalSectors(totalSectors);
+  table.SetTotalSectors(kDriveSectors);
   table.SetDataLength(static_cast<uint16_t>(10 + 20 * entries.size()));
   for (std::size_t i = 0; i < entries.size(); ++i) table.SetEntry(i, entries[i]);
   return table;
@@ -29,7 +29,10 @@ orsel::AreaTable TableOf(std::vector<orsel::AreaEntry> entries, uint64_t totalSe
 
 class SettingsAreaListTest : public SettingsDialogTest {};
 
-TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
+// Which rows, and which free capacity, a table gives is the list's rule
+// (settings/rules/tests/area_list_test.cpp); here the list and the text show
+// them, and a listed protected area makes the password and period usable.
+TEST_F(SettingsAreaListTest, ShowsTheRowsAndTheFreeCapacityOfTheTable) {
   struct Case {
     std::string name;
     orsel::AreaTable table;
@@ -37,27 +40,7 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
     std::string free;
     bool protectedArea;
   };
-  orsel::AreaTable noEntries = ConfiguredTable();
-  noEntries.SetDataLength(10);
-  orsel::AreaTable belowHeader = ConfiguredTable();
-  belowHeader.SetDataLength(5);
-  orsel::AreaTable overlong = TableOf({});
-  for (std::size_t i = 0; i < orsel::AreaTable::kMaxEntries; ++i) overlong.SetEntry(i, Entry(0x00, 2048));
-  overlong.SetDataLength(0xFFFF);
-  std::vector<Row> twentyFive;
-  for (int i = 1; i <= 25; ++i) twentyFive.push_back({"Disk" + std::to_string(i), "通常領域", "1MB"});
-
   const Case cases[] = {
-      {.name = "dataLength 10",
-       .table = noEntries,
-       .rows = {},
-       .free = "空き容量 3840MB",
-       .protectedArea = false},
-      {.name = "dataLength below the header",
-       .table = belowHeader,
-       .rows = {},
-       .free = "空き容量 3840MB",
-       .protectedArea = false},
       {.name = "planned table",
        .table = ConfiguredTable(),
        .rows = {{"Disk1", "通常領域", "1920MB"}, {"Disk2", "保護領域", "1920MB"}},
@@ -67,16 +50,6 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
        .table = TableOf({Entry(0x12, 204800), Entry(0xAB, 4096)}),
        .rows = {{"Disk1", "12h", "100MB"}, {"Disk2", "ABh", "2MB"}},
        .free = "空き容量 3738MB",
-       .protectedArea = false},
-      {.name = "unallocated protected entry",
-       .table = TableOf({Entry(0x00, 2048000), Entry(0x40, orsel::AreaEntry::kUnallocated)}),
-       .rows = {{"Disk1", "通常領域", "1000MB"}, {"Disk2", "空き領域", "全セクタ"}},
-       .free = "空き容量 2840MB",
-       .protectedArea = true},
-      {.name = "more than 25 entries announced",
-       .table = overlong,
-       .rows = twentyFive,
-       .free = "空き容量 3815MB",
        .protectedArea = false},
   };
   for (const Case& c : cases) {
@@ -88,15 +61,6 @@ TEST_F(SettingsAreaListTest, ListsWhatDataLengthAnnouncesWithinTheTable) {
     EXPECT_EQ(dialog->IsControlEnabled(kPasswordButton), c.protectedArea);
     EXPECT_EQ(dialog->IsControlEnabled(kEraseBox), c.protectedArea);
   }
-}
-
-TEST_F(SettingsAreaListTest, SizesShowTheLow32BitsOfTheirMegabytes) {
-  // 2^43 sectors: 2^32 MB shows as 0; the free capacity wraps below zero.
-  const uint64_t huge = uint64_t{1} << 43;
-  SettingsDialogPtr dialog = Open({.table = TableOf({Entry(0x00, huge + 2048)}, 4096)});
-  EXPECT_EQ(RowsOf(*dialog), (std::vector<Row>{{"Disk1", "通常領域", "1MB"}}));
-  // 4096 - (2^43 + 2048) wraps to 2^64 - 2^43 + 2048 sectors; >> 11 keeps the low 32 bits.
-  EXPECT_EQ(dialog->ControlText(kFreeCapacityText), Utf8("空き容量 1MB"));
 }
 
 TEST_F(SettingsAreaListTest, ProtectedAreaOfALostDriveLeavesEverythingUnavailable) {
