@@ -119,6 +119,9 @@ struct DiscoveryCase {
   std::vector<std::string> calls;
 };
 
+// Which answer of the search ends start-up with which text is discovery's
+// rule (device/tests/drive_discovery_test.cpp); here a warning and a device
+// error each end the dialog with its box, never shown.
 TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
   const DiscoveryCase cases[] = {
       {.name = "no drive",
@@ -128,40 +131,11 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
        .text = "Orselドライブが見つかりません。",
        .icon = ui::MessageIcon::kWarning,
        .calls = {"ORSEL_SearchDevices"}},
-      {.name = "two drives",
-       .deviceCount = 2,
-       .handle = {},
-       .statusError = {},
-       .text = "Orselドライブを１台のみ接続して下さい。",
-       .icon = ui::MessageIcon::kWarning,
-       .calls = {"ORSEL_SearchDevices"}},
-      {.name = "count negative if signed",
-       .deviceCount = 0xFFFFFFFF,
-       .handle = {},
-       .statusError = {},
-       .text = "Orselドライブを１台のみ接続して下さい。",
-       .icon = ui::MessageIcon::kWarning,
-       .calls = {"ORSEL_SearchDevices"}},
-      {.name = "no handle",
-       .deviceCount = {},
-       .handle = 0,
-       .statusError = {},
-       .text = "Orselのデバイスハンドルが取得できませんでした。",
-       .icon = ui::MessageIcon::kWarning,
-       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle"}},
       {.name = "status read fails",
        .deviceCount = {},
        .handle = {},
        .statusError = ErrorInfo::FromSense(0x02, 0x3A, 0x00),
        .text = "SCSIコマンドのエラーが発生しました。\n\nSENSE: 02-3A-00",
-       .icon = ui::MessageIcon::kError,
-       .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus",
-                 "ORSEL_GetErrorInfo"}},
-      {.name = "status read fails with an error number",
-       .deviceCount = {},
-       .handle = {},
-       .statusError = ErrorInfo::FromCode(1117),
-       .text = "SCSIコマンドのエラーが発生しました。\n\nERROR: 1117",
        .icon = ui::MessageIcon::kError,
        .calls = {"ORSEL_SearchDevices", "ORSEL_GetDeviceHandle", "ORSEL_GetDeviceStatus",
                  "ORSEL_GetErrorInfo"}},

@@ -131,6 +131,9 @@ TEST_F(SettingsStartupTest, FreeLockLetsTheDialogOpenAndRunModally) {
   EXPECT_TRUE(recorder_.Boxes().empty());
 }
 
+// Which answer of the search ends start-up with which text is discovery's
+// rule (device/tests/drive_discovery_test.cpp); here the dialog ends with
+// its box, never shown, after the calls discovery made.
 TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
   struct Case {
     uint32_t count;
@@ -140,14 +143,6 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
   };
   const Case cases[] = {
       {.count = 0, .handle = 1, .text = "Orselドライブが見つかりません。", .calls = {"ORSEL_SearchDevices"}},
-      {.count = 2,
-       .handle = 1,
-       .text = "Orselドライブを１台のみ接続して下さい。",
-       .calls = {"ORSEL_SearchDevices"}},
-      {.count = 0xFFFFFFFF,
-       .handle = 1,
-       .text = "Orselドライブを１台のみ接続して下さい。",
-       .calls = {"ORSEL_SearchDevices"}},
       {.count = 1,
        .handle = 0,
        .text = "Orselのデバイスハンドルが取得できませんでした。",
