@@ -287,6 +287,8 @@ TEST_F(SettingsFormTest, ChangeModeOkFollowsTheTouchedPeriod) {
   EXPECT_TRUE(dialog->IsControlEnabled(kOkButton)) << "erasure off is a valid change";
 }
 
+// The OK rule is the form's (settings/rules/tests); here the button follows
+// it after each of the controls the user works.
 TEST_F(SettingsFormTest, InitialModeOkNeedsPlanPasswordAndValidPeriod) {
   SettingsDialogPtr dialog = Open({.table = UnconfiguredTable()});
   ASSERT_TRUE(dialog->IsControlEnabled(kSetAreasButton)) << "initial mode";
@@ -302,12 +304,10 @@ TEST_F(SettingsFormTest, InitialModeOkNeedsPlanPasswordAndValidPeriod) {
 
   Click(*dialog, kEraseBox);
   EXPECT_FALSE(ok()) << "ticked with an empty value";
-  Type(*dialog, kPeriodEdit, "0");
-  EXPECT_FALSE(ok());
-  ClearByUser(*dialog, kPeriodEdit);
   Type(*dialog, kPeriodEdit, "9999");
   EXPECT_TRUE(ok());
   Click(*dialog, kMinutesRadio);
+  EXPECT_FALSE(ok()) << "the minutes start empty";
   Type(*dialog, kPeriodEdit, "999");
   EXPECT_TRUE(ok());
   Click(*dialog, kEraseBox);
