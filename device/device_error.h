@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "device/error_info.h"
 #include "orselctrl.h"
@@ -16,5 +17,9 @@ ErrorInfo ReadErrorInfo(ORSEL_HANDLE handle);
 // UTF-8 text of the device error box: the error number when there is one,
 // else the three sense bytes in hexadecimal.
 std::string DeviceErrorText(const ErrorInfo& error);
+
+// A failure's text, as the box shows it, as one line of a listing or of a
+// notice: line breaks become single spaces.
+std::string OneLine(std::string_view text);
 
 }  // namespace orsel
