@@ -1,6 +1,7 @@
 // A desktop notification through the freedesktop Notifications service on
 // the session bus (sd-bus: no toolkit, no GLib), and starting a program from
-// it. The only part of orsel that talks to the desktop.
+// it. The only part of orsel that talks to the desktop: a notification shown
+// once and waited for is a session of its own with a deadline.
 #pragma once
 
 #include <chrono>

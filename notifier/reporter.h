@@ -19,7 +19,7 @@ class Reporter {
 
 enum class Ending : uint8_t {
   kDone,
-  kRefused,  // a drive could not be read, or orsel-auth not started
+  kRefused,  // a drive not read, orsel-auth not started, or the stop signals not taken
   kNoDrive,  // none attached, no such drive, or the notified one gone
 };
 

@@ -127,7 +127,8 @@ class Watcher {
     }
   }
 
-  // What the desktop answered, and what a service restarted lost.
+  // What the desktop answered, and what a service restarted lost. A broken
+  // connection is dropped: the notices are said on standard error from then on.
   void Hear() {
     if (!session_) return;
     NotificationSession::Heard heard;
