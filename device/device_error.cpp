@@ -25,17 +25,4 @@ std::string DeviceErrorText(const ErrorInfo& error) {
   return Tr("SCSIコマンドのエラーが発生しました。\n\n") + detail;
 }
 
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
 }  // namespace orsel
