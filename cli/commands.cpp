@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -14,14 +15,14 @@
 #include "base/result.h"
 #include "cli/fleet.h"
 #include "cli/raw_report.h"
-#include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/texts.h"
-#include "cli/watch.h"
 #include "device/device_clock.h"
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
+#include "notifier/remind.h"
+#include "notifier/watch.h"
 #include "settings/rules/area_layout.h"
 #include "settings/rules/area_list.h"
 #include "settings/rules/lock_state_rules.h"
@@ -83,18 +84,6 @@ struct Drive {
   orsel::DeviceLink link{0};
   orsel::DeviceStatus status{};
 };
-
-OrExit<Drive> Opened(Console& console, ORSEL_HANDLE handle) {
-  if (handle == 0) {
-    Say(console, orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
-    return kExitRefused;
-  }
-  Drive drive{orsel::DeviceLink(handle)};
-  const OrExit<orsel::DeviceStatus> status = Succeeded(console, drive.link.ReadDeviceStatus());
-  if (!status) return status.Error();
-  drive.status = *status;
-  return drive;
-}
 
 // Without an index, exactly one drive, as the dialogs look for it; with one,
 // that drive of the library's listing, as the dialogs' --drive picks it.
@@ -210,7 +199,7 @@ ExitStatus List(const Request& request, Console& console) {
   for (uint32_t index = 0; index < count; ++index) {
     ListedDrive& listed = drives.emplace_back();
     listed.index = index;
-    listed.error = OneLine(ReadListed(listed));
+    listed.error = orsel::OneLine(ReadListed(listed));
     if (!listed.error.empty()) status = kExitRefused;
   }
   console.Data(request.json ? ListJson(drives) : ListText(drives));
@@ -306,69 +295,27 @@ ExitStatus Unlock(const Request& request, Console& console) {
   return status;
 }
 
-// The erase deadline of each drive the library finds now, by its number:
-// a search of its own, as the listing may have changed since the reminder.
-std::vector<std::optional<std::time_t>> DeadlinesNow(const Console& console) {
-  const uint32_t count = ORSEL_SearchDevices();
-  std::vector<std::optional<std::time_t>> deadlines(count);
-  for (uint32_t index = 0; index < count; ++index) {
-    const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
-    if (handle == 0) continue;
-    if (const orsel::Result<orsel::TimeStatus> time = orsel::DeviceLink(handle).ReadTimeStatus())
-      deadlines[index] = EraseDeadline(*time, console.Now());
+ExitStatus ExitOf(notifier::Ending ending) {
+  switch (ending) {
+    case notifier::Ending::kDone:
+      return kExitDone;
+    case notifier::Ending::kRefused:
+      return kExitRefused;
+    case notifier::Ending::kNoDrive:
+      return kExitNoDrive;
   }
-  return deadlines;
+  return kExitRefused;
 }
 
-// Reads the time status only: no access, so the reminder never puts the
-// erasure off. Every drive by default, each with its own state; no drive
-// attached is no reason to say anything.
 ExitStatus Remind(const Request& request, Console& console) {
-  const uint32_t count = ORSEL_SearchDevices();
-  if (request.drive && *request.drive >= count) {
-    console.Message(Translate(texts::kNoSuchDrive) + ": " + std::to_string(*request.drive));
-    return kExitNoDrive;
-  }
-  if (count == 0) return kExitNoDrive;
-  const uint32_t first = request.drive.value_or(0);
-  const uint32_t end = request.drive ? first + 1 : count;
-  // Taken before any reminder waits for its answer: an action searches the
-  // drives again, and a drive keeps its handle, not its number.
-  std::vector<std::pair<uint32_t, ORSEL_HANDLE>> handles;
-  for (uint32_t index = first; index < end; ++index)
-    handles.emplace_back(index, ORSEL_GetDeviceHandle(index));
-  // NOLINTBEGIN(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
-  const char* stateHome = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  // NOLINTEND(concurrency-mt-unsafe)
-  SessionDesktop desktop(kNotificationWait);
   const LeadTime lead = request.before.value_or(LeadTime{});
-  ExitStatus status = kExitDone;
-  std::vector<std::time_t> deadlines;
-  bool anyDue = false;
-  for (const auto& [index, handle] : handles) {
-    const OrExit<Drive> found = Opened(console, handle);
-    if (!found) {
-      status = found.Error();
-      continue;
-    }
-    const Drive& drive = *found;
-    const OrExit<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
-    if (!time) {
-      status = time.Error();
-      continue;
-    }
-    const std::time_t deadline = EraseDeadline(*time, console.Now());
-    deadlines.push_back(deadline);
-    anyDue = anyDue || ReminderFor(drive.status.LockState(), *time, lead.Seconds()).has_value();
-    const ExitStatus reminded = RemindAbout(
-        {.index = index, .deadline = deadline}, drive.status.LockState(), *time, lead, console, desktop,
-        ReminderStatePath(stateHome, home, deadline), [&console] { return DeadlinesNow(console); });
-    if (reminded != kExitDone) status = reminded;
-  }
-  // A state is written only for a reminder due: only then can they pile up.
-  if (anyDue) RemoveStaleReminderStates(ReminderStateFolder(stateHome, home), console.Now(), deadlines);
-  return status;
+  return ExitOf(notifier::Remind({.drive = request.drive, .leadSeconds = lead.Seconds()}, console));
+}
+
+ExitStatus Watch(const Request& request, Console& console) {
+  const std::chrono::milliseconds interval{
+      request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
+  return ExitOf(notifier::Watch({.interval = interval}, console));
 }
 
 // The start-up of Settings, its notices printed. A command that needs what

@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/secret_input.h"
 #include "device/secret_text.h"
+#include "notifier/reporter.h"
 
 namespace cli {
 
@@ -31,11 +32,9 @@ enum class ExitStatus : int {
 };
 using enum ExitStatus;
 
-class Console {
+// Messages and the clock as the session notifier reports through them.
+class Console : public notifier::Reporter {
  public:
-  virtual ~Console() = default;
-  // A message for the user (standard error), a line of its own.
-  virtual void Message(std::string_view text) = 0;
   // Data (standard output), as it stands.
   virtual void Data(std::string_view text) = 0;
   // Passwords come from a terminal: prompts are shown and a wrong one may be
@@ -48,7 +47,6 @@ class Console {
                                  orsel::SecretText& password) = 0;
   // A Yes/No question on the terminal; nothing when there is none.
   virtual std::optional<bool> Confirm(std::string_view question) = 0;
-  virtual std::time_t Now() const = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
 

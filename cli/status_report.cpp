@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "auth/rules/remaining_time.h"
-#include "cli/remind.h"
 #include "cli/texts.h"
 #include "device/device_clock.h"
 #include "settings/rules/area_list.h"
@@ -12,6 +11,10 @@
 namespace cli {
 
 namespace {
+
+constexpr uint32_t kSecondsPerDay = 86400;
+constexpr uint32_t kSecondsPerHour = 3600;
+constexpr uint32_t kSecondsPerMinute = 60;
 
 orsel::SourceText LockStateMeaning(orsel::LockState state) {
   switch (state) {
@@ -249,19 +252,6 @@ std::string StatusJson(const DriveState& drive, std::time_t now) {
           (period == 0 ? std::string("null") : std::to_string(auth::RemainingSeconds(drive.time)));
   json += ",\"expired\":" + std::string(Bool(drive.time.Expired()));
   return json + "}\n";
-}
-
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
-    }
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
 }
 
 }  // namespace cli

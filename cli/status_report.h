@@ -49,8 +49,4 @@ struct ListedDrive {
 std::string ListText(const std::vector<ListedDrive>& drives);
 std::string ListJson(const std::vector<ListedDrive>& drives);
 
-// A failure's text as one line of a listing or of a notice: line breaks
-// become single spaces.
-std::string OneLine(std::string_view text);
-
 }  // namespace cli

@@ -38,3 +38,18 @@ function(orsel_include_root target folder)
     target_include_directories(${target} PUBLIC "${root}")
   endif()
 endfunction()
+
+# orsel_include_headers(TARGET FOLDER HEADER...)
+# Only the named headers of FOLDER become reachable as "FOLDER/name.h" for
+# TARGET and whatever links it: a layer's entry points, while the rest of
+# the folder stays its own (an orsel_include_root on a target it links
+# privately).
+function(orsel_include_headers target folder)
+  string(REPLACE "/" "_" key "${folder}")
+  set(root "${PROJECT_BINARY_DIR}/include_roots/${key}_entry")
+  file(MAKE_DIRECTORY "${root}/${folder}")
+  foreach(header IN LISTS ARGN)
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}/${header}" "${root}/${folder}/${header}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()

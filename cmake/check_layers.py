@@ -4,8 +4,9 @@ as a source of a layer is compiled (its include paths, definitions and
 flags, taken from compile_commands.json) may include what that layer links
 and nothing else. wx is out of reach of device/, of the texts and of the
 rules libraries, the process layer reaches nothing of the tree, the
-single-copy lock reaches only the library's folder rules, and a header
-is reachable only through a link edge. Each refusal must come
+single-copy lock reaches only the library's folder rules, orsel's commands
+reach only the session notifier's entry points and it nothing of theirs,
+and a header is reachable only through a link edge. Each refusal must come
 from the include that crosses the layer; the allowed probes show that the
 same lines compile where the link exists. The layers themselves are listed
 in the top CMakeLists.txt.
@@ -71,12 +72,24 @@ CASES = [
      "wx/string.h"),
     ("the process layer from device/", "device/area_table.cpp", ["device/area_table.h", "process/no_core_files.h"],
      "process/no_core_files.h"),
+    ("the notifier's rules from orsel's commands", "cli/commands.cpp", ["notifier/watch_rules.h"],
+     "notifier/watch_rules.h"),
+    ("the notifier's bus from orsel's commands", "cli/commands.cpp", ["notifier/desktop_notification.h"],
+     "notifier/desktop_notification.h"),
+    ("orsel's commands from the notifier", "notifier/remind.cpp", ["notifier/remind.h", "cli/commands.h"],
+     "cli/commands.h"),
+    ("orsel's texts from the notifier", "notifier/watch.cpp", ["cli/texts.h"], "cli/texts.h"),
+    ("wx in the notifier", "notifier/watch.cpp", ["notifier/watch.h", "<wx/string.h>"], "wx/string.h"),
     # The same kind of lines where the link exists.
     ("the shared vocabulary in device/", "device/area_table.cpp", ["base/result.h", "device/area_table.h"], None),
     ("wx in ui/", "ui/utf16.cpp", ["ui/utf16.h", "<wx/string.h>"], None),
     ("device and ui in drive_ui/", "drive_ui/drive_clock.cpp",
      ["device/device_link.h", "ui/template_dialog.h", "drive_ui/drive_clock.h"], None),
     ("the single-copy lock in orsel", "cli/commands.cpp", ["single_copy/instance_lock.h"], None),
+    ("the notifier's entry points in orsel", "cli/commands.cpp",
+     ["notifier/remind.h", "notifier/watch.h", "notifier/reporter.h"], None),
+    ("the notifier's own headers in the notifier", "notifier/remind.cpp",
+     ["notifier/reminder.h", "notifier/watch_rules.h", "notifier/desktop_notification.h"], None),
     ("the library's folder rules in the single-copy lock", "single_copy/instance_lock.cpp",
      ["drive_folder.h", "safe_folder.h", "folder_identity.h"], None),
     ("rules in the settings dialogs", "settings/settings_dialog.cpp",

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 # user no text of the programs.
 sources() {
   local dirs=()
-  for dir in device auth settings ui drive_ui cli; do [ -d "$dir" ] && dirs+=("$dir"); done
+  for dir in device auth settings ui drive_ui notifier cli; do [ -d "$dir" ] && dirs+=("$dir"); done
   find "${dirs[@]}" \( -name tests -o -name testing \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
     LC_ALL=C sort
 }

@@ -20,8 +20,8 @@ import tempfile
 
 # Where the fault checks hold: these folders' own sources, and the headers of
 # them that those sources reach.
-FAULT_SOURCES = re.compile(r"/(orselctrl/(src|tools|folder)|process|text|device|single_copy|cli|settings/rules|auth/rules)/[^/]+\.cpp$")
-FAULT_HEADERS = re.compile(r"/(orselctrl|base|process|text|device|single_copy|cli|settings/rules|auth/rules)/")
+FAULT_SOURCES = re.compile(r"/(orselctrl/(src|tools|folder)|process|text|device|single_copy|notifier|cli|settings/rules|auth/rules)/[^/]+\.cpp$")
+FAULT_HEADERS = re.compile(r"/(orselctrl|base|process|text|device|single_copy|notifier|cli|settings/rules|auth/rules)/")
 FINDING = re.compile(r"^(?P<path>[^:\s][^:]*):\d+:\d+: (error|warning): .*\[(?P<checks>[^\]]+)\]$")
 NAMING = "readability-identifier-naming"
 

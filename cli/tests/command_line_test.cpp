@@ -182,5 +182,60 @@ TEST(CommandLine, RefusesWhatIsMalformedNamingTheArgumentAtFault) {
   }
 }
 
+TEST(RemindCommandLine, BeforeInDaysHoursOrMinutes) {
+  constexpr uint32_t kDay = 86400;
+  constexpr uint32_t kHour = 3600;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<LeadTime> before;
+    uint32_t seconds;
+  };
+  const std::vector<Case> cases{
+      {{"remind"}, std::nullopt, 3 * kDay},
+      {{"remind", "--before", "2d"}, LeadTime{LeadUnit::kDays, 2}, 2 * kDay},
+      {{"remind", "--before=12h"}, LeadTime{LeadUnit::kHours, 12}, 12 * kHour},
+      {{"--before", "90m", "remind"}, LeadTime{LeadUnit::kMinutes, 90}, 90 * 60},
+      {{"remind", "--before", "9999d"}, LeadTime{LeadUnit::kDays, 9999}, 9999 * kDay},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(parsed) << c.args.back();
+    const Request& request = *parsed;
+    EXPECT_EQ(request.command, Command::kRemind);
+    EXPECT_EQ(request.before, c.before);
+    EXPECT_EQ(request.before.value_or(LeadTime{}).Seconds(), c.seconds);
+    // Written back, it reads the same.
+    std::vector<std::string> again = ToCommandLine(request);
+    const auto reread = Parse(again);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, request);
+  }
+}
+
+TEST(RemindCommandLine, RefusesWhatIsNoLeadTime) {
+  struct Case {
+    std::vector<std::string> args;
+    UsageError error;
+  };
+  const std::vector<Case> cases{
+      {{"remind", "--before", "0d"}, {texts::kBadLeadTime, "0d"}},
+      {{"remind", "--before", "3"}, {texts::kBadLeadTime, "3"}},
+      {{"remind", "--before", "3s"}, {texts::kBadLeadTime, "3s"}},
+      {{"remind", "--before", "10000d"}, {texts::kBadLeadTime, "10000d"}},
+      {{"remind", "--before", "off"}, {texts::kBadLeadTime, "off"}},
+      {{"remind", "--before", "-1h"}, {texts::kBadLeadTime, "-1h"}},
+      {{"remind", "--before"}, {texts::kMissingValue, "--before"}},
+      {{"remind", "--before", "1d", "--before", "2d"}, {texts::kRepeatedOption, "--before"}},
+      {{"status", "--before", "1d"}, {texts::kOptionNotForCommand, "--before"}},
+      {{"remind", "--json"}, {texts::kOptionNotForCommand, "--json"}},
+      {{"remind", "now"}, {texts::kExtraArgument, "now"}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_FALSE(parsed) << c.args.back();
+    EXPECT_EQ(parsed.Error(), c.error) << c.args.back();
+  }
+}
+
 }  // namespace
 }  // namespace cli

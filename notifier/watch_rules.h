@@ -10,7 +10,7 @@
 
 #include "device/device_status.h"
 
-namespace cli {
+namespace notifier {
 
 // One drive as a look found it: the library's handle, which stays the
 // drive's for the life of the process, its index in this look's listing
@@ -36,8 +36,6 @@ std::optional<Notice> NoticeFor(orsel::LockState state);
 // A drive as the watch remembers it between looks.
 struct WatchedDrive {
   uint32_t handle = 0;
-  // Its last state read; a failed read keeps the one before.
-  std::optional<orsel::LockState> state;
   // The notice showing for it now, if any.
   std::optional<Notice> shown;
   // Its status read failed and that was said; cleared by a good read.
@@ -76,7 +74,4 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
 // the drive is not there: another in its place is not the one meant.
 std::optional<std::vector<std::string>> AuthCommandFor(const std::vector<DriveLook>& looked, uint32_t handle);
 
-// The same for the drive numbered `index` of `attached` drives.
-std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached);
-
-}  // namespace cli
+}  // namespace notifier

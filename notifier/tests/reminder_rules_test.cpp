@@ -1,5 +1,5 @@
 // The reminder's decisions: when one is due and how urgent, when the last
-// one keeps the next back, the file that remembers it, and --before.
+// one keeps the next back, the file that remembers it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,17 +15,19 @@
 #include <vector>
 
 #include "auth/rules/remaining_time.h"
-#include "cli/command_line.h"
-#include "cli/remind.h"
-#include "cli/texts.h"
+#include "notifier/reminder.h"
+#include "notifier/texts.h"
+#include "text/translation.h"
 
-namespace cli {
+namespace notifier {
 namespace {
 
 using orsel::LockState;
 
 constexpr uint32_t kDay = 86400;
 constexpr uint32_t kHour = 3600;
+// orsel remind's lead when --before is not given.
+constexpr uint32_t kThreeDays = 3 * kDay;
 
 orsel::TimeStatus Time(uint32_t period, uint32_t elapsed, bool expired = false) {
   orsel::TimeStatus time;
@@ -257,40 +259,32 @@ class ScriptedDesktop : public Desktop {
   }
 };
 
-class MessageConsole : public Console {
+class MessageConsole : public Reporter {
  public:
   std::vector<std::string> messages;
   void Message(std::string_view text) override { messages.emplace_back(text); }
-  void Data(std::string_view) override {}
-  bool PasswordsInteractive() const override { return false; }
-  SecretLine ReadPassword(const char*, orsel::SecretText&) override { return SecretLine::kEnd; }
-  SecretLine AskPassword(const char*, std::optional<uint32_t>, orsel::SecretText&) override {
-    return SecretLine::kEnd;
-  }
-  std::optional<bool> Confirm(std::string_view) override { return std::nullopt; }
   std::time_t Now() const override { return 1'800'000'000; }
-  void Pause(std::chrono::milliseconds) override {}
 };
 
 TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState) {
   const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
   // The sixth of six drives, locked, two days left.
   const auto remindDriveFive = [&](MessageConsole& console, ScriptedDesktop& desktop) {
-    return RemindAbout({.index = 5, .deadline = 77}, LockState::kLocked, twoDaysLeft, LeadTime{}, console,
+    return RemindAbout({.index = 5, .deadline = 77}, LockState::kLocked, twoDaysLeft, kThreeDays, console,
                        desktop, path_,
                        [] { return std::vector<std::optional<std::time_t>>{1, 2, 3, 4, 5, 77}; });
   };
   {
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
     ASSERT_EQ(desktop.shown.size(), 1u);
     const std::string left = auth::FormatRemainingTime(twoDaysLeft);
     const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
-    EXPECT_EQ(desktop.shown[0].body, FillReminderText(Translate(texts::kReminderBody), 5, left, when));
+    EXPECT_EQ(desktop.shown[0].body, FillReminderText(orsel::Tr(texts::kReminderBody), 5, left, when));
     EXPECT_NE(desktop.shown[0].body.find(" 5 "), std::string::npos) << desktop.shown[0].body;
     EXPECT_EQ(console.messages,
-              std::vector<std::string>{FillReminderText(Translate(texts::kReminderLine), 5, left, when)});
+              std::vector<std::string>{FillReminderText(orsel::Tr(texts::kReminderLine), 5, left, when)});
     EXPECT_NE(console.messages[0].find(" 5 "), std::string::npos) << console.messages[0];
     EXPECT_EQ(ReadReminderState(path_).reminded, 1'800'000'000);
   }
@@ -299,10 +293,10 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     ASSERT_EQ(console.messages.size(), 2u);
-    EXPECT_EQ(console.messages[0], Translate(texts::kStateFileUntrusted) + ": " + path_);
+    EXPECT_EQ(console.messages[0], orsel::Tr(texts::kStateFileUntrusted) + ": " + path_);
   }
   {
     // Cannot be written: said with its path, and the notification still shown.
@@ -311,13 +305,13 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     MessageConsole console;
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     // One of several drives: orsel-auth is told which.
     EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"orsel-auth", "--drive", "5"}}));
     ASSERT_EQ(console.messages.size(), 2u);
     EXPECT_EQ(console.messages[1],
-              Translate(texts::kCannotWriteState) + ": " + path_ + ": " + std::strerror(EISDIR));
+              orsel::Tr(texts::kCannotWriteState) + ": " + path_ + ": " + std::strerror(EISDIR));
   }
 }
 
@@ -330,20 +324,20 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
   struct Case {
     const char* name;
     Deadlines now;
-    ExitStatus exit;
+    Ending exit;
     Commands started;
   };
   const std::vector<Case> cases{
-      {"still drive 1 of 3", {7, kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "1"}}},
-      {"drive 0 removed: now drive 0 of 2", {kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "0"}}},
+      {"still drive 1 of 3", {7, kDeadline, 9}, Ending::kDone, {{"orsel-auth", "--drive", "1"}}},
+      {"drive 0 removed: now drive 0 of 2", {kDeadline, 9}, Ending::kDone, {{"orsel-auth", "--drive", "0"}}},
       {"a drive attached before it: drive 2 of 3",
        {5, 7, kDeadline},
-       kExitDone,
+       Ending::kDone,
        {{"orsel-auth", "--drive", "2"}}},
-      {"the only drive left: no number", {kDeadline}, kExitDone, {{"orsel-auth"}}},
-      {"gone", {7, 9}, kExitNoDrive, {}},
-      {"no drive left", {}, kExitNoDrive, {}},
-      {"another with the same deadline", {kDeadline, kDeadline}, kExitNoDrive, {}},
+      {"the only drive left: no number", {kDeadline}, Ending::kDone, {{"orsel-auth"}}},
+      {"gone", {7, 9}, Ending::kNoDrive, {}},
+      {"no drive left", {}, Ending::kNoDrive, {}},
+      {"another with the same deadline", {kDeadline, kDeadline}, Ending::kNoDrive, {}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path_);
@@ -352,7 +346,7 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
     desktop.answer = NotificationAnswer::kActionInvoked;
     int searches = 0;
     EXPECT_EQ(RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay),
-                          LeadTime{}, console, desktop, path_,
+                          kThreeDays, console, desktop, path_,
                           [&] {
                             ++searches;
                             return c.now;
@@ -362,7 +356,7 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
     EXPECT_EQ(searches, 1) << c.name;
     EXPECT_EQ(desktop.shown.size(), 1u) << c.name;
     EXPECT_EQ(desktop.started, c.started) << c.name;
-    const bool said = console.messages.back() == Translate(texts::kNotifiedDriveGone);
+    const bool said = console.messages.back() == orsel::Tr(texts::kNotifiedDriveGone);
     EXPECT_EQ(said, c.started.empty()) << c.name;
   }
   // Dismissed: the drives are not searched again.
@@ -370,7 +364,7 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
   MessageConsole console;
   ScriptedDesktop desktop;
   int searches = 0;
-  RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay), LeadTime{},
+  RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay), kThreeDays,
               console, desktop, path_, [&] {
                 ++searches;
                 return Deadlines{};
@@ -449,63 +443,5 @@ TEST(ReminderText, LocalDateTimeOfTheErasure) {
   EXPECT_EQ(LocalDateTime(1'797'408'000), "2026-12-16 08:00");
 }
 
-orsel::Result<Request, UsageError> Parse(const std::vector<std::string>& args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  return ParseCommandLine(views);
-}
-
-TEST(RemindCommandLine, BeforeInDaysHoursOrMinutes) {
-  struct Case {
-    std::vector<std::string> args;
-    std::optional<LeadTime> before;
-    uint32_t seconds;
-  };
-  const std::vector<Case> cases{
-      {{"remind"}, std::nullopt, 3 * kDay},
-      {{"remind", "--before", "2d"}, LeadTime{LeadUnit::kDays, 2}, 2 * kDay},
-      {{"remind", "--before=12h"}, LeadTime{LeadUnit::kHours, 12}, 12 * kHour},
-      {{"--before", "90m", "remind"}, LeadTime{LeadUnit::kMinutes, 90}, 90 * 60},
-      {{"remind", "--before", "9999d"}, LeadTime{LeadUnit::kDays, 9999}, 9999 * kDay},
-  };
-  for (const Case& c : cases) {
-    const auto parsed = Parse(c.args);
-    ASSERT_TRUE(parsed) << c.args.back();
-    const Request& request = *parsed;
-    EXPECT_EQ(request.command, Command::kRemind);
-    EXPECT_EQ(request.before, c.before);
-    EXPECT_EQ(request.before.value_or(LeadTime{}).Seconds(), c.seconds);
-    // Written back, it reads the same.
-    std::vector<std::string> again = ToCommandLine(request);
-    const auto reread = Parse(again);
-    ASSERT_TRUE(reread);
-    EXPECT_EQ(*reread, request);
-  }
-}
-
-TEST(RemindCommandLine, RefusesWhatIsNoLeadTime) {
-  struct Case {
-    std::vector<std::string> args;
-    UsageError error;
-  };
-  const std::vector<Case> cases{
-      {{"remind", "--before", "0d"}, {texts::kBadLeadTime, "0d"}},
-      {{"remind", "--before", "3"}, {texts::kBadLeadTime, "3"}},
-      {{"remind", "--before", "3s"}, {texts::kBadLeadTime, "3s"}},
-      {{"remind", "--before", "10000d"}, {texts::kBadLeadTime, "10000d"}},
-      {{"remind", "--before", "off"}, {texts::kBadLeadTime, "off"}},
-      {{"remind", "--before", "-1h"}, {texts::kBadLeadTime, "-1h"}},
-      {{"remind", "--before"}, {texts::kMissingValue, "--before"}},
-      {{"remind", "--before", "1d", "--before", "2d"}, {texts::kRepeatedOption, "--before"}},
-      {{"status", "--before", "1d"}, {texts::kOptionNotForCommand, "--before"}},
-      {{"remind", "--json"}, {texts::kOptionNotForCommand, "--json"}},
-      {{"remind", "now"}, {texts::kExtraArgument, "now"}},
-  };
-  for (const Case& c : cases) {
-    const auto parsed = Parse(c.args);
-    ASSERT_FALSE(parsed) << c.args.back();
-    EXPECT_EQ(parsed.Error(), c.error) << c.args.back();
-  }
-}
-
 }  // namespace
-}  // namespace cli
+}  // namespace notifier

@@ -1,4 +1,4 @@
-#include "cli/watch_events.h"
+#include "notifier/watch_events.h"
 
 #include <systemd/sd-device.h>
 #include <systemd/sd-event.h>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "cli/systemd_library.h"
+#include "notifier/systemd_library.h"
 
-namespace cli {
+namespace notifier {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::unique_ptr<DriveEvents> OpenBlockDeviceEvents() {
   return events;
 }
 
-}  // namespace cli
+}  // namespace notifier

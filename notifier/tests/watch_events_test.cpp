@@ -2,6 +2,8 @@
 // udev monitor, the scripted library for the drives. The interval is an
 // hour, so a second look can only have come from an event; the console
 // stops the watch when that look reports the drive it found.
+#include "notifier/watch_events.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/watch.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 
-namespace cli {
+namespace notifier {
 namespace {
 
 namespace fake = orsel::fake;
@@ -44,24 +45,13 @@ class PipeEvents : public DriveEvents {
   int& takes_;
 };
 
-class StoppingConsole : public Console {
+class StoppingConsole : public Reporter {
  public:
   void Message(std::string_view text) override {
     messages.emplace_back(text);
     raise(SIGTERM);
   }
-  void Data(std::string_view /*text*/) override {}
-  bool PasswordsInteractive() const override { return false; }
-  SecretLine ReadPassword(const char* /*prompt*/, orsel::SecretText& /*password*/) override {
-    return SecretLine::kEnd;
-  }
-  SecretLine AskPassword(const char* /*prompt*/, std::optional<uint32_t> /*timeout*/,
-                         orsel::SecretText& /*password*/) override {
-    return SecretLine::kEnd;
-  }
-  std::optional<bool> Confirm(std::string_view /*question*/) override { return std::nullopt; }
   std::time_t Now() const override { return 0; }
-  void Pause(std::chrono::milliseconds /*duration*/) override {}
 
   std::vector<std::string> messages;
 };
@@ -96,11 +86,9 @@ class WatchRig {
     ends_[1] = -1;
   }
 
-  ExitStatus Run(uint32_t intervalMilliseconds) {
-    Request request;
-    request.command = Command::kWatch;
-    request.intervalMilliseconds = intervalMilliseconds;
-    return Watch(request, console, std::make_unique<PipeEvents>(ends_[0], takes));
+  Ending Run(uint32_t intervalMilliseconds) {
+    return Watch({.interval = std::chrono::milliseconds{intervalMilliseconds}}, console,
+                 std::make_unique<PipeEvents>(ends_[0], takes));
   }
 
   static size_t Looks() { return fake::CallsTo(Op::kSearchDevices).size(); }
@@ -118,7 +106,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
     SCOPED_TRACE(events.size());
     WatchRig rig;
     rig.Send(events);
-    EXPECT_EQ(rig.Run(kHour), kExitDone);
+    EXPECT_EQ(rig.Run(kHour), Ending::kDone);
     // The look came once every event was taken, and found the drive.
     EXPECT_EQ(rig.takes, static_cast<int>(events.size()));
     EXPECT_EQ(WatchRig::Looks(), 2U);
@@ -129,7 +117,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
 TEST(WatchEvents, BrokenSourceIsDroppedSilentlyAndTheIntervalGoesOn) {
   WatchRig rig;
   rig.BreakSource();
-  EXPECT_EQ(rig.Run(100), kExitDone);
+  EXPECT_EQ(rig.Run(100), Ending::kDone);
   // Taken once and dropped, not taken again each time it polls as hung up.
   EXPECT_EQ(rig.takes, 1);
   EXPECT_EQ(WatchRig::Looks(), 2U);
@@ -137,4 +125,4 @@ TEST(WatchEvents, BrokenSourceIsDroppedSilentlyAndTheIntervalGoesOn) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace notifier

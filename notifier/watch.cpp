@@ -1,4 +1,4 @@
-#include "cli/watch.h"
+#include "notifier/watch.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -16,16 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/desktop_notification.h"
-#include "cli/remind.h"
-#include "cli/status_report.h"
-#include "cli/texts.h"
-#include "cli/watch_rules.h"
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
+#include "notifier/desktop_notification.h"
+#include "notifier/drive_notice.h"
+#include "notifier/texts.h"
+#include "notifier/watch_events.h"
+#include "notifier/watch_rules.h"
+#include "text/translation.h"
 
-namespace cli {
+namespace notifier {
 
 namespace {
 
@@ -51,7 +52,7 @@ Looked LookAtDrives() {
     const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
     if (handle == 0) {
       look.handle = kNoHandle - index;
-      looked.errors[look.handle] = Translate(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
+      looked.errors[look.handle] = orsel::Tr(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle));
       continue;
     }
     look.handle = handle;
@@ -67,15 +68,10 @@ Looked LookAtDrives() {
 
 DesktopNotification NoticeOf(Notice notice, uint32_t drive) {
   const bool locked = notice == Notice::kLocked;
-  return {.appName = "orsel",
-          .icon = "orsel-auth",
-          .desktopEntry = "orsel-auth",
-          .summary = Translate(locked ? texts::kWatchLockedSummary : texts::kWatchLostSummary),
-          .body = FillReminderText(Translate(locked ? texts::kWatchLockedBody : texts::kWatchLostBody), drive,
-                                   {}, {}),
-          .urgency = static_cast<uint8_t>(locked ? Urgency::kNormal : Urgency::kCritical),
-          .actionKey = locked ? "unlock" : "",
-          .actionLabel = locked ? Translate(texts::kUnlockAction) : ""};
+  return DriveNotification(
+      orsel::Tr(locked ? texts::kWatchLockedSummary : texts::kWatchLostSummary),
+      FillReminderText(orsel::Tr(locked ? texts::kWatchLockedBody : texts::kWatchLostBody), drive, {}, {}),
+      locked ? Urgency::kNormal : Urgency::kCritical, locked ? orsel::Tr(texts::kUnlockAction) : "");
 }
 
 // The drives the library finds now, by handle and number only: what an
@@ -107,8 +103,8 @@ int StopSignals() {
 
 class Watcher {
  public:
-  Watcher(Console& console, std::unique_ptr<NotificationSession> session)
-      : console_(console), session_(std::move(session)) {}
+  Watcher(Reporter& reporter, std::unique_ptr<NotificationSession> session)
+      : reporter_(reporter), session_(std::move(session)) {}
 
   void Look() {
     Looked looked = LookAtDrives();
@@ -124,14 +120,15 @@ class Watcher {
           Announce(action);
           break;
         case WatchAction::Kind::kSayReadFailed:
-          console_.Message(FillReminderText(Translate(texts::kWatchUnreadable), action.index, {}, {}) + ": " +
-                           OneLine(looked.errors[action.handle]));
+          reporter_.Message(FillReminderText(orsel::Tr(texts::kWatchUnreadable), action.index, {}, {}) +
+                            ": " + orsel::OneLine(looked.errors[action.handle]));
           break;
       }
     }
   }
 
-  // What the desktop answered, and what a service restarted lost.
+  // What the desktop answered, and what a service restarted lost. A broken
+  // connection is dropped: the notices are said on standard error from then on.
   void Hear() {
     if (!session_) return;
     NotificationSession::Heard heard;
@@ -185,7 +182,7 @@ class Watcher {
     unshown_.insert(action.handle);
     const orsel::SourceText line =
         action.notice == Notice::kLocked ? texts::kWatchLockedLine : texts::kWatchLostLine;
-    console_.Message(FillReminderText(Translate(line), action.index, {}, {}));
+    reporter_.Message(FillReminderText(orsel::Tr(line), action.index, {}, {}));
   }
 
   // A new owner of the service's name shows what should be showing: the
@@ -214,16 +211,16 @@ class Watcher {
   void StartAuth(uint32_t handle) {
     const std::optional<std::vector<std::string>> command = AuthCommandFor(SearchDrives(), handle);
     if (!command) {
-      console_.Message(Translate(texts::kNotifiedDriveGone));
+      reporter_.Message(orsel::Tr(texts::kNotifiedDriveGone));
       return;
     }
     if (const int failed = StartDetached(*command); failed != 0) {
       // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-      console_.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+      reporter_.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + std::strerror(failed));
     }
   }
 
-  Console& console_;
+  Reporter& reporter_;
   std::unique_ptr<NotificationSession> session_;
   std::vector<WatchedDrive> drives_;
   std::vector<DriveLook> looked_;
@@ -242,20 +239,19 @@ int MillisecondsUntil(Clock::time_point when) {
 
 }  // namespace
 
-ExitStatus Watch(const Request& request, Console& console) {
-  return Watch(request, console, OpenBlockDeviceEvents());
+Ending Watch(const WatchOptions& options, Reporter& reporter) {
+  return Watch(options, reporter, OpenBlockDeviceEvents());
 }
 
-ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events) {
+Ending Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<DriveEvents> events) {
   const int stops = StopSignals();
   if (stops < 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(std::strerror(errno));
-    return kExitRefused;
+    reporter.Message(std::strerror(errno));
+    return Ending::kRefused;
   }
-  const std::chrono::milliseconds interval{
-      request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
-  Watcher watcher(console, NotificationSession::Open());
+  const std::chrono::milliseconds interval = options.interval;
+  Watcher watcher(reporter, NotificationSession::Open());
   Clock::time_point nextLook = Clock::now();
   for (;;) {
     if (Clock::now() >= nextLook) {
@@ -291,7 +287,7 @@ ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<Drive
   }
   watcher.WithdrawAll();
   close(stops);
-  return kExitDone;
+  return Ending::kDone;
 }
 
-}  // namespace cli
+}  // namespace notifier

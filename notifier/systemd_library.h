@@ -2,7 +2,7 @@
 // devices, so that every other command starts without it and its libraries.
 #pragma once
 
-namespace cli {
+namespace notifier {
 
 // The library's symbol `name`; false when the library (loaded on the first
 // call and kept) or the symbol is missing.
@@ -19,4 +19,4 @@ bool LookUpSystemd(const char* name, Function& function) {
   return true;
 }
 
-}  // namespace cli
+}  // namespace notifier

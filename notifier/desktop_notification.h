@@ -1,6 +1,7 @@
 // A desktop notification through the freedesktop Notifications service on
 // the session bus (sd-bus: no toolkit, no GLib), and starting a program from
-// it. The only part of orsel that talks to the desktop.
+// it. The only part of orsel that talks to the desktop: a notification shown
+// once and waited for is a session of its own with a deadline.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace notifier {
 
 struct DesktopNotification {
   std::string appName;
@@ -31,23 +32,11 @@ enum class NotificationAnswer {
   kNoAnswerInTime,  // still open when the wait ended; withdrawn
 };
 
-// Shows `notification` and waits at most `wait` for it to be closed or its
-// action invoked. A notification still open then is withdrawn, so that no
-// action is left that nobody answers.
-NotificationAnswer ShowDesktopNotification(const DesktopNotification& notification,
-                                           std::chrono::milliseconds wait);
-
-// Starts `program`, looked for on PATH, in a session of its own, and leaves
-// it running. 0, or the errno of the failure.
-int StartDetached(const char* program);
-// The same with arguments: `command` is the program and its arguments. The
-// child gets no blocked signals and the default handling of those a watch
-// takes for itself, whatever the caller has.
+// Starts `command` (the program, looked for on PATH, and its arguments) in
+// a session of its own, and leaves it running. The child gets no blocked
+// signals and the default handling of those a watch takes for itself,
+// whatever the caller has. 0, or the errno of the failure.
 int StartDetached(const std::vector<std::string>& command);
-
-// Whether libsystemd could be loaded: orsel loads it only when it talks to
-// the bus, so the other commands start without it.
-bool BusLibraryAvailable();
 
 // A notification as shown: the unique bus name of the service's owner that
 // showed it, and the id that owner gave it. Ids are the owner's own: a
@@ -59,9 +48,8 @@ struct ShownNotification {
   auto operator<=>(const ShownNotification&) const = default;
 };
 
-// A lasting connection to the notification service for a program that
-// runs until stopped: notifications shown and withdrawn at any time, their
-// answers heard in the caller's own loop. Each answer is taken only from
+// A connection to the notification service: notifications shown and
+// withdrawn at any time, their answers heard in the caller's own loop. Each answer is taken only from
 // the owner that showed the notification, matched by that owner and id; a
 // withdrawal goes to that owner only. When the service's name changes
 // owner, the notifications of the owner gone are forgotten.
@@ -103,6 +91,12 @@ class NotificationSession {
   std::unique_ptr<Impl> impl_;
 };
 
+// Shows `notification` in a session of its own and waits at most `wait` for
+// it to be closed or its action invoked. A notification still open then is
+// withdrawn, so that no action is left that nobody answers.
+NotificationAnswer ShowDesktopNotification(const DesktopNotification& notification,
+                                           std::chrono::milliseconds wait);
+
 // The desktop as orsel remind uses it; the tests put their own in its place.
 class Desktop {
  public:
@@ -124,4 +118,4 @@ class SessionDesktop : public Desktop {
   std::chrono::milliseconds wait_;
 };
 
-}  // namespace cli
+}  // namespace notifier

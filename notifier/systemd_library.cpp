@@ -1,8 +1,8 @@
-#include "cli/systemd_library.h"
+#include "notifier/systemd_library.h"
 
 #include <dlfcn.h>
 
-namespace cli {
+namespace notifier {
 
 namespace {
 
@@ -20,4 +20,4 @@ bool LookUpSystemdSymbol(const char* name, void*& symbol) {
   return symbol != nullptr;
 }
 
-}  // namespace cli
+}  // namespace notifier

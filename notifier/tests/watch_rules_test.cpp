@@ -1,13 +1,15 @@
 // orsel watch's decisions over two looks: announce, withdraw, stay quiet,
 // and the drive number orsel-auth is given.
-#include "cli/watch_rules.h"
+#include "notifier/watch_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace cli {
+#include "notifier/drive_notice.h"
+
+namespace notifier {
 namespace {
 
 using orsel::LockState;
@@ -150,4 +152,4 @@ TEST(AuthCommandFor, TheDriveNumberWheneverMoreThanOneIsAttachedAndNothingForADr
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace notifier

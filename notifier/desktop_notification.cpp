@@ -1,4 +1,4 @@
-#include "cli/desktop_notification.h"
+#include "notifier/desktop_notification.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -6,6 +6,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -14,11 +15,11 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/systemd_library.h"
+#include "notifier/systemd_library.h"
 
 extern char** environ;
 
-namespace cli {
+namespace notifier {
 
 namespace {
 
@@ -39,7 +40,6 @@ struct SdBus {
   decltype(&sd_bus_match_signal) matchSignal = nullptr;
   decltype(&sd_bus_add_match) addMatch = nullptr;
   decltype(&sd_bus_process) process = nullptr;
-  decltype(&sd_bus_wait) wait = nullptr;
   decltype(&sd_bus_get_fd) getFd = nullptr;
   decltype(&sd_bus_get_events) getEvents = nullptr;
   decltype(&sd_bus_get_timeout) getTimeout = nullptr;
@@ -61,8 +61,7 @@ std::optional<SdBus> LoadSdBus() {
       LookUpSystemd("sd_bus_call_method", api.callMethod) &&
       LookUpSystemd("sd_bus_match_signal", api.matchSignal) &&
       LookUpSystemd("sd_bus_add_match", api.addMatch) && LookUpSystemd("sd_bus_process", api.process) &&
-      LookUpSystemd("sd_bus_wait", api.wait) && LookUpSystemd("sd_bus_get_fd", api.getFd) &&
-      LookUpSystemd("sd_bus_get_events", api.getEvents) &&
+      LookUpSystemd("sd_bus_get_fd", api.getFd) && LookUpSystemd("sd_bus_get_events", api.getEvents) &&
       LookUpSystemd("sd_bus_get_timeout", api.getTimeout) && LookUpSystemd("sd_bus_flush", api.flush);
   if (!all) return std::nullopt;
   return api;
@@ -100,16 +99,6 @@ class ErrorHolder {
   sd_bus_error error_ = SD_BUS_ERROR_NULL;
 };
 
-// What the service said of our notification, once its id is known. Only
-// the connection that owns the service's name speaks for it: anyone on the
-// bus can send us a signal of that name, to us alone, with any arguments.
-struct Watch {
-  std::string owner;
-  std::optional<uint32_t> id;
-  std::string actionKey;
-  std::optional<NotificationAnswer> answer;
-};
-
 bool FromOwner(sd_bus_message* message, const std::string& owner) {
   const char* sender = Sd()->messageGetSender(message);
   return sender != nullptr && owner == sender;
@@ -141,20 +130,6 @@ std::optional<Signal> ReadSignal(sd_bus_message* message) {
     return signal;
   }
   return std::nullopt;
-}
-
-int OnSignal(sd_bus_message* message, void* userdata, sd_bus_error*) {
-  auto& watch = *static_cast<Watch*>(userdata);
-  if (!FromOwner(message, watch.owner)) return 0;
-  const std::optional<Signal> signal = ReadSignal(message);
-  if (!signal || watch.id != signal->id) return 0;
-  if (signal->invoked) {
-    if (watch.actionKey == signal->actionKey) watch.answer = NotificationAnswer::kActionInvoked;
-  } else if (!watch.answer) {
-    // An action chosen is the answer, even when the close follows at once.
-    watch.answer = NotificationAnswer::kClosed;
-  }
-  return 0;
 }
 
 constexpr const char* kBus = "org.freedesktop.DBus";
@@ -225,49 +200,6 @@ void Close(sd_bus* bus, const std::string& owner, uint32_t id) {
 }
 
 }  // namespace
-
-bool BusLibraryAvailable() {
-  return Sd() != nullptr;
-}
-
-NotificationAnswer ShowDesktopNotification(const DesktopNotification& notification,
-                                           std::chrono::milliseconds wait) {
-  const Bus bus = OpenUserBus();
-  if (!bus) return NotificationAnswer::kNotShown;
-  const std::optional<std::string> owner = ServiceOwner(bus.get());
-  if (!owner) return NotificationAnswer::kNotShown;
-  Watch watch{
-      .owner = *owner, .id = std::nullopt, .actionKey = notification.actionKey, .answer = std::nullopt};
-
-  // Listening before the call, so no answer slips by between the two; the
-  // call goes to that owner, so the notification is the one it answers for.
-  sd_bus_slot* slot = nullptr;
-  if (Sd()->matchSignal(bus.get(), &slot, owner->c_str(), kPath, kInterface, nullptr, OnSignal, &watch) < 0)
-    return NotificationAnswer::kNotShown;
-  const Slot signals(slot);
-
-  const std::optional<uint32_t> id = Notify(bus.get(), *owner, notification);
-  if (!id) return NotificationAnswer::kNotShown;
-  watch.id = id;
-
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!watch.answer) {
-    const int processed = Sd()->process(bus.get(), nullptr);
-    if (processed < 0) return NotificationAnswer::kNoAnswerInTime;
-    if (processed > 0) continue;
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) break;
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
-    if (Sd()->wait(bus.get(), static_cast<uint64_t>(micros)) < 0) break;
-  }
-  if (watch.answer) return *watch.answer;
-  Close(bus.get(), *owner, *id);
-  return NotificationAnswer::kNoAnswerInTime;
-}
-
-int StartDetached(const char* program) {
-  return StartDetached(std::vector<std::string>{program});
-}
 
 int StartDetached(const std::vector<std::string>& command) {
   if (command.empty()) return EINVAL;
@@ -415,4 +347,31 @@ bool NotificationSession::Process(Heard& heard) {
   return processed >= 0;
 }
 
-}  // namespace cli
+NotificationAnswer ShowDesktopNotification(const DesktopNotification& notification,
+                                           std::chrono::milliseconds wait) {
+  const std::unique_ptr<NotificationSession> session = NotificationSession::Open();
+  if (!session) return NotificationAnswer::kNotShown;
+  const std::optional<ShownNotification> shown = session->Show(notification);
+  if (!shown) return NotificationAnswer::kNotShown;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    NotificationSession::Heard heard;
+    if (!session->Process(heard)) return NotificationAnswer::kNoAnswerInTime;
+    // An action chosen is the answer, even when the close follows at once.
+    if (std::ranges::find(heard.invoked, *shown) != heard.invoked.end())
+      return NotificationAnswer::kActionInvoked;
+    if (std::ranges::find(heard.closed, *shown) != heard.closed.end()) return NotificationAnswer::kClosed;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    int timeout = left.count() > 60'000 ? 60'000 : static_cast<int>(left.count());
+    const int busTimeout = session->TimeoutMilliseconds();
+    if (busTimeout >= 0 && busTimeout < timeout) timeout = busTimeout;
+    pollfd bus{.fd = session->Fd(), .events = session->Events(), .revents = 0};
+    if (poll(&bus, 1, timeout) < 0 && errno != EINTR) break;
+  }
+  session->Withdraw(*shown);
+  return NotificationAnswer::kNoAnswerInTime;
+}
+
+}  // namespace notifier

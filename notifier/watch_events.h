@@ -4,7 +4,10 @@
 
 #include <memory>
 
-namespace cli {
+#include "notifier/reporter.h"
+#include "notifier/watch.h"
+
+namespace notifier {
 
 class DriveEvents {
  public:
@@ -22,4 +25,8 @@ class DriveEvents {
 // containers), and the watch then relies on its interval alone.
 std::unique_ptr<DriveEvents> OpenBlockDeviceEvents();
 
-}  // namespace cli
+// The watch with `events` prompting the looks between intervals (none: the
+// interval alone).
+Ending Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<DriveEvents> events);
+
+}  // namespace notifier

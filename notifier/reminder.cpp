@@ -1,4 +1,4 @@
-#include "cli/remind.h"
+#include "notifier/reminder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "auth/rules/remaining_time.h"
-#include "cli/texts.h"
-#include "cli/watch_rules.h"
+#include "notifier/texts.h"
 #include "process/whole_buffer.h"
+#include "text/translation.h"
 
-namespace cli {
+namespace notifier {
 
 namespace {
 
@@ -201,27 +201,6 @@ int WriteReminderState(const std::string& path, std::time_t reminded) {
   return failed;
 }
 
-std::string FillReminderText(std::string_view text, uint32_t drive, std::string_view left,
-                             std::string_view when) {
-  std::string filled;
-  while (!text.empty()) {
-    if (text.starts_with("{drive}")) {
-      filled += std::to_string(drive);
-      text.remove_prefix(7);
-    } else if (text.starts_with("{left}")) {
-      filled += left;
-      text.remove_prefix(6);
-    } else if (text.starts_with("{when}")) {
-      filled += when;
-      text.remove_prefix(6);
-    } else {
-      filled += text.front();
-      text.remove_prefix(1);
-    }
-  }
-  return filled;
-}
-
 std::string LocalDateTime(std::time_t when) {
   struct tm local {};
   if (localtime_r(&when, &local) == nullptr) return {};
@@ -241,49 +220,44 @@ std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::t
   return found;
 }
 
-ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                       const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath,
-                       const DeadlinesNow& deadlinesNow) {
-  const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
-  if (!due) return kExitDone;
-  const std::time_t now = console.Now();
+Ending RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                   uint32_t leadSeconds, Reporter& reporter, Desktop& desktop, const std::string& statePath,
+                   const DeadlinesNow& deadlinesNow) {
+  const std::optional<ReminderDue> due = ReminderFor(lockState, time, leadSeconds);
+  if (!due) return Ending::kDone;
+  const std::time_t now = reporter.Now();
   const StoredReminder stored = ReadReminderState(statePath);
-  if (stored.untrusted) console.Message(Translate(texts::kStateFileUntrusted) + ": " + statePath);
-  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return kExitDone;
+  if (stored.untrusted) reporter.Message(orsel::Tr(texts::kStateFileUntrusted) + ": " + statePath);
+  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return Ending::kDone;
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
-  console.Message(FillReminderText(Translate(texts::kReminderLine), drive.index, left, when));
-  const NotificationAnswer answer =
-      desktop.Show({.appName = "orsel",
-                    .icon = "orsel-auth",
-                    .desktopEntry = "orsel-auth",
-                    .summary = Translate(texts::kReminderSummary),
-                    .body = FillReminderText(Translate(texts::kReminderBody), drive.index, left, when),
-                    .urgency = static_cast<uint8_t>(due->urgency),
-                    .actionKey = "unlock",
-                    .actionLabel = Translate(texts::kUnlockNow)});
-  if (answer == NotificationAnswer::kNotShown) return kExitDone;
+  reporter.Message(FillReminderText(orsel::Tr(texts::kReminderLine), drive.index, left, when));
+  const NotificationAnswer answer = desktop.Show(
+      DriveNotification(orsel::Tr(texts::kReminderSummary),
+                        FillReminderText(orsel::Tr(texts::kReminderBody), drive.index, left, when),
+                        due->urgency, orsel::Tr(texts::kUnlockNow)));
+  if (answer == NotificationAnswer::kNotShown) return Ending::kDone;
   if (const int failed = WriteReminderState(statePath, now); failed != 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
+    reporter.Message(orsel::Tr(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
   }
-  if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
+  if (answer != NotificationAnswer::kActionInvoked) return Ending::kDone;
   // The listing may have changed while the notification waited: its number
   // then names another drive, whose failures a password typed would add to.
   const std::vector<std::optional<std::time_t>> deadlines = deadlinesNow();
   const std::optional<uint32_t> index = IndexWithDeadline(deadlines, drive.deadline);
   if (!index) {
-    console.Message(Translate(texts::kNotifiedDriveGone));
-    return kExitNoDrive;
+    reporter.Message(orsel::Tr(texts::kNotifiedDriveGone));
+    return Ending::kNoDrive;
   }
   const auto attached = static_cast<uint32_t>(deadlines.size());
   if (const int failed = desktop.Start(AuthCommandForIndex(*index, attached)); failed != 0) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
-    return kExitRefused;
+    reporter.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+    return Ending::kRefused;
   }
-  return kExitDone;
+  return Ending::kDone;
 }
 
-}  // namespace cli
+}  // namespace notifier

@@ -1,8 +1,10 @@
-#include "cli/watch_rules.h"
+#include "notifier/watch_rules.h"
 
 #include <algorithm>
 
-namespace cli {
+#include "notifier/drive_notice.h"
+
+namespace notifier {
 
 namespace {
 
@@ -68,7 +70,6 @@ WatchStep NextWatchStep(const std::vector<WatchedDrive>& previous, const std::ve
       continue;
     }
     next.failureSaid = false;
-    next.state = look.state;
     const std::optional<Notice> wanted = NoticeFor(*look.state);
     if (next.shown != wanted) {
       if (next.shown) {
@@ -93,9 +94,4 @@ std::optional<std::vector<std::string>> AuthCommandFor(const std::vector<DriveLo
   return std::nullopt;
 }
 
-std::vector<std::string> AuthCommandForIndex(uint32_t index, uint32_t attached) {
-  if (attached < 2) return {"orsel-auth"};
-  return {"orsel-auth", "--drive", std::to_string(index)};
-}
-
-}  // namespace cli
+}  // namespace notifier

@@ -1,4 +1,4 @@
-// orsel remind: a reminder before the drive erases its key. The decisions
+// The reminder of one drive before it erases its key. The decisions
 // (whether to remind, how urgently, whether the last reminder is recent
 // enough to keep quiet) are plain functions; the desktop and the files are
 // reached through the seams below.
@@ -13,20 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/desktop_notification.h"
 #include "device/device_status.h"
 #include "device/time_status.h"
+#include "notifier/desktop_notification.h"
+#include "notifier/drive_notice.h"
+#include "notifier/reporter.h"
 
-namespace cli {
+namespace notifier {
 
 inline constexpr uint32_t kSecondsPerDay = 86400;
 inline constexpr uint32_t kSecondsPerHour = 3600;
 inline constexpr uint32_t kSecondsPerMinute = 60;
-
-// The freedesktop urgency levels.
-enum class Urgency : uint8_t { kLow = 0, kNormal = 1, kCritical = 2 };
 
 struct ReminderDue {
   uint32_t secondsLeft = 0;
@@ -96,10 +93,6 @@ StoredReminder ReadReminderState(const std::string& path);
 // folders on the way with mode 0700. 0, or the errno of the failure.
 int WriteReminderState(const std::string& path, std::time_t reminded);
 
-// "{drive}", "{left}" and "{when}" in a translated text filled in.
-std::string FillReminderText(std::string_view text, uint32_t drive, std::string_view left,
-                             std::string_view when);
-
 // The local date and time of `when`, "2026-12-18 14:36".
 std::string LocalDateTime(std::time_t when);
 
@@ -130,8 +123,8 @@ std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::t
 // apart, nothing is started and that is said. The time of a notification
 // shown goes to `statePath`; one that could not be shown is tried again at
 // the next run. A state file ignored or not written is said.
-ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                       const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath,
-                       const DeadlinesNow& deadlinesNow);
+Ending RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                   uint32_t leadSeconds, Reporter& reporter, Desktop& desktop, const std::string& statePath,
+                   const DeadlinesNow& deadlinesNow);
 
-}  // namespace cli
+}  // namespace notifier
