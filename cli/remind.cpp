@@ -14,6 +14,7 @@
 #include "auth/rules/remaining_time.h"
 #include "cli/texts.h"
 #include "cli/watch_rules.h"
+#include "process/c_runtime.h"
 #include "process/whole_buffer.h"
 
 namespace cli {
@@ -72,8 +73,9 @@ std::optional<std::time_t> DriveClockSeconds(const orsel::TimeStatus& time) {
   const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day() - 1;
   const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   const int64_t days = era * 146097 + dayOfEra - 719468;
-  const int64_t seconds = int64_t{time.Hour()} * 3600 + int64_t{time.Minute()} * 60 + time.Second();
-  return static_cast<std::time_t>(days * 86400 + seconds);
+  const int64_t seconds = int64_t{time.Hour()} * orsel::kSecondsPerHour +
+                          int64_t{time.Minute()} * orsel::kSecondsPerMinute + time.Second();
+  return static_cast<std::time_t>(days * orsel::kSecondsPerDay + seconds);
 }
 
 // Makes each folder of `path` up to its last '/' that does not exist yet.
@@ -92,12 +94,13 @@ std::optional<ReminderDue> ReminderFor(orsel::LockState lockState, const orsel::
   if (time.ErasePeriodSeconds() == 0 || time.Expired() || !KeyPresent(lockState)) return std::nullopt;
   const uint32_t left = auth::RemainingSeconds(time);
   if (left > leadSeconds) return std::nullopt;
-  return ReminderDue{left, left <= kSecondsPerDay ? Urgency::kCritical : Urgency::kNormal};
+  return ReminderDue{left, left <= orsel::kSecondsPerDay ? Urgency::kCritical : Urgency::kNormal};
 }
 
 bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, uint32_t secondsLeft) {
   if (!lastReminded || *lastReminded > now) return true;
-  const std::time_t window = secondsLeft > kSecondsPerDay ? kSecondsPerDay : kSecondsPerHour;
+  const std::time_t window =
+      secondsLeft > orsel::kSecondsPerDay ? orsel::kSecondsPerDay : orsel::kSecondsPerHour;
   return now - *lastReminded >= window;
 }
 
@@ -241,15 +244,15 @@ std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::t
   return found;
 }
 
-ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                       const LeadTime& lead, Console& console, Desktop& desktop, const std::string& statePath,
-                       const DeadlinesNow& deadlinesNow) {
+orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                              const LeadTime& lead, Console& console, Desktop& desktop,
+                              const std::string& statePath, const DeadlinesNow& deadlinesNow) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, lead.Seconds());
-  if (!due) return kExitDone;
+  if (!due) return orsel::ExitStatus::kDone;
   const std::time_t now = console.Now();
   const StoredReminder stored = ReadReminderState(statePath);
   if (stored.untrusted) console.Message(Translate(texts::kStateFileUntrusted) + ": " + statePath);
-  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return kExitDone;
+  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return orsel::ExitStatus::kDone;
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
@@ -263,27 +266,25 @@ ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const or
                     .urgency = static_cast<uint8_t>(due->urgency),
                     .actionKey = "unlock",
                     .actionLabel = Translate(texts::kUnlockNow)});
-  if (answer == NotificationAnswer::kNotShown) return kExitDone;
+  if (answer == NotificationAnswer::kNotShown) return orsel::ExitStatus::kDone;
   if (const int failed = WriteReminderState(statePath, now); failed != 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
+    console.Message(Translate(texts::kCannotWriteState) + ": " + statePath + ": " + orsel::ErrorText(failed));
   }
-  if (answer != NotificationAnswer::kActionInvoked) return kExitDone;
+  if (answer != NotificationAnswer::kActionInvoked) return orsel::ExitStatus::kDone;
   // The listing may have changed while the notification waited: its number
   // then names another drive, whose failures a password typed would add to.
   const std::vector<std::optional<std::time_t>> deadlines = deadlinesNow();
   const std::optional<uint32_t> index = IndexWithDeadline(deadlines, drive.deadline);
   if (!index) {
     console.Message(Translate(texts::kNotifiedDriveGone));
-    return kExitNoDrive;
+    return orsel::ExitStatus::kNoDrive;
   }
   const auto attached = static_cast<uint32_t>(deadlines.size());
   if (const int failed = desktop.Start(AuthCommandForIndex(*index, attached)); failed != 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
-    return kExitRefused;
+    console.Message(Translate(texts::kCannotStartAuth) + ": " + orsel::ErrorText(failed));
+    return orsel::ExitStatus::kRefused;
   }
-  return kExitDone;
+  return orsel::ExitStatus::kDone;
 }
 
 }  // namespace cli

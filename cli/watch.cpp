@@ -24,6 +24,7 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
+#include "process/c_runtime.h"
 
 namespace cli {
 
@@ -218,8 +219,7 @@ class Watcher {
       return;
     }
     if (const int failed = StartDetached(*command); failed != 0) {
-      // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-      console_.Message(Translate(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+      console_.Message(Translate(texts::kCannotStartAuth) + ": " + orsel::ErrorText(failed));
     }
   }
 
@@ -242,16 +242,15 @@ int MillisecondsUntil(Clock::time_point when) {
 
 }  // namespace
 
-ExitStatus Watch(const Request& request, Console& console) {
+orsel::ExitStatus Watch(const Request& request, Console& console) {
   return Watch(request, console, OpenBlockDeviceEvents());
 }
 
-ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events) {
+orsel::ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events) {
   const int stops = StopSignals();
   if (stops < 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    console.Message(std::strerror(errno));
-    return kExitRefused;
+    console.Message(orsel::ErrorText(errno));
+    return orsel::ExitStatus::kRefused;
   }
   const std::chrono::milliseconds interval{
       request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
@@ -291,7 +290,7 @@ ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<Drive
   }
   watcher.WithdrawAll();
   close(stops);
-  return kExitDone;
+  return orsel::ExitStatus::kDone;
 }
 
 }  // namespace cli

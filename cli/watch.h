@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/exit_status.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/watch_events.h"
@@ -14,9 +15,9 @@ namespace cli {
 // Looks at the drives every interval, and soon after a block device comes
 // or goes, and answers the notifications' actions in between; SIGTERM,
 // SIGINT and SIGHUP withdraw what it showed and end it with 0.
-ExitStatus Watch(const Request& request, Console& console);
+orsel::ExitStatus Watch(const Request& request, Console& console);
 // The same with `events` prompting the looks between intervals (none: the
 // interval alone).
-ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events);
+orsel::ExitStatus Watch(const Request& request, Console& console, std::unique_ptr<DriveEvents> events);
 
 }  // namespace cli

@@ -17,6 +17,7 @@
 #include "auth/rules/remaining_time.h"
 #include "cli/command_line.h"
 #include "cli/remind.h"
+#include "cli/testing/request_command_line.h"
 #include "cli/texts.h"
 
 namespace cli {
@@ -283,7 +284,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   {
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     ASSERT_EQ(desktop.shown.size(), 1u);
     const std::string left = auth::FormatRemainingTime(twoDaysLeft);
     const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
@@ -299,7 +300,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     ASSERT_EQ(console.messages.size(), 2u);
     EXPECT_EQ(console.messages[0], Translate(texts::kStateFileUntrusted) + ": " + path_);
@@ -311,7 +312,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     MessageConsole console;
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
-    EXPECT_EQ(remindDriveFive(console, desktop), kExitDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     // One of several drives: orsel-auth is told which.
     EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"orsel-auth", "--drive", "5"}}));
@@ -330,20 +331,23 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
   struct Case {
     const char* name;
     Deadlines now;
-    ExitStatus exit;
+    orsel::ExitStatus exit;
     Commands started;
   };
   const std::vector<Case> cases{
-      {"still drive 1 of 3", {7, kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "1"}}},
-      {"drive 0 removed: now drive 0 of 2", {kDeadline, 9}, kExitDone, {{"orsel-auth", "--drive", "0"}}},
+      {"still drive 1 of 3", {7, kDeadline, 9}, orsel::ExitStatus::kDone, {{"orsel-auth", "--drive", "1"}}},
+      {"drive 0 removed: now drive 0 of 2",
+       {kDeadline, 9},
+       orsel::ExitStatus::kDone,
+       {{"orsel-auth", "--drive", "0"}}},
       {"a drive attached before it: drive 2 of 3",
        {5, 7, kDeadline},
-       kExitDone,
+       orsel::ExitStatus::kDone,
        {{"orsel-auth", "--drive", "2"}}},
-      {"the only drive left: no number", {kDeadline}, kExitDone, {{"orsel-auth"}}},
-      {"gone", {7, 9}, kExitNoDrive, {}},
-      {"no drive left", {}, kExitNoDrive, {}},
-      {"another with the same deadline", {kDeadline, kDeadline}, kExitNoDrive, {}},
+      {"the only drive left: no number", {kDeadline}, orsel::ExitStatus::kDone, {{"orsel-auth"}}},
+      {"gone", {7, 9}, orsel::ExitStatus::kNoDrive, {}},
+      {"no drive left", {}, orsel::ExitStatus::kNoDrive, {}},
+      {"another with the same deadline", {kDeadline, kDeadline}, orsel::ExitStatus::kNoDrive, {}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path_);

@@ -96,7 +96,7 @@ class WatchRig {
     ends_[1] = -1;
   }
 
-  ExitStatus Run(uint32_t intervalMilliseconds) {
+  orsel::ExitStatus Run(uint32_t intervalMilliseconds) {
     Request request;
     request.command = Command::kWatch;
     request.intervalMilliseconds = intervalMilliseconds;
@@ -118,7 +118,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
     SCOPED_TRACE(events.size());
     WatchRig rig;
     rig.Send(events);
-    EXPECT_EQ(rig.Run(kHour), kExitDone);
+    EXPECT_EQ(rig.Run(kHour), orsel::ExitStatus::kDone);
     // The look came once every event was taken, and found the drive.
     EXPECT_EQ(rig.takes, static_cast<int>(events.size()));
     EXPECT_EQ(WatchRig::Looks(), 2U);
@@ -129,7 +129,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
 TEST(WatchEvents, BrokenSourceIsDroppedSilentlyAndTheIntervalGoesOn) {
   WatchRig rig;
   rig.BreakSource();
-  EXPECT_EQ(rig.Run(100), kExitDone);
+  EXPECT_EQ(rig.Run(100), orsel::ExitStatus::kDone);
   // Taken once and dropped, not taken again each time it polls as hung up.
   EXPECT_EQ(rig.takes, 1);
   EXPECT_EQ(WatchRig::Looks(), 2U);
