@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/time_units.h"
 #include "text/translation.h"
 
 namespace cli {
@@ -55,9 +56,9 @@ struct LeadTime {
   bool operator==(const LeadTime&) const = default;
 };
 
-// --interval: seconds, with at most three decimals, 0.1 to 3600.
+// --interval: seconds, with at most three decimals, 0.1 to 3600 (an hour).
 inline constexpr uint32_t kMinIntervalMilliseconds = 100;
-inline constexpr uint32_t kMaxIntervalMilliseconds = 3'600'000;
+inline constexpr uint32_t kMaxIntervalMilliseconds = orsel::kSecondsPerHour * 1000;
 inline constexpr uint32_t kDefaultIntervalMilliseconds = 5000;
 
 struct Request {
