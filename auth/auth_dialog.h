@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/exit_status.h"
 #include "device/device_link.h"
 #include "device/device_status.h"
 #include "device/secret_text.h"
@@ -22,7 +23,7 @@ class AuthDialog : public ui::TemplateDialog {
   explicit AuthDialog(std::optional<uint32_t> drive = std::nullopt);
 
   // The program's, once the dialog has ended.
-  int ExitStatus() const { return exitStatus_; }
+  orsel::ExitStatus ExitStatus() const { return exitStatus_; }
 
  protected:
   void OnInitDialog() override;
@@ -41,7 +42,7 @@ class AuthDialog : public ui::TemplateDialog {
 
   wxIcon applicationIcon_;
   std::optional<uint32_t> drive_;
-  int exitStatus_ = 0;
+  orsel::ExitStatus exitStatus_ = orsel::ExitStatus::kDone;
   ORSEL_HANDLE deviceHandle_ = 0;
   orsel::DeviceStatus deviceStatus_;
   // Follows the edit's text; the edit's own copy is the toolkit's.

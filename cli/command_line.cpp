@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/decimal_count.h"
+#include "base/time_units.h"
 #include "cli/texts.h"
 
 namespace cli {
@@ -99,34 +101,32 @@ bool Accepts(Command command, Option option) {
   return false;
 }
 
-// Decimal digits only, no sign, no more than `maxDigits`.
-std::optional<uint32_t> Number(std::string_view text, std::size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
+// A count and the unit letter written after it ("30d"): the count at most
+// kMaxPeriodDigits digits, the unit one of `units`.
+template <class Unit, std::size_t N>
+std::optional<std::pair<uint32_t, Unit>> CountedUnit(std::string_view text,
+                                                     const std::array<std::pair<char, Unit>, N>& units) {
+  if (text.empty()) return std::nullopt;
+  for (const auto& [letter, unit] : units) {
+    if (text.back() != letter) continue;
+    const std::optional<uint32_t> count =
+        orsel::DecimalCount(text.substr(0, text.size() - 1), kMaxPeriodDigits);
+    if (!count) return std::nullopt;
+    return std::pair{*count, unit};
   }
-  return value;
+  return std::nullopt;
 }
+
+constexpr std::array<std::pair<char, PeriodUnit>, 2> kPeriodUnits{
+    {{'d', PeriodUnit::kDays}, {'m', PeriodUnit::kMinutes}}};
+constexpr std::array<std::pair<char, LeadUnit>, 3> kLeadUnits{
+    {{'d', LeadUnit::kDays}, {'h', LeadUnit::kHours}, {'m', LeadUnit::kMinutes}}};
 
 std::optional<PeriodArgument> Period(std::string_view text) {
   if (text == "off") return PeriodArgument{};
-  if (text.size() < 2) return std::nullopt;
-  PeriodUnit unit;
-  switch (text.back()) {
-    case 'd':
-      unit = PeriodUnit::kDays;
-      break;
-    case 'm':
-      unit = PeriodUnit::kMinutes;
-      break;
-    default:
-      return std::nullopt;
-  }
-  const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
-  if (!count) return std::nullopt;
-  return PeriodArgument{unit, *count};
+  const auto counted = CountedUnit(text, kPeriodUnits);
+  if (!counted) return std::nullopt;
+  return PeriodArgument{counted->second, counted->first};
 }
 
 // "S", "S.f", "S.ff" or "S.fff" seconds, in milliseconds within the range.
@@ -135,10 +135,10 @@ std::optional<uint32_t> Interval(std::string_view text) {
   const std::string_view whole = text.substr(0, dot);
   std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
   if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return std::nullopt;
-  const std::optional<uint32_t> seconds = Number(whole, 4);
+  const std::optional<uint32_t> seconds = orsel::DecimalCount(whole, 4);
   std::optional<uint32_t> thousandths = 0;
   if (!fraction.empty()) {
-    thousandths = Number(fraction, 3);
+    thousandths = orsel::DecimalCount(fraction, 3);
     for (std::size_t digits = fraction.size(); thousandths && digits < 3; ++digits) *thousandths *= 10;
   }
   if (!seconds || !thousandths) return std::nullopt;
@@ -148,24 +148,9 @@ std::optional<uint32_t> Interval(std::string_view text) {
 }
 
 std::optional<LeadTime> Lead(std::string_view text) {
-  if (text.size() < 2) return std::nullopt;
-  LeadUnit unit;
-  switch (text.back()) {
-    case 'd':
-      unit = LeadUnit::kDays;
-      break;
-    case 'h':
-      unit = LeadUnit::kHours;
-      break;
-    case 'm':
-      unit = LeadUnit::kMinutes;
-      break;
-    default:
-      return std::nullopt;
-  }
-  const std::optional<uint32_t> count = Number(text.substr(0, text.size() - 1), kMaxPeriodDigits);
-  if (!count || *count == 0) return std::nullopt;
-  return LeadTime{unit, *count};
+  const auto counted = CountedUnit(text, kLeadUnits);
+  if (!counted || counted->first == 0) return std::nullopt;
+  return LeadTime{counted->second, counted->first};
 }
 
 class Parser {
@@ -252,14 +237,14 @@ class Parser {
         Set(request_.yes, known.name);
         break;
       case Option::kPasswordFd:
-        if (const std::optional<uint32_t> fd = Number(value, kMaxNumberDigits)) {
+        if (const std::optional<uint32_t> fd = orsel::DecimalCount(value)) {
           SetOnce(request_.passwordFd, static_cast<int>(*fd), known.name);
         } else {
           Fail(texts::kNotANumber, value);
         }
         break;
       case Option::kLimit:
-        if (const std::optional<uint32_t> limit = Number(value, kMaxNumberDigits)) {
+        if (const std::optional<uint32_t> limit = orsel::DecimalCount(value)) {
           SetOnce(request_.retryLimit, *limit, known.name);
         } else {
           Fail(texts::kNotANumber, value);
@@ -343,7 +328,7 @@ class Parser {
   }
 
   void SetNumber(std::optional<uint32_t>& slot, std::string_view value, std::string_view name) {
-    if (const std::optional<uint32_t> number = Number(value, kMaxNumberDigits)) {
+    if (const std::optional<uint32_t> number = orsel::DecimalCount(value)) {
       SetOnce(slot, *number, name);
     } else {
       Fail(texts::kNotANumber, value);
@@ -395,35 +380,18 @@ class Parser {
   std::optional<UsageError> error_;
 };
 
-std::string PeriodText(const PeriodArgument& period) {
-  switch (period.unit) {
-    case PeriodUnit::kDays:
-      return std::to_string(period.count) + "d";
-    case PeriodUnit::kMinutes:
-      return std::to_string(period.count) + "m";
-    case PeriodUnit::kOff:
-      break;
-  }
-  return "off";
-}
-
-std::string LeadText(const LeadTime& lead) {
-  const char* unit = lead.unit == LeadUnit::kDays ? "d" : lead.unit == LeadUnit::kHours ? "h" : "m";
-  return std::to_string(lead.count) + unit;
-}
-
 }  // namespace
 
 uint32_t LeadTime::Seconds() const {
   switch (unit) {
     case LeadUnit::kDays:
-      return count * 86400;
+      return count * orsel::kSecondsPerDay;
     case LeadUnit::kHours:
-      return count * 3600;
+      return count * orsel::kSecondsPerHour;
     case LeadUnit::kMinutes:
       break;
   }
-  return count * 60;
+  return count * orsel::kSecondsPerMinute;
 }
 
 orsel::Result<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
@@ -444,39 +412,6 @@ Command CommandNamed(std::span<const std::string_view> args) {
     }
   }
   return Command::kNone;
-}
-
-std::vector<std::string> ToCommandLine(const Request& request) {
-  std::vector<std::string> args;
-  if (request.command != Command::kNone) args.emplace_back(CommandName(request.command));
-  if (request.help) args.emplace_back("--help");
-  if (request.version) args.emplace_back("--version");
-  if (request.json) args.emplace_back("--json");
-  if (request.raw) args.emplace_back("--raw");
-  if (request.yes) args.emplace_back("--yes");
-  if (request.passwordFd) args.push_back("--password-fd=" + std::to_string(*request.passwordFd));
-  if (request.retryLimit) args.push_back("--limit=" + std::to_string(*request.retryLimit));
-  if (request.drive) args.push_back("--drive=" + std::to_string(*request.drive));
-  if (request.askPassword) args.emplace_back("--ask-password");
-  if (request.tries) args.push_back("--tries=" + std::to_string(*request.tries));
-  if (request.timeoutSeconds) args.push_back("--timeout=" + std::to_string(*request.timeoutSeconds));
-  if (request.period) {
-    if (request.command == Command::kSetup) {
-      args.push_back("--erase-after=" + PeriodText(*request.period));
-    } else {
-      args.push_back(PeriodText(*request.period));
-    }
-  }
-  if (request.before) args.push_back("--before=" + LeadText(*request.before));
-  if (request.intervalMilliseconds) {
-    const uint32_t millis = *request.intervalMilliseconds;
-    std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
-    args.push_back("--interval=" + std::to_string(millis / 1000) + "." + fraction);
-  }
-  if (request.output) args.push_back("--output=" + *request.output);
-  if (request.warning) args.push_back("--warning=" + PeriodText(*request.warning));
-  if (request.critical) args.push_back("--critical=" + PeriodText(*request.critical));
-  return args;
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/time_units.h"
 #include "text/translation.h"
 
 namespace cli {
@@ -54,11 +55,10 @@ struct LeadTime {
   uint32_t Seconds() const;
   bool operator==(const LeadTime&) const = default;
 };
-inline constexpr std::size_t kMaxNumberDigits = 9;
 
-// --interval: seconds, with at most three decimals, 0.1 to 3600.
+// --interval: seconds, with at most three decimals, 0.1 to 3600 (an hour).
 inline constexpr uint32_t kMinIntervalMilliseconds = 100;
-inline constexpr uint32_t kMaxIntervalMilliseconds = 3'600'000;
+inline constexpr uint32_t kMaxIntervalMilliseconds = orsel::kSecondsPerHour * 1000;
 inline constexpr uint32_t kDefaultIntervalMilliseconds = 5000;
 
 struct Request {
@@ -109,8 +109,5 @@ std::string_view CommandName(Command command);
 // with them; kNone when there is none. orsel check answers a bad command
 // line by its own convention.
 Command CommandNamed(std::span<const std::string_view> args);
-
-// The request as a command line that parses back to it.
-std::vector<std::string> ToCommandLine(const Request& request);
 
 }  // namespace cli

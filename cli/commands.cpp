@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -40,32 +39,32 @@ namespace {
 // A value, or the exit status the command ends with; with orsel::Done, go
 // on or end.
 template <class Value>
-using OrExit = orsel::Result<Value, ExitStatus>;
+using OrExit = orsel::Result<Value, orsel::ExitStatus>;
 
 void Say(Console& console, orsel::SourceText text) {
   console.Message(Translate(text));
 }
 
-ExitStatus ExitOf(orsel::Ending ending) {
+orsel::ExitStatus ExitOf(orsel::Ending ending) {
   switch (ending) {
     case orsel::Ending::kDone:
-      return kExitDone;
+      return orsel::ExitStatus::kDone;
     case orsel::Ending::kWrongPassword:
-      return kExitWrongPassword;
+      return orsel::ExitStatus::kWrongPassword;
     case orsel::Ending::kUnanswered:
-      return kExitUsage;
+      return orsel::ExitStatus::kUsage;
     case orsel::Ending::kDeclined:
     case orsel::Ending::kRefused:
     case orsel::Ending::kDriveLost:
     case orsel::Ending::kFailed:
       break;
   }
-  return kExitRefused;
+  return orsel::ExitStatus::kRefused;
 }
 
 // The notice as the dialog's box would show it, then the pause it holds the
 // next attempt back by.
-ExitStatus Conclude(Console& console, const orsel::SequenceOutcome& outcome) {
+orsel::ExitStatus Conclude(Console& console, const orsel::SequenceOutcome& outcome) {
   if (outcome.notice) console.Message(outcome.notice->text);
   if (outcome.pauseAfterNotice.count() > 0) console.Pause(outcome.pauseAfterNotice);
   return ExitOf(outcome.ending);
@@ -76,7 +75,7 @@ template <class Value>
 OrExit<Value> Succeeded(Console& console, const orsel::Result<Value>& result) {
   if (result) return *result;
   console.Message(orsel::DeviceErrorText(result.Error()));
-  return kExitRefused;
+  return orsel::ExitStatus::kRefused;
 }
 
 // The drive both programs look for first: exactly one, with its status.
@@ -97,18 +96,18 @@ orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index)
 }
 
 // The exit status of a drive not found, or found and its status not read.
-ExitStatus NotFound(orsel::DiscoveryOutcome outcome) {
+orsel::ExitStatus NotFound(orsel::DiscoveryOutcome outcome) {
   switch (outcome) {
     case orsel::DiscoveryOutcome::kFound:
     case orsel::DiscoveryOutcome::kStatusReadFailed:
     case orsel::DiscoveryOutcome::kNoHandle:
-      return kExitRefused;
+      return orsel::ExitStatus::kRefused;
     case orsel::DiscoveryOutcome::kNoDrive:
     case orsel::DiscoveryOutcome::kNoSuchDrive:
     case orsel::DiscoveryOutcome::kMoreThanOneDrive:
       break;
   }
-  return kExitNoDrive;
+  return orsel::ExitStatus::kNoDrive;
 }
 
 OrExit<Drive> FindDrive(Console& console, std::optional<uint32_t> index) {
@@ -136,14 +135,14 @@ OrExit<orsel::Done> ReadPassword(Console& console, orsel::SourceText prompt, ors
       Say(console, texts::kPasswordNotText);
       break;
   }
-  return kExitUsage;
+  return orsel::ExitStatus::kUsage;
 }
 
 // A value out of its range is a usage error, told as the parser tells one.
-ExitStatus RefuseValue(Console& console, orsel::SourceText text) {
+orsel::ExitStatus RefuseValue(Console& console, orsel::SourceText text) {
   Say(console, text);
   Say(console, texts::kSeeHelp);
-  return kExitUsage;
+  return orsel::ExitStatus::kUsage;
 }
 
 OrExit<orsel::Done> CheckRetryLimit(Console& console, uint32_t limit) {
@@ -192,15 +191,15 @@ std::string ReadListed(ListedDrive& listed) {
 
 // Every drive the library finds, by the index --drive takes; one that
 // cannot be read is listed with why.
-ExitStatus List(const Request& request, Console& console) {
+orsel::ExitStatus List(const Request& request, Console& console) {
   const uint32_t count = ORSEL_SearchDevices();
   std::vector<ListedDrive> drives;
-  ExitStatus status = kExitDone;
+  orsel::ExitStatus status = orsel::ExitStatus::kDone;
   for (uint32_t index = 0; index < count; ++index) {
     ListedDrive& listed = drives.emplace_back();
     listed.index = index;
     listed.error = orsel::OneLine(ReadListed(listed));
-    if (!listed.error.empty()) status = kExitRefused;
+    if (!listed.error.empty()) status = orsel::ExitStatus::kRefused;
   }
   console.Data(request.json ? ListJson(drives) : ListText(drives));
   return status;
@@ -210,36 +209,37 @@ ExitStatus List(const Request& request, Console& console) {
 // says it.
 template <class Record>
 std::string RawRead(Console& console, const orsel::Result<Record>& read, std::string (*dump)(const Record&),
-                    std::string_view call, ExitStatus& status) {
+                    std::string_view call, orsel::ExitStatus& status) {
   if (read) return dump(*read);
   console.Message(orsel::DeviceErrorText(read.Error()));
-  status = kExitRefused;
+  status = orsel::ExitStatus::kRefused;
   return RawErrorInfo(read.Error(), call);
 }
 
 // Every record is read, also after another failed: a bug report wants all
 // there is. The exit status is orsel status's on the same drive.
-ExitStatus RawStatus(const Request& request, Console& console) {
+orsel::ExitStatus RawStatus(const Request& request, Console& console) {
   const orsel::DiscoveryResult found = Discover(console, request.drive);
   if (found.outcome != orsel::DiscoveryOutcome::kFound &&
       found.outcome != orsel::DiscoveryOutcome::kStatusReadFailed)
     return NotFound(found.outcome);
-  ExitStatus status = found.outcome == orsel::DiscoveryOutcome::kFound ? kExitDone : kExitRefused;
-  std::string raw = status == kExitDone ? RawDeviceStatus(found.status)
-                                        : RawErrorInfo(found.error, "ORSEL_GetDeviceStatus");
+  orsel::ExitStatus status = found.outcome == orsel::DiscoveryOutcome::kFound ? orsel::ExitStatus::kDone
+                                                                              : orsel::ExitStatus::kRefused;
+  std::string raw = status == orsel::ExitStatus::kDone ? RawDeviceStatus(found.status)
+                                                       : RawErrorInfo(found.error, "ORSEL_GetDeviceStatus");
   const orsel::DeviceLink link(found.handle);
   const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
   raw += "\n" + RawRead(console, areas, &RawAreaTable, "ORSEL_GetAreaInfos", status);
   if (areas && !SizesAddUp(*areas)) {
     Say(console, texts::kDamagedAreaTable);
-    status = kExitRefused;
+    status = orsel::ExitStatus::kRefused;
   }
   raw += "\n" + RawRead(console, link.ReadTimeStatus(), &RawTimeStatus, "ORSEL_GetTimeStatus", status);
   console.Data(raw);
   return status;
 }
 
-ExitStatus Status(const Request& request, Console& console) {
+orsel::ExitStatus Status(const Request& request, Console& console) {
   if (request.raw) return RawStatus(request, console);
   const OrExit<Drive> found = FindDrive(console, request.drive);
   if (!found) return found.Error();
@@ -248,32 +248,32 @@ ExitStatus Status(const Request& request, Console& console) {
   if (!areas) return areas.Error();
   if (!SizesAddUp(*areas)) {
     Say(console, texts::kDamagedAreaTable);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   const OrExit<orsel::TimeStatus> time = Succeeded(console, drive.link.ReadTimeStatus());
   if (!time) return time.Error();
   const DriveState state{drive.status, *areas, *time};
   console.Data(request.json ? StatusJson(state, console.Now()) : StatusText(state, console.Now()));
-  return kExitDone;
+  return orsel::ExitStatus::kDone;
 }
 
-ExitStatus Unlock(const Request& request, Console& console) {
+orsel::ExitStatus Unlock(const Request& request, Console& console) {
   const OrExit<Drive> found = FindDrive(console, request.drive);
   if (!found) return found.Error();
   const Drive& drive = *found;
   // At boot an unlocked drive is what was wanted: nothing to ask.
   if (request.askPassword && drive.status.LockState() == orsel::LockState::kUnlocked) {
     Say(console, texts::kAlreadyUnlocked);
-    return kExitDone;
+    return orsel::ExitStatus::kDone;
   }
   if (const std::optional<orsel::SourceText> refusal = auth::LockStateRefusal(drive.status.LockState())) {
     Say(console, *refusal);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   int attempts = console.PasswordsInteractive() ? kUnlockAttempts : 1;
   if (request.askPassword) attempts = static_cast<int>(request.tries.value_or(kUnlockAttempts));
-  ExitStatus status = kExitWrongPassword;
-  for (int attempt = 1; attempt <= attempts && status == kExitWrongPassword; ++attempt) {
+  orsel::ExitStatus status = orsel::ExitStatus::kWrongPassword;
+  for (int attempt = 1; attempt <= attempts && status == orsel::ExitStatus::kWrongPassword; ++attempt) {
     if (attempt > 1) Say(console, texts::kEveryAttemptCounts);
     orsel::SecretText password;
     if (request.askPassword) {
@@ -284,7 +284,7 @@ ExitStatus Unlock(const Request& request, Console& console) {
                      : read == SecretLine::kNotText  ? texts::kPasswordNotText
                      : read == SecretLine::kTimedOut ? texts::kAskPasswordTimedOut
                                                      : texts::kAskPasswordFailed);
-        return kExitUsage;
+        return orsel::ExitStatus::kUsage;
       }
     } else if (const OrExit<orsel::Done> read = ReadPassword(console, texts::kPasswordPrompt, password);
                !read) {
@@ -295,27 +295,15 @@ ExitStatus Unlock(const Request& request, Console& console) {
   return status;
 }
 
-ExitStatus ExitOf(notifier::Ending ending) {
-  switch (ending) {
-    case notifier::Ending::kDone:
-      return kExitDone;
-    case notifier::Ending::kRefused:
-      return kExitRefused;
-    case notifier::Ending::kNoDrive:
-      return kExitNoDrive;
-  }
-  return kExitRefused;
-}
-
-ExitStatus Remind(const Request& request, Console& console) {
+orsel::ExitStatus Remind(const Request& request, Console& console) {
   const LeadTime lead = request.before.value_or(LeadTime{});
-  return ExitOf(notifier::Remind({.drive = request.drive, .leadSeconds = lead.Seconds()}, console));
+  return notifier::Remind({.drive = request.drive, .leadSeconds = lead.Seconds()}, console);
 }
 
-ExitStatus Watch(const Request& request, Console& console) {
+orsel::ExitStatus Watch(const Request& request, Console& console) {
   const std::chrono::milliseconds interval{
       request.intervalMilliseconds.value_or(kDefaultIntervalMilliseconds)};
-  return ExitOf(notifier::Watch({.interval = interval}, console));
+  return notifier::Watch({.interval = interval}, console);
 }
 
 // The start-up of Settings, its notices printed. A command that needs what
@@ -326,13 +314,13 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
   if (!instanceLock) {
     // The dialog ends without a word; a terminal says why.
     Say(console, texts::kAnotherCopyRuns);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   if (instanceLock->State() == single_copy::InstanceLockState::kNotHeld) {
     // Without the lock a second copy could write the drive beside this one.
     console.Message(settings::SingleCopyRefusal(instanceLock->Folder(), instanceLock->Error(),
                                                 instanceLock->FolderOpenToOthers()));
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   // The drive as every command finds it (--drive, the hint for several).
   const OrExit<Drive> found = FindDrive(console, request.drive);
@@ -355,18 +343,18 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
       // tables; from a terminal no command runs on a drive half read.
       break;
   }
-  return kExitRefused;
+  return orsel::ExitStatus::kRefused;
 }
 
 orsel::DeviceLink DriveOf(const settings::SettingsStart& start) {
   return orsel::DeviceLink(start.form.Handle());
 }
 
-ExitStatus Setup(const Request& request, Console& console, settings::SettingsStart& start) {
+orsel::ExitStatus Setup(const Request& request, Console& console, settings::SettingsStart& start) {
   settings::SettingsForm& form = start.form;
   if (!form.InitialMode()) {
     Say(console, texts::kAlreadyConfigured);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   // The command is the answer to the planning question; it is shown for the sizes.
   orsel::AreaTable table = form.Areas();
@@ -380,7 +368,7 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
   if (planned) form.PlannedLayoutListed();
   if (!start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   orsel::SecretText password;
   orsel::SecretText confirmation;
@@ -392,13 +380,13 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
   if (!settings::CanSetPassword(password.View(), confirmation.View(), limit)) {
     Say(console, texts::kPasswordsDiffer);
-    return kExitUsage;
+    return orsel::ExitStatus::kUsage;
   }
   form.PasswordChosen(std::move(password), limit);
   ChoosePeriod(form, *request.period);
-  if (!form.OkAllowed()) return kExitUsage;
+  if (!form.OkAllowed()) return orsel::ExitStatus::kUsage;
   const orsel::SequenceOutcome outcome = settings::Ok(form, DriveOf(start));
-  const ExitStatus status = Conclude(console, outcome);
+  const orsel::ExitStatus status = Conclude(console, outcome);
   // Past the areas the drive keeps what went in, and setup refuses a configured drive.
   if (outcome.ending == orsel::Ending::kFailed && outcome.failedCall != orsel::Operation::kSetAreaInfos)
     Say(console, texts::kSetupLeftPartWay);
@@ -409,18 +397,18 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
 OrExit<orsel::Done> RefuseUnlessChangeable(Console& console, const settings::SettingsStart& start) {
   if (start.form.InitialMode() || !start.form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   return orsel::Done{};
 }
 
-ExitStatus ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
+orsel::ExitStatus ChangePassword(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
     return changeable.Error();
   settings::SettingsForm& form = start.form;
   if (form.Level2PasswordSet()) {
     Say(console, settings::kLevel2PasswordRefusalText);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
   orsel::SecretText current;
   orsel::SecretText password;
@@ -433,7 +421,7 @@ ExitStatus ChangePassword(const Request& request, Console& console, settings::Se
   const auto limit = static_cast<uint8_t>(*request.retryLimit);
   if (!settings::CanChangePassword(current.View(), password.View(), confirmation.View(), limit)) {
     Say(console, texts::kPasswordsDiffer);
-    return kExitUsage;
+    return orsel::ExitStatus::kUsage;
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
   // The erase controls untouched: the drive's period goes back as it was read.
@@ -442,16 +430,16 @@ ExitStatus ChangePassword(const Request& request, Console& console, settings::Se
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
-ExitStatus SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
+orsel::ExitStatus SetErasePeriod(const Request& request, Console& console, settings::SettingsStart& start) {
   if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
     return changeable.Error();
   settings::SettingsForm& form = start.form;
   ChoosePeriod(form, *request.period);
-  if (!form.OkAllowed()) return kExitUsage;
+  if (!form.OkAllowed()) return orsel::ExitStatus::kUsage;
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
-ExitStatus Reset(const Request& request, Console& console, settings::SettingsStart& start) {
+orsel::ExitStatus Reset(const Request& request, Console& console, settings::SettingsStart& start) {
   const orsel::AskUser ask = [&](const orsel::Notice& question) {
     if (request.yes) return orsel::Answer::kYes;
     const std::optional<bool> answer = console.Confirm(question.text);
@@ -462,19 +450,19 @@ ExitStatus Reset(const Request& request, Console& console, settings::SettingsSta
     return *answer ? orsel::Answer::kYes : orsel::Answer::kNo;
   };
   const orsel::SequenceOutcome outcome = settings::Reset(start.form, DriveOf(start), ask);
-  const ExitStatus status = Conclude(console, outcome);
+  const orsel::ExitStatus status = Conclude(console, outcome);
   // The one refusal of a reset: a drive with a password that is not unlocked.
   if (outcome.ending == orsel::Ending::kRefused) Say(console, texts::kResetNeedsUnlock);
   return status;
 }
 
-ExitStatus SetClock(Console& console, settings::SettingsStart& start) {
+orsel::ExitStatus SetClock(Console& console, settings::SettingsStart& start) {
   // No clock ticks here: the clock start-up read stands for what a tick saw.
   start.form.ClockTickSaw(start.time && start.time->ClockInvalid());
   return Conclude(console, settings::SetClock(start.form, DriveOf(start), console.Now()));
 }
 
-ExitStatus AsSettings(const Request& request, Console& console) {
+orsel::ExitStatus AsSettings(const Request& request, Console& console) {
   std::optional<single_copy::InstanceLock> instanceLock;
   OrExit<settings::SettingsStart> started = StartAsSettings(request, console, instanceLock);
   if (!started) return started.Error();
@@ -493,21 +481,21 @@ ExitStatus AsSettings(const Request& request, Console& console) {
     default:
       break;
   }
-  return kExitUsage;
+  return orsel::ExitStatus::kUsage;
 }
 
 }  // namespace
 
 // A library call failed: where the cause is a drive folder the library
 // refuses for being open to others, its bare error number would not say so.
-ExitStatus NamingARefusedFolder(ExitStatus status, Console& console) {
-  if (status != kExitRefused) return status;
+orsel::ExitStatus NamingARefusedFolder(orsel::ExitStatus status, Console& console) {
+  if (status != orsel::ExitStatus::kRefused) return status;
   if (const std::optional<std::filesystem::path> folder = single_copy::DriveFolderOpenToOthers())
     console.Message(settings::SingleCopyRefusal(folder->string(), EPERM, true));
   return status;
 }
 
-ExitStatus RunCommand(const Request& request, Console& console) {
+orsel::ExitStatus RunCommand(const Request& request, Console& console) {
   // The values' ranges first: nothing is asked of the drive for a request
   // that cannot be carried out.
   if (request.retryLimit) {
@@ -538,7 +526,7 @@ ExitStatus RunCommand(const Request& request, Console& console) {
     case Command::kCheck:
       return Check(request, console);
     case Command::kNone:
-      return kExitUsage;
+      return orsel::ExitStatus::kUsage;
     default:
       return AsSettings(request, console);
   }

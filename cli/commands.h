@@ -10,27 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/exit_status.h"
+#include "base/time_units.h"
 #include "cli/command_line.h"
 #include "cli/secret_input.h"
 #include "device/secret_text.h"
 #include "notifier/reporter.h"
 
 namespace cli {
-
-// How a command ends; main alone turns it into the process's number.
-enum class ExitStatus : int {
-  kExitDone = 0,
-  kExitRefused = 1,  // the drive refused or failed, or reset was declined
-  kExitUsage = 2,
-  kExitWrongPassword = 3,
-  kExitNoDrive = 4,  // none, or more than one
-  // orsel check answers by the monitoring plugins' convention instead.
-  kCheckOk = 0,
-  kCheckWarning = 1,
-  kCheckCritical = 2,
-  kCheckUnknown = 3,
-};
-using enum ExitStatus;
 
 // Messages and the clock as the session notifier reports through them.
 class Console : public notifier::Reporter {
@@ -50,8 +37,9 @@ class Console : public notifier::Reporter {
   virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
 
-// Runs a parsed request that is not a help request.
-ExitStatus RunCommand(const Request& request, Console& console);
+// Runs a parsed request that is not a help request; main alone turns its
+// ending into the process's number.
+orsel::ExitStatus RunCommand(const Request& request, Console& console);
 
 // The help text of the program (kNone) or a command.
 std::string HelpText(Command command);
@@ -60,6 +48,6 @@ std::string HelpText(Command command);
 // wrong one counts on the drive.
 inline constexpr int kUnlockAttempts = 3;
 inline constexpr uint32_t kMaxTries = 99;
-inline constexpr uint32_t kMaxTimeoutSeconds = 86400;
+inline constexpr uint32_t kMaxTimeoutSeconds = orsel::kSecondsPerDay;
 
 }  // namespace cli

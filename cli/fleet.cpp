@@ -11,6 +11,7 @@
 
 #include "cli/texts.h"
 #include "device/device_link.h"
+#include "process/c_runtime.h"
 #include "process/whole_buffer.h"
 
 namespace cli {
@@ -18,7 +19,8 @@ namespace cli {
 namespace {
 
 uint32_t Seconds(const PeriodArgument& period) {
-  return period.unit == PeriodUnit::kDays ? period.count * 86400 : period.count * 60;
+  return period.unit == PeriodUnit::kDays ? period.count * orsel::kSecondsPerDay
+                                          : period.count * orsel::kSecondsPerMinute;
 }
 
 // A name no reader of the folder takes for the file: it begins with a dot
@@ -121,23 +123,22 @@ std::vector<FleetDrive> ReadFleet(uint32_t attached) {
 }
 
 // No drive and unreadable drives are what the metrics tell, not failures.
-ExitStatus Metrics(const Request& request, Console& console) {
+orsel::ExitStatus Metrics(const Request& request, Console& console) {
   const uint32_t attached = ORSEL_SearchDevices();
   const std::string text = MetricsText(attached, ReadFleet(attached));
   if (!request.output) {
     console.Data(text);
-    return kExitDone;
+    return orsel::ExitStatus::kDone;
   }
   if (const int failed = ReplaceFile(*request.output, text); failed != 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    const std::string reason = std::strerror(failed);
+    const std::string reason = orsel::ErrorText(failed);
     console.Message(Translate(texts::kCannotWriteMetrics) + ": " + *request.output + ": " + reason);
-    return kExitRefused;
+    return orsel::ExitStatus::kRefused;
   }
-  return kExitDone;
+  return orsel::ExitStatus::kDone;
 }
 
-ExitStatus Check(const Request& request, Console& console) {
+orsel::ExitStatus Check(const Request& request, Console& console) {
   CheckThresholds thresholds;
   if (request.warning) thresholds.warningSeconds = Seconds(*request.warning);
   if (request.critical) thresholds.criticalSeconds = Seconds(*request.critical);
@@ -150,7 +151,7 @@ ExitStatus Check(const Request& request, Console& console) {
   }
   const CheckReport report = CheckLine(drives, thresholds, request.drive);
   console.Data(report.line);
-  return static_cast<ExitStatus>(report.status);
+  return static_cast<orsel::ExitStatus>(report.status);
 }
 
 }  // namespace cli

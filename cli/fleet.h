@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "cli/commands.h"
 #include "cli/fleet_report.h"
 
@@ -16,8 +17,8 @@ namespace cli {
 FleetDrive ReadDrive(uint32_t index);
 std::vector<FleetDrive> ReadFleet(uint32_t attached);
 
-ExitStatus Metrics(const Request& request, Console& console);
-ExitStatus Check(const Request& request, Console& console);
+orsel::ExitStatus Metrics(const Request& request, Console& console);
+orsel::ExitStatus Check(const Request& request, Console& console);
 
 // Replaces `path` with `content` as a reader of the folder never sees it
 // half written: a new file beside it, mode 0644 whatever the umask, synced,

@@ -140,9 +140,9 @@ const char* CheckStatusWord(CheckStatus status) {
 }
 
 std::string ShortDuration(uint32_t seconds) {
-  const uint32_t days = seconds / 86400;
-  const uint32_t hours = seconds % 86400 / 3600;
-  const uint32_t minutes = seconds % 3600 / 60;
+  const uint32_t days = seconds / orsel::kSecondsPerDay;
+  const uint32_t hours = seconds % orsel::kSecondsPerDay / orsel::kSecondsPerHour;
+  const uint32_t minutes = seconds % orsel::kSecondsPerHour / orsel::kSecondsPerMinute;
   std::string text;
   if (days != 0) text += std::to_string(days) + "d ";
   if (days != 0 || hours != 0) text += std::to_string(hours) + "h ";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/time_units.h"
 #include "device/device_status.h"
 #include "device/time_status.h"
 
@@ -41,8 +42,8 @@ const char* CheckStatusWord(CheckStatus status);
 
 // At or below critical, CRITICAL; at or below warning, WARNING.
 struct CheckThresholds {
-  uint32_t warningSeconds = 7 * 86400;
-  uint32_t criticalSeconds = 86400;
+  uint32_t warningSeconds = 7 * orsel::kSecondsPerDay;
+  uint32_t criticalSeconds = orsel::kSecondsPerDay;
 };
 
 struct DriveVerdict {

@@ -17,7 +17,6 @@
 #include "process/no_core_files.h"
 #include "process/whole_buffer.h"
 #include "text/message_catalogue.h"
-#include "text/ui_language.h"
 
 namespace {
 
@@ -93,16 +92,10 @@ void UsageError(const cli::UsageError& error) {
 
 }  // namespace
 
-void UseUserLanguage() {
-  static std::optional<orsel::LoadedCatalogue> loaded;
-  loaded = orsel::LoadUserCatalogue(orsel::CatalogueFolders(), orsel::LanguageEnvironmentOfProcess());
-  if (loaded) orsel::UseTranslator(&loaded->catalogue);
-}
-
 // An exit status becomes the process's number here and nowhere else.
 static int Main(int argc, char** argv) {
   orsel::StayOutOfCoreFiles();
-  UseUserLanguage();
+  orsel::UseUserCatalogue();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const orsel::Result<cli::Request, cli::UsageError> parsed = cli::ParseCommandLine(args);
   if (!parsed) {
@@ -113,23 +106,23 @@ static int Main(int argc, char** argv) {
       WriteAll(STDOUT_FILENO,
                cli::CheckUnknownLine(error.argument.empty() ? "bad command line"
                                                             : "bad argument: " + error.argument));
-      return static_cast<int>(cli::kCheckUnknown);
+      return static_cast<int>(orsel::ExitStatus::kCheckUnknown);
     }
-    return static_cast<int>(cli::kExitUsage);
+    return static_cast<int>(orsel::ExitStatus::kUsage);
   }
   const cli::Request& request = *parsed;
   if (request.help) {
     WriteAll(STDOUT_FILENO, cli::HelpText(request.command));
-    return static_cast<int>(cli::kExitDone);
+    return static_cast<int>(orsel::ExitStatus::kDone);
   }
   if (request.version) {
     WriteAll(STDOUT_FILENO, "orsel " ORSEL_VERSION "\n");
-    return static_cast<int>(cli::kExitDone);
+    return static_cast<int>(orsel::ExitStatus::kDone);
   }
   const int passwordFd = request.passwordFd.value_or(STDIN_FILENO);
   if (fcntl(passwordFd, F_GETFD) == -1) {
     UsageError({cli::texts::kBadPasswordFd, std::to_string(passwordFd)});
-    return static_cast<int>(cli::kExitUsage);
+    return static_cast<int>(orsel::ExitStatus::kUsage);
   }
   ProcessConsole console(passwordFd);
   return static_cast<int>(cli::RunCommand(request, console));
@@ -145,5 +138,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     WriteAll(STDERR_FILENO, "orsel: unexpected failure\n");
   }
-  return static_cast<int>(cli::kExitRefused);
+  return static_cast<int>(orsel::ExitStatus::kRefused);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "auth/rules/remaining_time.h"
+#include "base/time_units.h"
 #include "cli/texts.h"
 #include "device/device_clock.h"
 #include "settings/rules/area_list.h"
@@ -40,30 +41,20 @@ std::string Line(orsel::SourceText label, const std::string& value) {
   return Translate(label) + value + "\n";
 }
 
-// `format` comes from the catalogue, so its length is not ours to bound.
-std::string Counted(const std::string& format, uint32_t count) {
-  const int length = std::snprintf(nullptr, 0, format.c_str(), static_cast<int>(count));
-  if (length < 0) return format;
-  std::string text(static_cast<std::size_t>(length), '\0');
-  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), static_cast<int>(count)) != length)
-    return format;
-  return text;
-}
-
 // Exact to the second, whatever wrote the period: the dialog's controls round
 // it to what they can hold, a report must not. The remaining time's units,
 // those that are zero left out.
 std::string ErasePeriodText(uint32_t seconds) {
   if (seconds == 0) return Translate(texts::kEraseOff);
-  const uint32_t days = seconds / kSecondsPerDay;
-  const uint32_t hours = seconds % kSecondsPerDay / kSecondsPerHour;
-  const uint32_t minutes = seconds % kSecondsPerHour / kSecondsPerMinute;
-  const uint32_t rest = seconds % kSecondsPerMinute;
+  const uint32_t days = seconds / orsel::kSecondsPerDay;
+  const uint32_t hours = seconds % orsel::kSecondsPerDay / orsel::kSecondsPerHour;
+  const uint32_t minutes = seconds % orsel::kSecondsPerHour / orsel::kSecondsPerMinute;
+  const uint32_t rest = seconds % orsel::kSecondsPerMinute;
   std::vector<std::string> parts;
-  if (days != 0) parts.push_back(Counted(orsel::TrPlural("%d 日", "%d 日", days), days));
-  if (hours != 0) parts.push_back(Counted(orsel::TrPlural("%d 時間", "%d 時間", hours), hours));
-  if (minutes != 0) parts.push_back(Counted(orsel::TrPlural("%d 分", "%d 分", minutes), minutes));
-  if (rest != 0) parts.push_back(Counted(orsel::TrPlural("%d 秒", "%d 秒", rest), rest));
+  if (days != 0) parts.push_back(orsel::TrCount(texts::kDays, days));
+  if (hours != 0) parts.push_back(orsel::TrCount(texts::kHours, hours));
+  if (minutes != 0) parts.push_back(orsel::TrCount(texts::kMinutes, minutes));
+  if (rest != 0) parts.push_back(orsel::TrCount(texts::kSeconds, rest));
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : " ") + part;
   return text;

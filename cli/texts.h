@@ -1,8 +1,9 @@
 // Every text orsel shows of its own, in one place. Each literal is marked
-// with TR_NOOP (po/update.sh collects them) and goes through Translate()
-// where it is shown; so do the fixed texts it shares with the dialogs (the
-// rules' constants). Texts the shared rules compose (the device error text,
-// capacities, clocks, remaining time) are shown as the rules give them.
+// with TR_NOOP, a count's forms with TR_PLURAL_NOOP (po/update.sh collects
+// them), and is translated where it is shown (Translate(), orsel::TrCount);
+// so are the fixed texts it shares with the dialogs (the rules' constants).
+// Texts the shared rules compose (the device error text, capacities, clocks,
+// remaining time) are shown as the rules give them.
 #pragma once
 
 #include <string>
@@ -95,6 +96,11 @@ inline constexpr orsel::SourceText kNotSet = TR_NOOP("未設定");
 inline constexpr orsel::SourceText kDriveClockLabel = TR_NOOP("ドライブ時刻: ");
 inline constexpr orsel::SourceText kErasePeriodLabel = TR_NOOP("自動消去期間: ");
 inline constexpr orsel::SourceText kEraseOff = TR_NOOP("なし");
+// The units of an erase period told to the second.
+inline constexpr orsel::PluralText kDays = TR_PLURAL_NOOP("%d 日", "%d 日");
+inline constexpr orsel::PluralText kHours = TR_PLURAL_NOOP("%d 時間", "%d 時間");
+inline constexpr orsel::PluralText kMinutes = TR_PLURAL_NOOP("%d 分", "%d 分");
+inline constexpr orsel::PluralText kSeconds = TR_PLURAL_NOOP("%d 秒", "%d 秒");
 inline constexpr orsel::SourceText kRemainingLabel = TR_NOOP("残り時間: ");
 inline constexpr orsel::SourceText kLockStateNoAuthentication = TR_NOOP("認証不要");
 inline constexpr orsel::SourceText kLockStateLevel2Locked = TR_NOOP("L2パスワード認証待ち");

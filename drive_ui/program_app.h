@@ -45,8 +45,8 @@ template <class App>
 int RunProgram(Program program, int argc, char** argv) {
   orsel::StayOutOfCoreFiles();
   const ProgramStart start = ReadProcessCommandLine(program, argc, argv);
-  if (start.exitStatus) return *start.exitStatus;
-  wxApp::SetInstance(new App(start.drive));
+  if (!start) return static_cast<int>(start.Error().status);
+  wxApp::SetInstance(new App(start->drive));
   return wxEntry(argc, argv);
 }
 

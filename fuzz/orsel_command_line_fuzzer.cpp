@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/testing/request_command_line.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "notifier/remind.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "device/drive_discovery.h"
 #include "notifier/desktop_notification.h"
 #include "notifier/reminder.h"
+#include "process/c_runtime.h"
 #include "text/translation.h"
 
 namespace notifier {
@@ -25,21 +25,21 @@ struct DriveTimes {
   orsel::TimeStatus time{};
 };
 
-orsel::Result<DriveTimes, Ending> ReadTimes(Reporter& reporter, ORSEL_HANDLE handle) {
+orsel::Result<DriveTimes, orsel::ExitStatus> ReadTimes(Reporter& reporter, ORSEL_HANDLE handle) {
   if (handle == 0) {
     reporter.Message(orsel::Tr(orsel::DiscoveryMessage(orsel::DiscoveryOutcome::kNoHandle)));
-    return Ending::kRefused;
+    return orsel::ExitStatus::kRefused;
   }
   const orsel::DeviceLink link(handle);
   const orsel::Result<orsel::DeviceStatus> status = link.ReadDeviceStatus();
   if (!status) {
     reporter.Message(orsel::DeviceErrorText(status.Error()));
-    return Ending::kRefused;
+    return orsel::ExitStatus::kRefused;
   }
   const orsel::Result<orsel::TimeStatus> time = link.ReadTimeStatus();
   if (!time) {
     reporter.Message(orsel::DeviceErrorText(time.Error()));
-    return Ending::kRefused;
+    return orsel::ExitStatus::kRefused;
   }
   return DriveTimes{status->LockState(), *time};
 }
@@ -60,13 +60,13 @@ std::vector<std::optional<std::time_t>> SearchDeadlines(const Reporter& reporter
 
 }  // namespace
 
-Ending Remind(const RemindOptions& options, Reporter& reporter) {
+orsel::ExitStatus Remind(const RemindOptions& options, Reporter& reporter) {
   const uint32_t count = ORSEL_SearchDevices();
   if (options.drive && *options.drive >= count) {
     reporter.Message(orsel::Tr(orsel::kNoSuchDriveText) + ": " + std::to_string(*options.drive));
-    return Ending::kNoDrive;
+    return orsel::ExitStatus::kNoDrive;
   }
-  if (count == 0) return Ending::kNoDrive;
+  if (count == 0) return orsel::ExitStatus::kNoDrive;
   const uint32_t first = options.drive.value_or(0);
   const uint32_t end = options.drive ? first + 1 : count;
   // Taken before any reminder waits for its answer: an action searches the
@@ -74,16 +74,14 @@ Ending Remind(const RemindOptions& options, Reporter& reporter) {
   std::vector<std::pair<uint32_t, ORSEL_HANDLE>> handles;
   for (uint32_t index = first; index < end; ++index)
     handles.emplace_back(index, ORSEL_GetDeviceHandle(index));
-  // NOLINTBEGIN(concurrency-mt-unsafe): orsel runs one thread and never changes its environment
-  const char* stateHome = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  // NOLINTEND(concurrency-mt-unsafe)
+  const char* stateHome = orsel::EnvironmentValue("XDG_STATE_HOME");
+  const char* home = orsel::EnvironmentValue("HOME");
   SessionDesktop desktop(kNotificationWait);
-  Ending ending = Ending::kDone;
+  orsel::ExitStatus ending = orsel::ExitStatus::kDone;
   std::vector<std::time_t> deadlines;
   bool anyDue = false;
   for (const auto& [index, handle] : handles) {
-    const orsel::Result<DriveTimes, Ending> read = ReadTimes(reporter, handle);
+    const orsel::Result<DriveTimes, orsel::ExitStatus> read = ReadTimes(reporter, handle);
     if (!read) {
       ending = read.Error();
       continue;
@@ -91,11 +89,11 @@ Ending Remind(const RemindOptions& options, Reporter& reporter) {
     const std::time_t deadline = EraseDeadline(read->time, reporter.Now());
     deadlines.push_back(deadline);
     anyDue = anyDue || ReminderFor(read->lockState, read->time, options.leadSeconds).has_value();
-    const Ending reminded =
+    const orsel::ExitStatus reminded =
         RemindAbout({.index = index, .deadline = deadline}, read->lockState, read->time, options.leadSeconds,
                     reporter, desktop, ReminderStatePath(stateHome, home, deadline),
                     [&reporter] { return SearchDeadlines(reporter); });
-    if (reminded != Ending::kDone) ending = reminded;
+    if (reminded != orsel::ExitStatus::kDone) ending = reminded;
   }
   // A state is written only for a reminder due: only then can they pile up.
   if (anyDue) RemoveStaleReminderStates(ReminderStateFolder(stateHome, home), reporter.Now(), deadlines);

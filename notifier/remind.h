@@ -19,6 +19,6 @@ struct RemindOptions {
 // Reads each drive's time status only: no access, so a reminder never puts
 // the erasure off. Each drive keeps its own state between runs; no drive
 // attached is no reason to say anything.
-Ending Remind(const RemindOptions& options, Reporter& reporter);
+orsel::ExitStatus Remind(const RemindOptions& options, Reporter& reporter);
 
 }  // namespace notifier

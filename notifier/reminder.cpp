@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "auth/rules/remaining_time.h"
 #include "notifier/texts.h"
+#include "process/c_runtime.h"
 #include "process/whole_buffer.h"
 #include "text/translation.h"
 
@@ -72,8 +72,9 @@ std::optional<std::time_t> DriveClockSeconds(const orsel::TimeStatus& time) {
   const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + time.Day() - 1;
   const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   const int64_t days = era * 146097 + dayOfEra - 719468;
-  const int64_t seconds = int64_t{time.Hour()} * 3600 + int64_t{time.Minute()} * 60 + time.Second();
-  return static_cast<std::time_t>(days * 86400 + seconds);
+  const int64_t seconds = int64_t{time.Hour()} * orsel::kSecondsPerHour +
+                          int64_t{time.Minute()} * orsel::kSecondsPerMinute + time.Second();
+  return static_cast<std::time_t>(days * orsel::kSecondsPerDay + seconds);
 }
 
 // Makes each folder of `path` up to its last '/' that does not exist yet.
@@ -92,12 +93,13 @@ std::optional<ReminderDue> ReminderFor(orsel::LockState lockState, const orsel::
   if (time.ErasePeriodSeconds() == 0 || time.Expired() || !KeyPresent(lockState)) return std::nullopt;
   const uint32_t left = auth::RemainingSeconds(time);
   if (left > leadSeconds) return std::nullopt;
-  return ReminderDue{left, left <= kSecondsPerDay ? Urgency::kCritical : Urgency::kNormal};
+  return ReminderDue{left, left <= orsel::kSecondsPerDay ? Urgency::kCritical : Urgency::kNormal};
 }
 
 bool NagWindowPassed(std::optional<std::time_t> lastReminded, std::time_t now, uint32_t secondsLeft) {
   if (!lastReminded || *lastReminded > now) return true;
-  const std::time_t window = secondsLeft > kSecondsPerDay ? kSecondsPerDay : kSecondsPerHour;
+  const std::time_t window =
+      secondsLeft > orsel::kSecondsPerDay ? orsel::kSecondsPerDay : orsel::kSecondsPerHour;
   return now - *lastReminded >= window;
 }
 
@@ -220,15 +222,15 @@ std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::t
   return found;
 }
 
-Ending RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                   uint32_t leadSeconds, Reporter& reporter, Desktop& desktop, const std::string& statePath,
-                   const DeadlinesNow& deadlinesNow) {
+orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                              uint32_t leadSeconds, Reporter& reporter, Desktop& desktop,
+                              const std::string& statePath, const DeadlinesNow& deadlinesNow) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, leadSeconds);
-  if (!due) return Ending::kDone;
+  if (!due) return orsel::ExitStatus::kDone;
   const std::time_t now = reporter.Now();
   const StoredReminder stored = ReadReminderState(statePath);
   if (stored.untrusted) reporter.Message(orsel::Tr(texts::kStateFileUntrusted) + ": " + statePath);
-  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return Ending::kDone;
+  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return orsel::ExitStatus::kDone;
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
@@ -237,27 +239,26 @@ Ending RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel:
       DriveNotification(orsel::Tr(texts::kReminderSummary),
                         FillReminderText(orsel::Tr(texts::kReminderBody), drive.index, left, when),
                         due->urgency, orsel::Tr(texts::kUnlockNow)));
-  if (answer == NotificationAnswer::kNotShown) return Ending::kDone;
+  if (answer == NotificationAnswer::kNotShown) return orsel::ExitStatus::kDone;
   if (const int failed = WriteReminderState(statePath, now); failed != 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    reporter.Message(orsel::Tr(texts::kCannotWriteState) + ": " + statePath + ": " + std::strerror(failed));
+    reporter.Message(orsel::Tr(texts::kCannotWriteState) + ": " + statePath + ": " +
+                     orsel::ErrorText(failed));
   }
-  if (answer != NotificationAnswer::kActionInvoked) return Ending::kDone;
+  if (answer != NotificationAnswer::kActionInvoked) return orsel::ExitStatus::kDone;
   // The listing may have changed while the notification waited: its number
   // then names another drive, whose failures a password typed would add to.
   const std::vector<std::optional<std::time_t>> deadlines = deadlinesNow();
   const std::optional<uint32_t> index = IndexWithDeadline(deadlines, drive.deadline);
   if (!index) {
     reporter.Message(orsel::Tr(texts::kNotifiedDriveGone));
-    return Ending::kNoDrive;
+    return orsel::ExitStatus::kNoDrive;
   }
   const auto attached = static_cast<uint32_t>(deadlines.size());
   if (const int failed = desktop.Start(AuthCommandForIndex(*index, attached)); failed != 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    reporter.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + std::strerror(failed));
-    return Ending::kRefused;
+    reporter.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + orsel::ErrorText(failed));
+    return orsel::ExitStatus::kRefused;
   }
-  return Ending::kDone;
+  return orsel::ExitStatus::kDone;
 }
 
 }  // namespace notifier

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/time_units.h"
 #include "device/device_status.h"
 #include "device/time_status.h"
 #include "notifier/desktop_notification.h"
@@ -20,10 +21,6 @@
 #include "notifier/reporter.h"
 
 namespace notifier {
-
-inline constexpr uint32_t kSecondsPerDay = 86400;
-inline constexpr uint32_t kSecondsPerHour = 3600;
-inline constexpr uint32_t kSecondsPerMinute = 60;
 
 struct ReminderDue {
   uint32_t secondsLeft = 0;
@@ -65,7 +62,7 @@ std::string ReminderStatePath(const char* xdgStateHome, const char* home, std::t
 
 // How long past its deadline a state file is kept: long enough for a drive
 // clock some days off the system's.
-inline constexpr std::time_t kStateKeptPastDeadline = std::time_t{7} * 86400;
+inline constexpr std::time_t kStateKeptPastDeadline = std::time_t{7} * orsel::kSecondsPerDay;
 // Removes from `folder` the state files of deadlines more than
 // kStateKeptPastDeadline before `now`, except those of `attached` (a drive
 // whose clock is far behind still keeps its own), and those of the older
@@ -123,8 +120,8 @@ std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::t
 // apart, nothing is started and that is said. The time of a notification
 // shown goes to `statePath`; one that could not be shown is tried again at
 // the next run. A state file ignored or not written is said.
-Ending RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
-                   uint32_t leadSeconds, Reporter& reporter, Desktop& desktop, const std::string& statePath,
-                   const DeadlinesNow& deadlinesNow);
+orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
+                              uint32_t leadSeconds, Reporter& reporter, Desktop& desktop,
+                              const std::string& statePath, const DeadlinesNow& deadlinesNow);
 
 }  // namespace notifier

@@ -1,11 +1,12 @@
 // What the session notifier needs of the program it runs in: somewhere to
-// say things and a clock. Its commands end in one of a few ways, which the
-// program turns into its exit status.
+// say things and a clock. Its commands end as the programs' commands do
+// (orsel::ExitStatus).
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <string_view>
+
+#include "base/exit_status.h"
 
 namespace notifier {
 
@@ -15,12 +16,6 @@ class Reporter {
   // A message for the user (standard error), a line of its own.
   virtual void Message(std::string_view text) = 0;
   virtual std::time_t Now() const = 0;
-};
-
-enum class Ending : uint8_t {
-  kDone,
-  kRefused,  // a drive not read, orsel-auth not started, or the stop signals not taken
-  kNoDrive,  // none attached, no such drive, or the notified one gone
 };
 
 }  // namespace notifier

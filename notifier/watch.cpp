@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +23,7 @@
 #include "notifier/texts.h"
 #include "notifier/watch_events.h"
 #include "notifier/watch_rules.h"
+#include "process/c_runtime.h"
 #include "text/translation.h"
 
 namespace notifier {
@@ -215,8 +215,7 @@ class Watcher {
       return;
     }
     if (const int failed = StartDetached(*command); failed != 0) {
-      // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-      reporter_.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + std::strerror(failed));
+      reporter_.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + orsel::ErrorText(failed));
     }
   }
 
@@ -239,16 +238,16 @@ int MillisecondsUntil(Clock::time_point when) {
 
 }  // namespace
 
-Ending Watch(const WatchOptions& options, Reporter& reporter) {
+orsel::ExitStatus Watch(const WatchOptions& options, Reporter& reporter) {
   return Watch(options, reporter, OpenBlockDeviceEvents());
 }
 
-Ending Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<DriveEvents> events) {
+orsel::ExitStatus Watch(const WatchOptions& options, Reporter& reporter,
+                        std::unique_ptr<DriveEvents> events) {
   const int stops = StopSignals();
   if (stops < 0) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel runs one thread
-    reporter.Message(std::strerror(errno));
-    return Ending::kRefused;
+    reporter.Message(orsel::ErrorText(errno));
+    return orsel::ExitStatus::kRefused;
   }
   const std::chrono::milliseconds interval = options.interval;
   Watcher watcher(reporter, NotificationSession::Open());
@@ -287,7 +286,7 @@ Ending Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<Dr
   }
   watcher.WithdrawAll();
   close(stops);
-  return Ending::kDone;
+  return orsel::ExitStatus::kDone;
 }
 
 }  // namespace notifier

@@ -16,6 +16,6 @@ struct WatchOptions {
 // Looks at the drives every interval, and soon after a block device comes
 // or goes, and answers the notifications' actions in between; SIGTERM,
 // SIGINT and SIGHUP withdraw what it showed and end it with kDone.
-Ending Watch(const WatchOptions& options, Reporter& reporter);
+orsel::ExitStatus Watch(const WatchOptions& options, Reporter& reporter);
 
 }  // namespace notifier

@@ -27,6 +27,6 @@ std::unique_ptr<DriveEvents> OpenBlockDeviceEvents();
 
 // The watch with `events` prompting the looks between intervals (none: the
 // interval alone).
-Ending Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<DriveEvents> events);
+orsel::ExitStatus Watch(const WatchOptions& options, Reporter& reporter, std::unique_ptr<DriveEvents> events);
 
 }  // namespace notifier

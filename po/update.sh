@@ -18,9 +18,9 @@ sources() {
     LC_ALL=C sort
 }
 
-# The markers: Tr/TrPlural/TR_NOOP in wx-free code (text/translation.h),
+# The markers: Tr/TrPlural/TR_NOOP/TR_PLURAL_NOOP in wx-free code (text/translation.h),
 # ui::Translated and wxTRANSLATE in wx code.
-keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=TR_NOOP --keyword=Translated --keyword=wxTRANSLATE
+keywords=(--keyword=Tr --keyword=TrPlural:1,2 --keyword=TR_NOOP --keyword=TR_PLURAL_NOOP:1,2 --keyword=Translated --keyword=wxTRANSLATE
           --keyword=_ --keyword=wxPLURAL:1,2
 )
 

@@ -54,7 +54,7 @@ void SettingsDialog::OnInitDialog() {
     ShowMessage(FromUtf8(SingleCopyRefusal(instanceLock_->Folder(), instanceLock_->Error(),
                                            instanceLock_->FolderOpenToOthers())),
                 ui::MessageButtons::kOk, ui::MessageIcon::kError);
-    exitStatus_ = 1;
+    exitStatus_ = orsel::ExitStatus::kRefused;
     EndDialog(wxID_CANCEL);
     return;
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/exit_status.h"
 #include "device/device_link.h"
 #include "device/device_status.h"
 #include "device/sequence_outcome.h"
@@ -37,7 +38,7 @@ class SettingsDialog : public ui::TemplateDialog {
   ~SettingsDialog() override;
 
   // The program's, once the dialog has ended.
-  int ExitStatus() const { return exitStatus_; }
+  orsel::ExitStatus ExitStatus() const { return exitStatus_; }
 
  protected:
   void OnInitDialog() override;
@@ -79,7 +80,7 @@ class SettingsDialog : public ui::TemplateDialog {
   settings::SettingsForm form_;
   wxIcon applicationIcon_;
   SettingsDialogEnvironment environment_;
-  int exitStatus_ = 0;
+  orsel::ExitStatus exitStatus_ = orsel::ExitStatus::kDone;
   std::optional<single_copy::InstanceLock> instanceLock_;
   drive_ui::DriveClockDisplay driveClock_{settings::kDriveClockText};
   // Tells the edit's change notices raised by the program, which only shows

@@ -341,6 +341,12 @@ std::optional<LoadedCatalogue> LoadUserCatalogue(const std::vector<std::string>&
   return LoadCatalogueFile(*path);
 }
 
+void UseUserCatalogue() {
+  static std::optional<LoadedCatalogue> loaded;
+  loaded = LoadUserCatalogue(CatalogueFolders(), LanguageEnvironmentOfProcess());
+  UseTranslator(loaded ? &loaded->catalogue : nullptr);
+}
+
 std::vector<std::string> CatalogueFolders() {
   std::vector<std::string> folders{ORSEL_INSTALLED_LOCALE_DIR};
   char path[PATH_MAX];

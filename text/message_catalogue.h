@@ -87,4 +87,9 @@ std::optional<LoadedCatalogue> LoadCatalogueFile(const std::string& path);
 std::optional<LoadedCatalogue> LoadUserCatalogue(const std::vector<std::string>& folders,
                                                  const LanguageEnvironment& environment);
 
+// The catalogue LoadUserCatalogue answers for this process's folders and
+// environment, kept and used from now on (UseTranslator); the source texts
+// when there is none. What each program does before its first text.
+void UseUserCatalogue();
+
 }  // namespace orsel

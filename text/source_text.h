@@ -32,7 +32,16 @@ class SourceText {
   const char* text_ = "";
 };
 
+// A count's text in its singular and plural forms, each holding one %d.
+struct PluralText {
+  SourceText singular;
+  SourceText plural;
+};
+
 }  // namespace orsel
 
 // Marks the text for the catalogue template and makes it a SourceText.
 #define TR_NOOP(text) (::orsel::SourceText(text))
+// The same for a count's two forms, a PluralText.
+#define TR_PLURAL_NOOP(singular, plural) \
+  (::orsel::PluralText{::orsel::SourceText(singular), ::orsel::SourceText(plural)})

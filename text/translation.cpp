@@ -1,5 +1,6 @@
 #include "text/translation.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace orsel {
@@ -52,6 +53,16 @@ std::string TrPlural(SourceText singular, SourceText plural, unsigned long count
   return Chosen(source, currentTranslator
                             ? currentTranslator->Plural(singular.AsWritten(), plural.AsWritten(), count)
                             : std::nullopt);
+}
+
+std::string TrCount(PluralText text, unsigned long count) {
+  const std::string format = TrPlural(text.singular, text.plural, count);
+  const int value = static_cast<int>(count);
+  const int length = std::snprintf(nullptr, 0, format.c_str(), value);
+  if (length < 0) return format;
+  std::string counted(static_cast<std::size_t>(length), '\0');
+  if (std::snprintf(counted.data(), counted.size() + 1, format.c_str(), value) != length) return format;
+  return counted;
 }
 
 }  // namespace orsel

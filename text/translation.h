@@ -7,6 +7,7 @@
 //   TR_NOOP("...")                a text defined here and translated where it is used
 //   Tr("...")                     a text translated where it is made
 //   TrPlural("...", "...", count) the same with plural forms
+//   TR_PLURAL_NOOP("...", "...")  a count's forms, defined here and counted where used (TrCount)
 // Each takes the text as a SourceText (text/source_text.h), never a text
 // already translated.
 #pragma once
@@ -39,6 +40,11 @@ void UseTranslator(const Translator* translator);
 // catalogue can never make a format read arguments it was not given.
 std::string Tr(SourceText text);
 std::string TrPlural(SourceText singular, SourceText plural, unsigned long count);
+
+// `count` in the user's language: its plural form with the %d filled in. The
+// form comes from the catalogue, so its length is not ours to bound; one the
+// runtime cannot format is given as it stands.
+std::string TrCount(PluralText text, unsigned long count);
 
 // Whether `translated` carries the same conversions as `source`, in order.
 bool SameConversions(const char* source, const char* translated);

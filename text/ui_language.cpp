@@ -1,15 +1,15 @@
 #include "text/ui_language.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "process/c_runtime.h"
 
 namespace orsel {
 
 namespace {
 
 std::optional<std::string_view> Variable(const char* name) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): read at start-up, before any thread, never changed
-  const char* value = std::getenv(name);
+  const char* value = EnvironmentValue(name);
   if (value == nullptr) return std::nullopt;
   return std::string_view(value);
 }

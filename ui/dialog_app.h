@@ -1,7 +1,8 @@
 // The application object of a one-dialog program: it runs the main dialog
 // modally and ends when the dialog closes, without a message loop of its own,
-// with the exit status the dialog leaves. The program's name, the caption of
-// its boxes, comes from the executable.
+// with the exit status the dialog leaves, which becomes the process's number
+// here. The program's name, the caption of its boxes, comes from the
+// executable.
 #pragma once
 
 #include <wx/app.h>
@@ -18,7 +19,7 @@ class DialogApp : public wxApp {
     MainDialog* dialog = MakeDialog();
     SetTopWindow(dialog);
     dialog->RunModal();
-    const int status = dialog->ExitStatus();
+    const int status = static_cast<int>(dialog->ExitStatus());
     dialog->Destroy();
     return status;
   }

@@ -1,27 +1,11 @@
 #include "auth/rules/remaining_time.h"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "base/time_units.h"
 #include "text/translation.h"
 
 namespace auth {
-
-namespace {
-constexpr uint32_t kSecondsPerDay = 86400;
-constexpr uint32_t kSecondsPerHour = 3600;
-constexpr uint32_t kSecondsPerMinute = 60;
-
-// The format comes from the catalogue, so its length is not ours to bound.
-std::string Piece(const std::string& format, uint32_t value) {
-  const int length = std::snprintf(nullptr, 0, format.c_str(), static_cast<int>(value));
-  if (length < 0) return format;
-  std::string text(static_cast<std::size_t>(length), '\0');
-  if (std::snprintf(text.data(), text.size() + 1, format.c_str(), static_cast<int>(value)) != length)
-    return format;
-  return text;
-}
-}  // namespace
 
 uint32_t RemainingSeconds(const orsel::TimeStatus& status) {
   const uint32_t elapsed = status.ElapsedSeconds();
@@ -33,16 +17,16 @@ std::string FormatRemainingTime(const orsel::TimeStatus& status) {
   uint32_t remaining = RemainingSeconds(status);
 
   std::string text;
-  if (const uint32_t days = remaining / kSecondsPerDay; days != 0) {
-    text += Piece(orsel::TrPlural("%d 日 ", "%d 日 ", days), days);
-    remaining %= kSecondsPerDay;
+  if (const uint32_t days = remaining / orsel::kSecondsPerDay; days != 0) {
+    text += orsel::TrCount(TR_PLURAL_NOOP("%d 日 ", "%d 日 "), days);
+    remaining %= orsel::kSecondsPerDay;
   }
-  if (const uint32_t hours = remaining / kSecondsPerHour; hours != 0) {
-    text += Piece(orsel::TrPlural("%d 時間 ", "%d 時間 ", hours), hours);
-    remaining %= kSecondsPerHour;
+  if (const uint32_t hours = remaining / orsel::kSecondsPerHour; hours != 0) {
+    text += orsel::TrCount(TR_PLURAL_NOOP("%d 時間 ", "%d 時間 "), hours);
+    remaining %= orsel::kSecondsPerHour;
   }
-  const uint32_t minutes = remaining / kSecondsPerMinute;
-  text += Piece(orsel::TrPlural("%d 分", "%d 分", minutes), minutes);
+  const uint32_t minutes = remaining / orsel::kSecondsPerMinute;
+  text += orsel::TrCount(TR_PLURAL_NOOP("%d 分", "%d 分"), minutes);
   return text;
 }
 

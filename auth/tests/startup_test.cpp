@@ -157,7 +157,8 @@ TEST_F(AuthDialogTest, DiscoveryFailuresCloseWithTheirMessage) {
     EXPECT_EQ(recorder_.Boxes()[0].buttons, ui::MessageButtons::kOk);
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Auth");
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
-    EXPECT_EQ(dialog->ExitStatus(), 0) << "only a chosen drive's absence ends with a status";
+    EXPECT_EQ(static_cast<int>(dialog->ExitStatus()), 0)
+        << "only a chosen drive's absence ends with a status";
   }
 }
 
@@ -197,7 +198,7 @@ TEST_F(AuthDialogTest, ChosenDriveAmongTwo) {
     AuthDialogPtr dialog = Open(c.drive);
 
     EXPECT_EQ(orsel::fake::CallNames(), c.calls);
-    EXPECT_EQ(dialog->ExitStatus(), c.exitStatus);
+    EXPECT_EQ(static_cast<int>(dialog->ExitStatus()), c.exitStatus);
     if (c.box == nullptr) {
       EXPECT_FALSE(dialog->Result().has_value());
       EXPECT_TRUE(recorder_.Boxes().empty());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/testing/request_command_line.h"
 #include "cli/texts.h"
 
 namespace cli {

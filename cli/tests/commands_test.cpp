@@ -123,20 +123,24 @@ TEST_F(Commands, DriveCountAndStatusFailuresEndEveryCommandBeforeItsWork) {
     const char* what;
     orsel::fake::Reply search;
     std::optional<orsel::fake::Reply> status;
-    ExitStatus exit;
+    orsel::ExitStatus exit;
     std::vector<std::string> messages;
   } cases[] = {
-      {"no drive", orsel::fake::Returns(0), {}, kExitNoDrive, {"Orselドライブが見つかりません。"}},
+      {"no drive",
+       orsel::fake::Returns(0),
+       {},
+       orsel::ExitStatus::kNoDrive,
+       {"Orselドライブが見つかりません。"}},
       // The dialogs' text, then how orsel picks one.
       {"two drives",
        orsel::fake::Returns(2),
        {},
-       kExitNoDrive,
+       orsel::ExitStatus::kNoDrive,
        {"Orselドライブを１台のみ接続して下さい。", Translate(texts::kChooseDrive)}},
       {"status unreadable",
        orsel::fake::Returns(1),
        orsel::fake::Fail(statusError),
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {orsel::DeviceErrorText(statusError)}},
   };
   for (Command command : {Command::kStatus, Command::kUnlock, Command::kSetClock}) {
@@ -161,14 +165,15 @@ TEST_F(Commands, DriveIndexPicksThatDriveForEveryCommandAndAMissingOneIsNoDrive)
     console_ = ScriptedConsole{};
     console_.passwords = {u"right"};
     orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(3));
-    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), kExitDone) << CommandName(command);
+    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), orsel::ExitStatus::kDone)
+        << CommandName(command);
     ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u) << CommandName(command);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{2});
 
     orsel::fake::Reset();
     console_ = ScriptedConsole{};
     orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
-    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), kExitNoDrive);
+    EXPECT_EQ(RunCommand({.command = command, .drive = 2}, console_), orsel::ExitStatus::kNoDrive);
     EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kNoSuchDrive) + ": 2"));
     EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
   }
@@ -177,7 +182,8 @@ TEST_F(Commands, DriveIndexPicksThatDriveForEveryCommandAndAMissingOneIsNoDrive)
 TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries) {
   ScriptDrive(0x04, true);
   console_.passwords = {u"never asked"};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true}, console_),
+            orsel::ExitStatus::kDone);
   EXPECT_THAT(console_.askPrompts, IsEmpty());
   EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kAlreadyUnlocked)));
 
@@ -192,7 +198,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
     console_ = ScriptedConsole{};
     console_.passwords = {u"1", u"2", u"3", u"4", u"5", u"6"};
     EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true, .tries = c.tries}, console_),
-              kExitWrongPassword);
+              orsel::ExitStatus::kWrongPassword);
     EXPECT_THAT(console_.askPrompts, ::testing::Each(Translate(texts::kAskPasswordPrompt)));
     EXPECT_EQ(console_.askPrompts.size(), c.asked);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), c.asked);
@@ -214,7 +220,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
     console_ = ScriptedConsole{};
     console_.askEnd = ending.end;
     EXPECT_EQ(RunCommand({.command = Command::kUnlock, .askPassword = true, .timeoutSeconds = 5}, console_),
-              kExitUsage);
+              orsel::ExitStatus::kUsage);
     EXPECT_THAT(console_.messages, ElementsAre(Translate(ending.said)));
     EXPECT_EQ(console_.askPrompts.size(), 1U);
     EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
@@ -223,7 +229,7 @@ TEST_F(Commands, AskPasswordAsksNothingOfAnUnlockedDriveAndOtherwiseUpToItsTries
 
 TEST_F(Commands, StatusWritesTheDriveToStandardOutput) {
   ScriptDrive(0x03, true, 600);
-  EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_), orsel::ExitStatus::kDone);
   EXPECT_THAT(console_.messages, IsEmpty());
   EXPECT_THAT(console_.data, ::testing::StartsWith("{\"formatVersion\":1,\"lockState\":3,"));
   EXPECT_THAT(console_.data, ::testing::HasSubstr("\"erasePeriodSeconds\":600,"));
@@ -248,30 +254,36 @@ TEST_F(Commands, RawStatusShowsEveryRecordReadAndTheErrorRecordOfEachFailure) {
     orsel::ErrorInfo error;
     bool damagedTable;
     std::string data;
-    ExitStatus exit;
+    orsel::ExitStatus exit;
     std::vector<std::string> messages;
   } cases[] = {
-      {"all read", {}, {}, false, shownStatus + "\n" + RawAreaTable(areas) + "\n" + shownTime, kExitDone, {}},
+      {"all read",
+       {},
+       {},
+       false,
+       shownStatus + "\n" + RawAreaTable(areas) + "\n" + shownTime,
+       orsel::ExitStatus::kDone,
+       {}},
       {"status unreadable",
        Op::kGetDeviceStatus,
        io,
        false,
        RawErrorInfo(io, "ORSEL_GetDeviceStatus") + "\n" + RawAreaTable(areas) + "\n" + shownTime,
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {orsel::DeviceErrorText(io)}},
       {"areas unreadable",
        Op::kGetAreaInfos,
        notReady,
        false,
        shownStatus + "\n" + RawErrorInfo(notReady, "ORSEL_GetAreaInfos") + "\n" + shownTime,
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {orsel::DeviceErrorText(notReady)}},
       {"time unreadable",
        Op::kGetTimeStatus,
        io,
        false,
        shownStatus + "\n" + RawAreaTable(areas) + "\n" + RawErrorInfo(io, "ORSEL_GetTimeStatus"),
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {orsel::DeviceErrorText(io)}},
       // Status refuses to show it; its bytes are what a report needs most.
       {"damaged table",
@@ -279,7 +291,7 @@ TEST_F(Commands, RawStatusShowsEveryRecordReadAndTheErrorRecordOfEachFailure) {
        {},
        true,
        shownStatus + "\n" + RawAreaTable(damaged) + "\n" + shownTime,
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {Translate(texts::kDamagedAreaTable)}},
   };
   for (const auto& c : cases) {
@@ -305,7 +317,7 @@ TEST_F(Commands, RawStatusShowsEveryRecordReadAndTheErrorRecordOfEachFailure) {
   orsel::fake::Reset();
   console_ = ScriptedConsole{};
   orsel::fake::Queue(Op::kSearchDevices, orsel::fake::Returns(0));
-  EXPECT_EQ(RunCommand({.command = Command::kStatus, .raw = true}, console_), kExitNoDrive);
+  EXPECT_EQ(RunCommand({.command = Command::kStatus, .raw = true}, console_), orsel::ExitStatus::kNoDrive);
   EXPECT_THAT(console_.data, IsEmpty());
 }
 
@@ -323,7 +335,7 @@ TEST_F(Commands, ListNamesEveryDriveTheLibraryReportsAndWhyOneCouldNotBeRead) {
       orsel::fake::Queue(Op::kGetDeviceHandle, orsel::fake::Returns(handle));
     orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x03)));
     orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Fail(statusError));
-    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), kExitRefused);
+    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), orsel::ExitStatus::kRefused);
     EXPECT_THAT(console_.messages, IsEmpty());
     if (json) {
       EXPECT_EQ(console_.data,
@@ -349,7 +361,7 @@ TEST_F(Commands, ListWritesEveryDriveByItsIndexToStandardOutput) {
     orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(Table(false)));
     orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(Table(true)));
 
-    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), kExitDone);
+    EXPECT_EQ(RunCommand({.command = Command::kList, .json = json}, console_), orsel::ExitStatus::kDone);
     EXPECT_THAT(console_.messages, IsEmpty());
     const std::vector<orsel::fake::Call> handles = orsel::fake::CallsTo(Op::kGetDeviceHandle);
     ASSERT_EQ(handles.size(), 2u);
@@ -370,7 +382,7 @@ TEST_F(Commands, ListWritesEveryDriveByItsIndexToStandardOutput) {
 TEST_F(Commands, ListHasNoLimitOfItsOwn) {
   ScriptDrive(0x03, true);
   orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(1500));
-  EXPECT_EQ(RunCommand({.command = Command::kList, .json = true}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kList, .json = true}, console_), orsel::ExitStatus::kDone);
   EXPECT_THAT(console_.messages, IsEmpty());
   EXPECT_THAT(console_.data, ::testing::HasSubstr("{\"index\":1499,\"lockState\":3,"));
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1500u);
@@ -412,7 +424,7 @@ TEST_F(Commands, SizesThatCannotBeToldAreADamagedDrive) {
     ScriptDrive(0x03, true);
     orsel::fake::SetDefault(Op::kGetAreaInfos, orsel::fake::Succeed(c.areas));
     EXPECT_EQ(RunCommand({.command = Command::kStatus, .json = true}, console_),
-              damaged ? kExitRefused : kExitDone)
+              damaged ? orsel::ExitStatus::kRefused : orsel::ExitStatus::kDone)
         << c.what;
     if (damaged) {
       EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kDamagedAreaTable))) << c.what;
@@ -426,7 +438,7 @@ TEST_F(Commands, SizesThatCannotBeToldAreADamagedDrive) {
     }
     console_ = ScriptedConsole{};
     EXPECT_EQ(RunCommand({.command = Command::kList, .json = true}, console_),
-              damaged ? kExitRefused : kExitDone);
+              damaged ? orsel::ExitStatus::kRefused : orsel::ExitStatus::kDone);
     EXPECT_EQ(
         console_.data.find("\"error\":\"" + Translate(texts::kDamagedAreaTable) + "\"") != std::string::npos,
         damaged)
@@ -448,22 +460,34 @@ TEST_F(Commands, RemindReadsEveryDriveOrTheOneChosenAndSaysOnlyWhatIsWrong) {
     uint32_t count;
     std::optional<uint32_t> drive;
     bool secondUnreadable;
-    ExitStatus exit;
+    orsel::ExitStatus exit;
     std::vector<std::string> messages;
     std::vector<uint32_t> read;
   } cases[] = {
-      {"no drive at all", 0, std::nullopt, false, kExitNoDrive, {}, {}},
-      {"every drive", 3, std::nullopt, false, kExitDone, {}, {0, 1, 2}},
+      {"no drive at all", 0, std::nullopt, false, orsel::ExitStatus::kNoDrive, {}, {}},
+      {"every drive", 3, std::nullopt, false, orsel::ExitStatus::kDone, {}, {0, 1, 2}},
       {"the one unreadable is said, the others read",
        3,
        std::nullopt,
        true,
-       kExitRefused,
+       orsel::ExitStatus::kRefused,
        {orsel::DeviceErrorText(statusError)},
        {0, 1, 2}},
-      {"the one chosen", 3, 1, false, kExitDone, {}, {1}},
-      {"a number with no drive", 2, 5, false, kExitNoDrive, {Translate(texts::kNoSuchDrive) + ": 5"}, {}},
-      {"no drive, a number chosen", 0, 0, false, kExitNoDrive, {Translate(texts::kNoSuchDrive) + ": 0"}, {}},
+      {"the one chosen", 3, 1, false, orsel::ExitStatus::kDone, {}, {1}},
+      {"a number with no drive",
+       2,
+       5,
+       false,
+       orsel::ExitStatus::kNoDrive,
+       {Translate(texts::kNoSuchDrive) + ": 5"},
+       {}},
+      {"no drive, a number chosen",
+       0,
+       0,
+       false,
+       orsel::ExitStatus::kNoDrive,
+       {Translate(texts::kNoSuchDrive) + ": 0"},
+       {}},
   };
   for (const auto& c : cases) {
     orsel::fake::Reset();
@@ -485,7 +509,7 @@ TEST_F(Commands, RemindReadsEveryDriveOrTheOneChosenAndSaysOnlyWhatIsWrong) {
 TEST_F(Commands, UnlockRefusesADriveThatWaitsForNoLevel1Password) {
   ScriptDrive(0x04, true);
   console_.passwords = {u"never read"};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitRefused);
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), orsel::ExitStatus::kRefused);
   EXPECT_THAT(console_.messages, ElementsAre("認証の必要はありません。"));
   EXPECT_THAT(console_.passwords, ElementsAre(u"never read"));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kAuthenticate), IsEmpty());
@@ -496,7 +520,7 @@ TEST_F(Commands, UnlockOnATerminalAsksThreeTimesWarningBeforeEachNewTry) {
   for (int i = 0; i < 3; ++i) orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
   console_.interactive = true;
   console_.passwords = {u"one", u"two", u"three", u"four"};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitWrongPassword);
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), orsel::ExitStatus::kWrongPassword);
   EXPECT_THAT(console_.messages,
               ElementsAre(Translate(auth::kWrongPasswordText), Translate(texts::kEveryAttemptCounts),
                           Translate(auth::kWrongPasswordText), Translate(texts::kEveryAttemptCounts),
@@ -512,7 +536,7 @@ TEST_F(Commands, UnlockStopsAtTheFirstRightPasswordAndWithoutATerminalAfterOneTr
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
   console_.interactive = true;
   console_.passwords = {u"wrong", u"right"};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, console_), orsel::ExitStatus::kDone);
   EXPECT_EQ(console_.messages.back(), Translate(auth::kAuthenticatedText));
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 2u);
 
@@ -521,7 +545,7 @@ TEST_F(Commands, UnlockStopsAtTheFirstRightPasswordAndWithoutATerminalAfterOneTr
   orsel::fake::Queue(Op::kAuthenticate, orsel::fake::Fail(kWrongPassword));
   ScriptedConsole script;
   script.passwords = {u"wrong", u"right"};
-  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, script), kExitWrongPassword);
+  EXPECT_EQ(RunCommand({.command = Command::kUnlock}, script), orsel::ExitStatus::kWrongPassword);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kAuthenticate).size(), 1u);
   EXPECT_THAT(script.messages, ElementsAre(Translate(auth::kWrongPasswordText)));
 }
@@ -545,7 +569,7 @@ TEST_F(Commands, OutOfRangeValuesAreRefusedBeforeTheDriveIsAsked) {
   for (const auto& c : cases) {
     orsel::fake::Reset();
     console_ = ScriptedConsole{};
-    EXPECT_EQ(RunCommand(c.request, console_), kExitUsage);
+    EXPECT_EQ(RunCommand(c.request, console_), orsel::ExitStatus::kUsage);
     EXPECT_THAT(console_.messages, ElementsAre(Translate(c.message), Translate(texts::kSeeHelp)));
     EXPECT_THAT(orsel::fake::Calls(), IsEmpty());
   }
@@ -580,7 +604,7 @@ TEST_F(Commands, SettingsGatesRefuseWithTheDialogsTexts) {
     console_ = ScriptedConsole{};
     console_.passwords = {u"a", u"b", u"b"};
     ScriptDrive(c.lockByte, c.configured);
-    EXPECT_EQ(RunCommand(c.request, console_), kExitRefused) << c.what;
+    EXPECT_EQ(RunCommand(c.request, console_), orsel::ExitStatus::kRefused) << c.what;
     EXPECT_EQ(console_.messages, c.messages) << c.what;
     EXPECT_EQ(console_.passwords.size(), 3u) << c.what << ": no password asked";
     for (Op write : {Op::kSetAreaInfos, Op::kChangeAuthInfoL1, Op::kSetErasePeriod})
@@ -593,7 +617,7 @@ TEST_F(Commands, SetupRefusesDifferingPasswordsAndOtherwiseRunsTheWholeSequence)
   const Request setup{
       .command = Command::kSetup, .retryLimit = 5, .period = PeriodArgument{PeriodUnit::kMinutes, 7}};
   console_.passwords = {u"secret", u"secrets"};
-  EXPECT_EQ(RunCommand(setup, console_), kExitUsage);
+  EXPECT_EQ(RunCommand(setup, console_), orsel::ExitStatus::kUsage);
   EXPECT_EQ(console_.messages.back(), Translate(texts::kPasswordsDiffer));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetAreaInfos), IsEmpty());
 
@@ -601,7 +625,7 @@ TEST_F(Commands, SetupRefusesDifferingPasswordsAndOtherwiseRunsTheWholeSequence)
   ScriptDrive(0x00, false);
   console_ = ScriptedConsole{};
   console_.passwords = {u"secret", u"secret"};
-  EXPECT_EQ(RunCommand(setup, console_), kExitDone);
+  EXPECT_EQ(RunCommand(setup, console_), orsel::ExitStatus::kDone);
   std::vector<std::string> writes;
   for (const orsel::fake::Call& call : orsel::fake::Calls()) {
     if (call.op != Op::kGetDeviceStatus && call.op != Op::kGetAreaInfos && call.op != Op::kGetTimeStatus &&
@@ -627,7 +651,7 @@ TEST_F(Commands, SetupFailingPastTheAreasSaysToResetAndSetUpAgain) {
     console_ = ScriptedConsole{};
     console_.passwords = {u"secret", u"secret"};
     EXPECT_EQ(RunCommand({.command = Command::kSetup, .retryLimit = 3, .period = PeriodArgument{}}, console_),
-              kExitRefused);
+              orsel::ExitStatus::kRefused);
     EXPECT_EQ(console_.messages.back() == Translate(texts::kSetupLeftPartWay), hinted)
         << console_.messages.back();
   }
@@ -637,7 +661,8 @@ TEST_F(Commands, PasswordChangeWritesTheDrivesOwnPeriodBackToTheSecond) {
   // 100000 s shows as 1 day in the dialog; the drive keeps its 100000.
   ScriptDrive(0x04, true, 100000);
   console_.passwords = {u"old", u"new", u"new"};
-  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_),
+            orsel::ExitStatus::kDone);
   ASSERT_EQ(orsel::fake::CallsTo(Op::kChangeAuthInfoL1).size(), 1u);
   ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u);
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(100000u));
@@ -672,7 +697,8 @@ TEST_F(Commands, SetErasePeriodWritesWhatItAsksFromWhateverTheControlsShow) {
       orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Succeed(PeriodOf(0)));
       orsel::fake::Queue(Op::kGetTimeStatus, orsel::fake::Fail(orsel::ErrorInfo::FromCode(31)));
     }
-    EXPECT_EQ(RunCommand({.command = Command::kSetErasePeriod, .period = c.period}, console_), kExitDone)
+    EXPECT_EQ(RunCommand({.command = Command::kSetErasePeriod, .period = c.period}, console_),
+              orsel::ExitStatus::kDone)
         << c.what;
     ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u) << c.what;
     EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(c.written)) << c.what;
@@ -690,7 +716,7 @@ TEST_F(Commands, SetClockAnnouncesARepairOnlyForAClockReadInvalid) {
     orsel::TimeStatus time = PeriodOf(0);
     if (invalid) time.SetTimeFlags(0x40);
     orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(time));
-    EXPECT_EQ(RunCommand({.command = Command::kSetClock}, console_), kExitDone);
+    EXPECT_EQ(RunCommand({.command = Command::kSetClock}, console_), orsel::ExitStatus::kDone);
     EXPECT_EQ(orsel::fake::CallsTo(Op::kSetCurrentTime).size(), 1u);
     EXPECT_EQ(::testing::Matches(Contains(Translate(settings::kClockSetText)))(console_.messages), invalid)
         << ::testing::PrintToString(console_.messages);
@@ -702,7 +728,8 @@ TEST_F(Commands, SetClockAnnouncesARepairOnlyForAClockReadInvalid) {
 TEST_F(Commands, PasswordChangeWaitsLikeTheDialogForADrivePeriodBeyondTheControls) {
   ScriptDrive(0x04, true, 10000u * 86400);
   console_.passwords = {u"old", u"new", u"new"};
-  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_), kExitUsage);
+  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_),
+            orsel::ExitStatus::kUsage);
   EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kBadPeriod), Translate(texts::kSeeHelp)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kChangeAuthInfoL1), IsEmpty());
   EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod), IsEmpty());
@@ -710,13 +737,13 @@ TEST_F(Commands, PasswordChangeWaitsLikeTheDialogForADrivePeriodBeyondTheControl
 
 TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
   ScriptDrive(0x04, true);
-  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitUsage);
+  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), orsel::ExitStatus::kUsage);
   EXPECT_THAT(console_.messages, Contains(Translate(texts::kNoConfirmation)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
 
   console_ = ScriptedConsole{};
   console_.confirmation = false;
-  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), kExitRefused);
+  EXPECT_EQ(RunCommand({.command = Command::kReset}, console_), orsel::ExitStatus::kRefused);
   EXPECT_THAT(console_.questions, ElementsAre("領域設定を初期化しても良いですか？"));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
   EXPECT_THAT(console_.messages, IsEmpty()) << "declined: nothing to say";
@@ -727,14 +754,14 @@ TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {
   ScriptDrive(0x03, true);
   orsel::fake::Queue(Op::kGetDeviceStatus, orsel::fake::Succeed(StatusWithLockByte(0x04)));
   console_ = ScriptedConsole{};
-  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitRefused);
+  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), orsel::ExitStatus::kRefused);
   EXPECT_THAT(console_.messages, ::testing::Contains(Translate(texts::kResetNeedsUnlock)));
   EXPECT_THAT(orsel::fake::CallsTo(Op::kResetAreaInfos), IsEmpty());
   orsel::fake::Reset();
   ScriptDrive(0x04, true);
 
   console_ = ScriptedConsole{};
-  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), kExitDone);
+  EXPECT_EQ(RunCommand({.command = Command::kReset, .yes = true}, console_), orsel::ExitStatus::kDone);
   EXPECT_THAT(console_.questions, IsEmpty());
   EXPECT_EQ(orsel::fake::CallsTo(Op::kResetAreaInfos).size(), 1u);
 }

@@ -15,6 +15,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/fleet_report.h"
+#include "cli/testing/request_command_line.h"
 #include "cli/texts.h"
 #include "orselctrl/testing/fake_orselctrl.h"
 
@@ -349,7 +350,7 @@ TEST(FleetCommands, EachDriveIsReadOnceAndNeverAccessed) {
     orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x04)));
     orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(30 * 86400)));
     FleetConsole console;
-    const ExitStatus exit = RunCommand({.command = command}, console);
+    const orsel::ExitStatus exit = RunCommand({.command = command}, console);
     EXPECT_EQ(static_cast<int>(exit), 0) << CommandName(command);
     EXPECT_THAT(console.messages, IsEmpty());
     std::vector<std::string> expected{"ORSEL_SearchDevices"};
@@ -367,7 +368,7 @@ TEST(FleetCommands, CheckOfOneDriveReadsThatDriveAlone) {
   orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x05)));
   orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(0)));
   FleetConsole console;
-  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), kCheckCritical);
+  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), orsel::ExitStatus::kCheckCritical);
   EXPECT_EQ(console.data, "ORSEL CRITICAL - drive 2: key lost\n");
   ASSERT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle).size(), 1u);
   EXPECT_EQ(orsel::fake::CallsTo(Op::kGetDeviceHandle)[0].args, std::vector<uint32_t>{2});
@@ -375,7 +376,7 @@ TEST(FleetCommands, CheckOfOneDriveReadsThatDriveAlone) {
   orsel::fake::Reset();
   orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
   console = FleetConsole{};
-  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), kCheckCritical);
+  EXPECT_EQ(RunCommand({.command = Command::kCheck, .drive = 2}, console), orsel::ExitStatus::kCheckCritical);
   EXPECT_EQ(console.data, "ORSEL CRITICAL - no drive 2\n");
   EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
 }
@@ -395,7 +396,7 @@ TEST(FleetCommands, AFailedReadMakesThatDriveUnreadable) {
     EXPECT_FALSE(drives[0].readable) << orsel::fake::OpName(failing);
     EXPECT_TRUE(drives[1].readable) << orsel::fake::OpName(failing);
     FleetConsole console;
-    EXPECT_EQ(RunCommand({.command = Command::kMetrics}, console), kExitDone);
+    EXPECT_EQ(RunCommand({.command = Command::kMetrics}, console), orsel::ExitStatus::kDone);
   }
 }
 

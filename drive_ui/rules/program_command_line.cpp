@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
+#include "base/decimal_count.h"
 #include "process/whole_buffer.h"
 #include "text/message_catalogue.h"
-#include "text/ui_language.h"
 
 namespace drive_ui {
 
@@ -21,23 +22,12 @@ constexpr orsel::SourceText kExtraArgument = TR_NOOP("余分な引数です");
 
 constexpr std::string_view kDrive = "--drive";
 
-// Decimal digits only, no sign, no more than kMaxDriveDigits.
-std::optional<uint32_t> DriveNumber(std::string_view text) {
-  if (text.empty() || text.size() > kMaxDriveDigits) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return value;
-}
-
 bool IsHelp(std::string_view arg) {
   return arg == "--help" || arg == "-h";
 }
 
 std::optional<ProgramUsageError> TakeDrive(std::optional<uint32_t>& drive, std::string_view value) {
-  const std::optional<uint32_t> number = DriveNumber(value);
+  const std::optional<uint32_t> number = orsel::DecimalCount(value);
   if (!number) return ProgramUsageError{kNotANumber, std::string(value)};
   if (drive) return ProgramUsageError{kRepeatedOption, std::string(kDrive)};
   drive = number;
@@ -81,7 +71,7 @@ std::string_view ProgramName(Program program) {
   return program == Program::kSettings ? "Settings" : "Auth";
 }
 
-std::variant<ProgramRequest, ProgramUsageError> ParseProgramCommandLine(
+orsel::Result<ProgramRequest, ProgramUsageError> ParseProgramCommandLine(
     std::span<const std::string_view> args) {
   ProgramRequest request;
   for (std::string_view arg : args) {
@@ -108,42 +98,36 @@ std::variant<ProgramRequest, ProgramUsageError> ParseProgramCommandLine(
 }
 
 ProgramStart StartProgram(Program program, std::span<const std::string_view> args) {
-  const std::variant<ProgramRequest, ProgramUsageError> parsed = ParseProgramCommandLine(args);
-  ProgramStart start;
-  if (const auto* error = std::get_if<ProgramUsageError>(&parsed)) {
+  const orsel::Result<ProgramRequest, ProgramUsageError> parsed = ParseProgramCommandLine(args);
+  if (!parsed) {
+    const ProgramUsageError& error = parsed.Error();
     const std::string prefix = std::string(ProgramName(program)) + ": ";
-    start.err = prefix + orsel::Tr(error->text);
-    if (!error->argument.empty()) start.err += ": " + error->argument;
-    start.err += "\n" + prefix + orsel::Tr(SeeHelp(program)) + "\n";
-    start.exitStatus = kExitUsage;
-    return start;
+    std::string err = prefix + orsel::Tr(error.text);
+    if (!error.argument.empty()) err += ": " + error.argument;
+    err += "\n" + prefix + orsel::Tr(SeeHelp(program)) + "\n";
+    return ProgramEnding{.status = orsel::ExitStatus::kUsage, .err = std::move(err)};
   }
-  const ProgramRequest& request = std::get<ProgramRequest>(parsed);
-  if (request.help) {
-    start.out = HelpText(program);
-    start.exitStatus = kExitDone;
-  } else if (request.version) {
-    start.out = std::string(ProgramName(program)) + " " ORSEL_VERSION "\n";
-    start.exitStatus = kExitDone;
-  }
-  start.drive = request.drive;
-  return start;
+  if (parsed->help) return ProgramEnding{.out = HelpText(program)};
+  if (parsed->version)
+    return ProgramEnding{.out = std::string(ProgramName(program)) + " " ORSEL_VERSION "\n"};
+  return DialogStart{parsed->drive};
 }
 
 ProgramStart ReadProcessCommandLine(Program program, int argc, char** argv) {
   // The texts before wx starts come from the same catalogue wx takes up later.
-  static std::optional<orsel::LoadedCatalogue> loaded;
-  loaded = orsel::LoadUserCatalogue(orsel::CatalogueFolders(), orsel::LanguageEnvironmentOfProcess());
-  if (loaded) orsel::UseTranslator(&loaded->catalogue);
+  orsel::UseUserCatalogue();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ProgramStart start = StartProgram(program, args);
-  orsel::WriteFull(STDOUT_FILENO, start.out);
-  orsel::WriteFull(STDERR_FILENO, start.err);
+  if (!start) {
+    orsel::WriteFull(STDOUT_FILENO, start.Error().out);
+    orsel::WriteFull(STDERR_FILENO, start.Error().err);
+  }
   return start;
 }
 
-int ExitStatusOf(orsel::DiscoveryOutcome outcome) {
-  return outcome == orsel::DiscoveryOutcome::kNoSuchDrive ? kExitNoDrive : kExitDone;
+orsel::ExitStatus ExitStatusOf(orsel::DiscoveryOutcome outcome) {
+  return outcome == orsel::DiscoveryOutcome::kNoSuchDrive ? orsel::ExitStatus::kNoDrive
+                                                          : orsel::ExitStatus::kDone;
 }
 
 }  // namespace drive_ui

@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "base/exit_status.h"
+#include "base/result.h"
 #include "device/drive_discovery.h"
 #include "text/translation.h"
 
@@ -19,13 +20,6 @@ enum class Program { kSettings, kAuth };
 
 // The executable's name, the caption of every box: "Settings", "Auth".
 std::string_view ProgramName(Program program);
-
-// The exit statuses, numbered as orsel numbers the same endings.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitNoDrive = 4;  // --drive N named no drive
-
-inline constexpr std::size_t kMaxDriveDigits = 9;
 
 struct ProgramRequest {
   bool help = false;
@@ -46,18 +40,23 @@ struct ProgramUsageError {
 
 // `args` without the program name. --help anywhere wins over every error,
 // --version over every error but --help, as with orsel.
-std::variant<ProgramRequest, ProgramUsageError> ParseProgramCommandLine(
+orsel::Result<ProgramRequest, ProgramUsageError> ParseProgramCommandLine(
     std::span<const std::string_view> args);
 
-// What the program does before its window, in the user's language: ends at
-// once with `exitStatus` once `out` and `err` are written, or opens its
-// dialog on `drive`.
-struct ProgramStart {
-  std::optional<int> exitStatus{};
+// What the program does before its window, in the user's language: opens
+// its dialog on the chosen drive, or ends at once, with its ending's status,
+// once `out` and `err` are written.
+struct DialogStart {
+  std::optional<uint32_t> drive{};  // none: the one attached drive
+};
+
+struct ProgramEnding {
+  orsel::ExitStatus status = orsel::ExitStatus::kDone;
   std::string out{};
   std::string err{};
-  std::optional<uint32_t> drive{};
 };
+
+using ProgramStart = orsel::Result<DialogStart, ProgramEnding>;
 
 ProgramStart StartProgram(Program program, std::span<const std::string_view> args);
 
@@ -68,6 +67,6 @@ ProgramStart ReadProcessCommandLine(Program program, int argc, char** argv);
 // The program's exit status once its dialog has ended after discovery: a
 // chosen drive that is not there is the one discovery failure the status
 // tells, since a script asked for it.
-int ExitStatusOf(orsel::DiscoveryOutcome outcome);
+orsel::ExitStatus ExitStatusOf(orsel::DiscoveryOutcome outcome);
 
 }  // namespace drive_ui

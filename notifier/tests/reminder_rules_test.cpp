@@ -277,7 +277,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   {
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     ASSERT_EQ(desktop.shown.size(), 1u);
     const std::string left = auth::FormatRemainingTime(twoDaysLeft);
     const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
@@ -293,7 +293,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     ASSERT_EQ(chmod(path_.c_str(), 0622), 0);
     MessageConsole console;
     ScriptedDesktop desktop;
-    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     ASSERT_EQ(console.messages.size(), 2u);
     EXPECT_EQ(console.messages[0], orsel::Tr(texts::kStateFileUntrusted) + ": " + path_);
@@ -305,7 +305,7 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
     MessageConsole console;
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
-    EXPECT_EQ(remindDriveFive(console, desktop), Ending::kDone);
+    EXPECT_EQ(remindDriveFive(console, desktop), orsel::ExitStatus::kDone);
     EXPECT_EQ(desktop.shown.size(), 1u);
     // One of several drives: orsel-auth is told which.
     EXPECT_EQ(desktop.started, (std::vector<std::vector<std::string>>{{"orsel-auth", "--drive", "5"}}));
@@ -324,20 +324,23 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
   struct Case {
     const char* name;
     Deadlines now;
-    Ending exit;
+    orsel::ExitStatus exit;
     Commands started;
   };
   const std::vector<Case> cases{
-      {"still drive 1 of 3", {7, kDeadline, 9}, Ending::kDone, {{"orsel-auth", "--drive", "1"}}},
-      {"drive 0 removed: now drive 0 of 2", {kDeadline, 9}, Ending::kDone, {{"orsel-auth", "--drive", "0"}}},
+      {"still drive 1 of 3", {7, kDeadline, 9}, orsel::ExitStatus::kDone, {{"orsel-auth", "--drive", "1"}}},
+      {"drive 0 removed: now drive 0 of 2",
+       {kDeadline, 9},
+       orsel::ExitStatus::kDone,
+       {{"orsel-auth", "--drive", "0"}}},
       {"a drive attached before it: drive 2 of 3",
        {5, 7, kDeadline},
-       Ending::kDone,
+       orsel::ExitStatus::kDone,
        {{"orsel-auth", "--drive", "2"}}},
-      {"the only drive left: no number", {kDeadline}, Ending::kDone, {{"orsel-auth"}}},
-      {"gone", {7, 9}, Ending::kNoDrive, {}},
-      {"no drive left", {}, Ending::kNoDrive, {}},
-      {"another with the same deadline", {kDeadline, kDeadline}, Ending::kNoDrive, {}},
+      {"the only drive left: no number", {kDeadline}, orsel::ExitStatus::kDone, {{"orsel-auth"}}},
+      {"gone", {7, 9}, orsel::ExitStatus::kNoDrive, {}},
+      {"no drive left", {}, orsel::ExitStatus::kNoDrive, {}},
+      {"another with the same deadline", {kDeadline, kDeadline}, orsel::ExitStatus::kNoDrive, {}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path_);

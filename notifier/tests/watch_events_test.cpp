@@ -86,7 +86,7 @@ class WatchRig {
     ends_[1] = -1;
   }
 
-  Ending Run(uint32_t intervalMilliseconds) {
+  orsel::ExitStatus Run(uint32_t intervalMilliseconds) {
     return Watch({.interval = std::chrono::milliseconds{intervalMilliseconds}}, console,
                  std::make_unique<PipeEvents>(ends_[0], takes));
   }
@@ -106,7 +106,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
     SCOPED_TRACE(events.size());
     WatchRig rig;
     rig.Send(events);
-    EXPECT_EQ(rig.Run(kHour), Ending::kDone);
+    EXPECT_EQ(rig.Run(kHour), orsel::ExitStatus::kDone);
     // The look came once every event was taken, and found the drive.
     EXPECT_EQ(rig.takes, static_cast<int>(events.size()));
     EXPECT_EQ(WatchRig::Looks(), 2U);
@@ -117,7 +117,7 @@ TEST(WatchEvents, EventsPromptALookLongBeforeTheIntervalOneForAWholeBurst) {
 TEST(WatchEvents, BrokenSourceIsDroppedSilentlyAndTheIntervalGoesOn) {
   WatchRig rig;
   rig.BreakSource();
-  EXPECT_EQ(rig.Run(100), Ending::kDone);
+  EXPECT_EQ(rig.Run(100), orsel::ExitStatus::kDone);
   // Taken once and dropped, not taken again each time it polls as hung up.
   EXPECT_EQ(rig.takes, 1);
   EXPECT_EQ(WatchRig::Looks(), 2U);

@@ -1,11 +1,8 @@
 #include "settings/rules/erase_period_form.h"
 
-namespace settings {
+#include "base/time_units.h"
 
-namespace {
-constexpr uint32_t kSecondsPerDay = 86400;
-constexpr uint32_t kSecondsPerMinute = 60;
-}  // namespace
+namespace settings {
 
 bool PeriodValid(const EraseForm& form) {
   if (!form.boxTicked) return true;
@@ -25,16 +22,16 @@ bool OkAllowedInChangeMode(bool eraseSettingsChanged, bool passwordChanged, bool
 std::optional<ShownPeriod> ShowDrivePeriod(uint32_t seconds) {
   if (seconds == 0) return std::nullopt;
   if (seconds > kLongestPeriodShownInMinutes)
-    return ShownPeriod{EraseUnit::kDays, static_cast<int32_t>(seconds / kSecondsPerDay)};
-  return ShownPeriod{EraseUnit::kMinutes, static_cast<int32_t>(seconds / kSecondsPerMinute)};
+    return ShownPeriod{EraseUnit::kDays, static_cast<int32_t>(seconds / orsel::kSecondsPerDay)};
+  return ShownPeriod{EraseUnit::kMinutes, static_cast<int32_t>(seconds / orsel::kSecondsPerMinute)};
 }
 
 uint32_t ErasePeriodSeconds(int32_t eraseDays, int32_t eraseMinutes) {
   // The OK rules keep both within range; unsigned arithmetic keeps anything
   // else defined.
   uint32_t seconds = 0;
-  if (eraseDays != 0) seconds = static_cast<uint32_t>(eraseDays) * kSecondsPerDay;
-  if (eraseMinutes != 0) seconds = static_cast<uint32_t>(eraseMinutes) * kSecondsPerMinute;
+  if (eraseDays != 0) seconds = static_cast<uint32_t>(eraseDays) * orsel::kSecondsPerDay;
+  if (eraseMinutes != 0) seconds = static_cast<uint32_t>(eraseMinutes) * orsel::kSecondsPerMinute;
   return seconds;
 }
 

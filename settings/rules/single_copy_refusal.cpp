@@ -1,15 +1,13 @@
 #include "settings/rules/single_copy_refusal.h"
 
-#include <cstring>
-
+#include "process/c_runtime.h"
 #include "text/translation.h"
 
 namespace settings {
 
 std::string SingleCopyRefusal(const std::string& folder, int error, bool folderOpenToOthers) {
   if (folderOpenToOthers) return orsel::Tr(kDriveFolderOpenToOthersText) + ": " + folder;
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): said once, at start-up, before any thread
-  return orsel::Tr(kCannotLockDriveFolderText) + ": " + folder + ": " + std::strerror(error);
+  return orsel::Tr(kCannotLockDriveFolderText) + ": " + folder + ": " + orsel::ErrorText(error);
 }
 
 }  // namespace settings

@@ -112,7 +112,7 @@ TEST_F(SettingsStartupTest, ALockThatCannotBeHadEndsTheCopyWithItsReason) {
     ASSERT_EQ(recorder_.Boxes().size(), 1u);
     EXPECT_EQ(recorder_.Boxes()[0].text, Utf8(c.text));
     EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kError);
-    EXPECT_EQ(dialog->ExitStatus(), 1);
+    EXPECT_EQ(static_cast<int>(dialog->ExitStatus()), 1);
     EXPECT_TRUE(orsel::fake::Calls().empty());
   }
   ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0);
@@ -162,7 +162,8 @@ TEST_F(SettingsStartupTest, DiscoveryFailuresCloseWithTheirMessage) {
     EXPECT_EQ(recorder_.Boxes()[0].caption, "Settings");
     EXPECT_EQ(recorder_.Boxes()[0].icon, ui::MessageIcon::kWarning);
     EXPECT_TRUE(recorder_.DialogTitles().empty()) << "never shown";
-    EXPECT_EQ(dialog->ExitStatus(), 0) << "only a chosen drive's absence ends with a status";
+    EXPECT_EQ(static_cast<int>(dialog->ExitStatus()), 0)
+        << "only a chosen drive's absence ends with a status";
   }
 }
 
@@ -196,7 +197,7 @@ TEST_F(SettingsStartupTest, ChosenDriveAmongTwo) {
     SettingsDialogPtr dialog(new SettingsDialog(environment));
     dialog->Initialise();
 
-    EXPECT_EQ(dialog->ExitStatus(), c.exitStatus);
+    EXPECT_EQ(static_cast<int>(dialog->ExitStatus()), c.exitStatus);
     if (c.box == nullptr) {
       EXPECT_FALSE(dialog->Result().has_value());
       EXPECT_TRUE(recorder_.Boxes().empty());

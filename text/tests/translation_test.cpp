@@ -87,6 +87,32 @@ TEST_F(TranslationTest, AFormatWithOtherConversionsIsNotUsed) {
   EXPECT_EQ(TrPlural("%d 分", "%d 分", 5), "%d 分") << "%n in the plural form";
 }
 
+TEST_F(TranslationTest, ACountIsItsFormWithTheNumberFilledIn) {
+  catalogue_.plural.insert({"%d%% 済み", {"%d%% done", "%d%% done"}});
+  struct Case {
+    const char* what;
+    bool catalogue;
+    PluralText text;
+    unsigned long count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"source text", false, TR_PLURAL_NOOP("%d 日 ", "%d 日 "), 3, "3 日 "},
+      {"source singular", false, TR_PLURAL_NOOP("one %d", "many %d"), 1, "one 1"},
+      {"source plural at zero", false, TR_PLURAL_NOOP("one %d", "many %d"), 0, "many 0"},
+      {"translated singular", true, TR_PLURAL_NOOP("%d 日 ", "%d 日 "), 1, "1 day "},
+      {"translated plural", true, TR_PLURAL_NOOP("%d 日 ", "%d 日 "), 26, "26 days "},
+      {"longer than the form", true, TR_PLURAL_NOOP("%d 日 ", "%d 日 "), 4294967, "4294967 days "},
+      {"a percent sign kept", true, TR_PLURAL_NOOP("%d%% 済み", "%d%% 済み"), 50, "50% done"},
+      {"damaged form: the source's", true, TR_PLURAL_NOOP("%d 分", "%d 分"), 5, "5 分"},
+      {"a text the catalogue lacks", true, TR_PLURAL_NOOP("%d 秒", "%d 秒"), 59, "59 秒"},
+  };
+  for (const Case& c : cases) {
+    UseTranslator(c.catalogue ? &catalogue_ : nullptr);
+    EXPECT_EQ(TrCount(c.text, c.count), c.expected) << c.what;
+  }
+}
+
 TEST_F(TranslationTest, AMarkedConstantIsLookedUpByItsTextAsWritten) {
   UseTranslator(&catalogue_);
   EXPECT_STREQ(kMarked.AsWritten(), "認証に失敗しました。");

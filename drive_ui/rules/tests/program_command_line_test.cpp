@@ -15,7 +15,7 @@ namespace {
 
 struct ParseCase {
   std::vector<std::string_view> args;
-  std::variant<ProgramRequest, ProgramUsageError> expected;
+  orsel::Result<ProgramRequest, ProgramUsageError> expected;
 };
 
 ProgramUsageError Error(orsel::SourceText text, std::string argument) {
@@ -56,15 +56,13 @@ TEST(ProgramCommandLineTest, EachFormParsesToItsRequestOrError) {
     for (std::string_view arg : c.args) line += "[" + std::string(arg) + "]";
     SCOPED_TRACE(line);
     const auto parsed = ParseProgramCommandLine(c.args);
-    if (const auto* expected = std::get_if<ProgramUsageError>(&c.expected)) {
-      const auto* error = std::get_if<ProgramUsageError>(&parsed);
-      ASSERT_NE(error, nullptr);
-      EXPECT_STREQ(error->text.AsWritten(), expected->text.AsWritten());
-      EXPECT_EQ(error->argument, expected->argument);
+    if (!c.expected) {
+      ASSERT_FALSE(parsed);
+      EXPECT_STREQ(parsed.Error().text.AsWritten(), c.expected.Error().text.AsWritten());
+      EXPECT_EQ(parsed.Error().argument, c.expected.Error().argument);
     } else {
-      const auto* request = std::get_if<ProgramRequest>(&parsed);
-      ASSERT_NE(request, nullptr) << std::get<ProgramUsageError>(parsed).text.AsWritten();
-      EXPECT_EQ(*request, std::get<ProgramRequest>(c.expected));
+      ASSERT_TRUE(parsed) << parsed.Error().text.AsWritten();
+      EXPECT_EQ(*parsed, *c.expected);
     }
   }
 }
@@ -103,17 +101,23 @@ TEST(ProgramCommandLineTest, HelpVersionAndMistakesEndBeforeAnyWindow) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(std::string(ProgramName(c.program)) + " " + (c.args.empty() ? "" : std::string(c.args[0])));
     const ProgramStart start = StartProgram(c.program, c.args);
-    EXPECT_EQ(start.exitStatus, c.exitStatus);
-    EXPECT_EQ(start.out.substr(0, c.out.size()), c.out);
-    EXPECT_EQ(start.out.empty(), c.out.empty());
-    EXPECT_EQ(start.err, c.err);
-    EXPECT_EQ(start.drive, c.drive);
+    if (start) {
+      EXPECT_FALSE(c.exitStatus.has_value());
+      EXPECT_EQ(start->drive, c.drive);
+      EXPECT_EQ("", c.out + c.err) << "a dialog that opens writes nothing first";
+      continue;
+    }
+    const ProgramEnding& ending = start.Error();
+    EXPECT_EQ(static_cast<int>(ending.status), c.exitStatus);
+    EXPECT_EQ(ending.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(ending.out.empty(), c.out.empty());
+    EXPECT_EQ(ending.err, c.err);
   }
 }
 
 TEST(ProgramCommandLineTest, HelpNamesTheOptionAndTheExitStatuses) {
   for (Program program : {Program::kSettings, Program::kAuth}) {
-    const std::string help = StartProgram(program, std::vector<std::string_view>{"--help"}).out;
+    const std::string help = StartProgram(program, std::vector<std::string_view>{"--help"}).Error().out;
     EXPECT_NE(help.find("--drive N"), std::string::npos);
     EXPECT_NE(help.find("orsel list"), std::string::npos);
     EXPECT_NE(help.find("--version"), std::string::npos);
@@ -122,12 +126,12 @@ TEST(ProgramCommandLineTest, HelpNamesTheOptionAndTheExitStatuses) {
 }
 
 TEST(ProgramCommandLineTest, OnlyAMissingChosenDriveEndsWithItsOwnStatus) {
-  EXPECT_EQ(ExitStatusOf(orsel::DiscoveryOutcome::kNoSuchDrive), kExitNoDrive);
+  EXPECT_EQ(static_cast<int>(ExitStatusOf(orsel::DiscoveryOutcome::kNoSuchDrive)), 4);
   for (orsel::DiscoveryOutcome outcome :
        {orsel::DiscoveryOutcome::kFound, orsel::DiscoveryOutcome::kNoDrive,
         orsel::DiscoveryOutcome::kMoreThanOneDrive, orsel::DiscoveryOutcome::kNoHandle,
         orsel::DiscoveryOutcome::kStatusReadFailed}) {
-    EXPECT_EQ(ExitStatusOf(outcome), kExitDone) << static_cast<int>(outcome);
+    EXPECT_EQ(static_cast<int>(ExitStatusOf(outcome)), 0) << static_cast<int>(outcome);
   }
 }
 
