@@ -96,6 +96,11 @@ OrExit<Drive> Opened(Console& console, ORSEL_HANDLE handle) {
   return drive;
 }
 
+// After the dialogs' text for several drives, how orsel picks one.
+void HintChoosingADrive(Console& console, orsel::DiscoveryOutcome outcome) {
+  if (outcome == orsel::DiscoveryOutcome::kMoreThanOneDrive) Say(console, texts::kChooseDrive);
+}
+
 // Without an index, exactly one drive, as the dialogs look for it; with one,
 // that drive of the library's listing, as the dialogs' --drive picks it.
 orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index) {
@@ -103,7 +108,7 @@ orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index)
   if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
     console.Message(notice->text);
   }
-  if (found.outcome == orsel::DiscoveryOutcome::kMoreThanOneDrive) Say(console, texts::kChooseDrive);
+  HintChoosingADrive(console, found.outcome);
   return found;
 }
 
@@ -162,26 +167,19 @@ OrExit<orsel::Done> CheckRetryLimit(Console& console, uint32_t limit) {
   return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
-// The clicks and typing that give the erase controls `period`, from whatever
-// they show. Off is unticked even where the box shows it already: ticked and
-// unticked again, so that off is what OK writes, known period or not.
-void ChoosePeriod(settings::SettingsForm& form, const PeriodArgument& period) {
-  if (period.unit == PeriodUnit::kOff) {
-    if (!form.EraseBoxTicked()) form.EraseBoxClicked();
-    form.EraseBoxClicked();
-    return;
-  }
-  if (!form.EraseBoxTicked()) form.EraseBoxClicked();
-  form.UnitChosen(period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays
-                                                   : settings::EraseUnit::kMinutes);
-  const std::string digits = std::to_string(period.count);
-  form.PeriodTyped(std::u16string(digits.begin(), digits.end()));
+// The period of the command line as the form takes it from a front end
+// without clicks.
+std::optional<settings::ChosenPeriod> ChosenOf(const PeriodArgument& period) {
+  if (period.unit == PeriodUnit::kOff) return std::nullopt;
+  return settings::ChosenPeriod{
+      .unit = period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays : settings::EraseUnit::kMinutes,
+      .count = period.count};
 }
 
 // Asked of a form of its own, before any drive is.
 OrExit<orsel::Done> CheckPeriod(Console& console, const PeriodArgument& period) {
   settings::SettingsForm form;
-  ChoosePeriod(form, period);
+  form.ChooseErasePeriod(ChosenOf(period));
   if (form.PeriodValid()) return orsel::Done{};
   return RefuseValue(console, texts::kBadPeriod);
 }
@@ -387,21 +385,14 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
                                                 instanceLock->FolderOpenToOthers()));
     return kExitRefused;
   }
-  // The drive as every command finds it (--drive, the hint for several).
-  const OrExit<Drive> found = FindDrive(console, request.drive);
-  if (!found) return found.Error();
-  const Drive& drive = *found;
-  settings::SettingsStart start =
-      settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
-                                 .handle = drive.link.Handle(),
-                                 .status = drive.status,
-                                 .error = {},
-                                 .index = request.drive.value_or(0)},
-                                [&console](const orsel::Notice& notice) { console.Message(notice.text); });
+  settings::SettingsStart start = settings::StartSettings(
+      request.drive, [&console](const orsel::Notice& notice) { console.Message(notice.text); });
   switch (start.reach) {
     case settings::StartReach::kOpen:
       return start;
     case settings::StartReach::kNoDrive:
+      HintChoosingADrive(console, start.discovery);
+      return NotFound(start.discovery);
     case settings::StartReach::kGateClosed:
     case settings::StartReach::kHalfInitialised:
       // The dialog would still set the clock or reset the areas without its
@@ -422,16 +413,13 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
     return kExitRefused;
   }
   // The command is the answer to the planning question; it is shown for the sizes.
-  orsel::AreaTable table = form.Areas();
-  const bool planned = settings::PlanTwoAreas(table, [&console](const orsel::Notice& question) {
-    console.Message(question.text);
-    return orsel::Answer::kYes;
-  });
-  if (planned) form.AreasPlanned(table);
-  // The dialog's refresh after planning, without its second period read.
-  form.TakeListedAreas(settings::ListedWith::kDeviceState);
-  if (planned) form.PlannedLayoutListed();
-  if (!start.form.PasswordAndEraseAvailable()) {
+  const settings::AreasPlanning planning =
+      settings::PlanAreas(form, DriveOf(start), [&console](const orsel::Notice& question) {
+        console.Message(question.text);
+        return orsel::Answer::kYes;
+      });
+  if (planning.periodUnread) console.Message(orsel::DeviceErrorText(*planning.periodUnread));
+  if (!form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return kExitRefused;
   }
@@ -448,7 +436,7 @@ ExitStatus Setup(const Request& request, Console& console, settings::SettingsSta
     return kExitUsage;
   }
   form.PasswordChosen(std::move(password), limit);
-  ChoosePeriod(form, *request.period);
+  form.ChooseErasePeriod(ChosenOf(*request.period));
   if (!form.OkAllowed()) return kExitUsage;
   const orsel::SequenceOutcome outcome = settings::Ok(form, DriveOf(start));
   const ExitStatus status = Conclude(console, outcome);
@@ -499,7 +487,7 @@ ExitStatus SetErasePeriod(const Request& request, Console& console, settings::Se
   if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
     return changeable.Error();
   settings::SettingsForm& form = start.form;
-  ChoosePeriod(form, *request.period);
+  form.ChooseErasePeriod(ChosenOf(*request.period));
   if (!form.OkAllowed()) return kExitUsage;
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }

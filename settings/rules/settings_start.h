@@ -45,12 +45,9 @@ struct SettingsStart {
 // has answered it.
 using ShowNotice = std::function<void(const orsel::Notice&)>;
 
-// Runs the start-up once the single-copy lock is taken; on the drive of index
-// `drive` when chosen.
+// Runs the start-up once the single-copy lock is taken, for the dialog and
+// the terminal alike: on the drive of index `drive` when chosen (--drive),
+// else on the one attached.
 SettingsStart StartSettings(std::optional<uint32_t> drive, const ShowNotice& show);
-
-// The same from the discovery on: the terminal finds the drive itself, since
-// it may pick one of several.
-SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNotice& show);
 
 }  // namespace settings
