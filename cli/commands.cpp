@@ -369,8 +369,8 @@ ExitStatus Remind(const Request& request, Console& console) {
   return status;
 }
 
-// The start-up of Settings, its notices printed. A command that needs what
-// start-up could not read (a half-initialised drive) decides from its reach.
+// The start-up of Settings, its notices printed. On a drive start-up could
+// only half read, a command runs where the dialog's buttons still do.
 OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console& console,
                                                 std::optional<single_copy::InstanceLock>& instanceLock) {
   instanceLock = single_copy::LockOutOtherCopies();
@@ -394,9 +394,11 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
       HintChoosingADrive(console, start.discovery);
       return NotFound(start.discovery);
     case settings::StartReach::kGateClosed:
+      break;
     case settings::StartReach::kHalfInitialised:
-      // The dialog would still set the clock or reset the areas without its
-      // tables; from a terminal no command runs on a drive half read.
+      // Without its tables the dialog still sets the clock and resets the
+      // areas, which is how such a drive is recovered; the rest waits for them.
+      if (request.command == Command::kSetClock || request.command == Command::kReset) return start;
       break;
   }
   return kExitRefused;
@@ -463,6 +465,13 @@ ExitStatus ChangePassword(const Request& request, Console& console, settings::Se
     Say(console, settings::kLevel2PasswordRefusalText);
     return kExitRefused;
   }
+  // The erase controls untouched: the drive's period goes back as it was
+  // read, and the dialog's OK waits while they show one they do not take.
+  // No password is asked for a change that cannot be made.
+  if (!form.PeriodValid()) {
+    Say(console, texts::kDrivePeriodNotShown);
+    return kExitRefused;
+  }
   orsel::SecretText current;
   orsel::SecretText password;
   orsel::SecretText confirmation;
@@ -477,9 +486,10 @@ ExitStatus ChangePassword(const Request& request, Console& console, settings::Se
     return kExitUsage;
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
-  // The erase controls untouched: the drive's period goes back as it was read.
-  // OK then waits only for a drive period shown beyond what the controls take.
-  if (!form.OkAllowed()) return RefuseValue(console, texts::kBadPeriod);
+  if (!form.OkAllowed()) {
+    Say(console, texts::kDrivePeriodNotShown);
+    return kExitRefused;
+  }
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
