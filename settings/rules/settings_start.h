@@ -31,7 +31,8 @@ enum class StartReach {
 struct SettingsStart {
   StartReach reach = StartReach::kNoDrive;
   // For kNoDrive: why (kStatusReadFailed when the drive's status could not
-  // be read).
+  // be read); the front end adds what it says of its own, orsel its hint
+  // for several drives.
   orsel::DiscoveryOutcome discovery = orsel::DiscoveryOutcome::kFound;
   SettingsForm form{};
   // The time status as start-up read it (kOpen only).
