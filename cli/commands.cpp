@@ -84,6 +84,10 @@ struct Drive {
   orsel::DeviceStatus status{};
 };
 
+// After the dialogs' text for several drives, how orsel picks one.
+void HintChoosingADrive(Console& console, orsel::DiscoveryOutcome outcome) {
+  if (outcome == orsel::DiscoveryOutcome::kMoreThanOneDrive) Say(console, texts::kChooseDrive);
+}
 // Without an index, exactly one drive, as the dialogs look for it; with one,
 // that drive of the library's listing, as the dialogs' --drive picks it.
 orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index) {
@@ -91,7 +95,7 @@ orsel::DiscoveryResult Discover(Console& console, std::optional<uint32_t> index)
   if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
     console.Message(notice->text);
   }
-  if (found.outcome == orsel::DiscoveryOutcome::kMoreThanOneDrive) Say(console, texts::kChooseDrive);
+  HintChoosingADrive(console, found.outcome);
   return found;
 }
 
@@ -150,26 +154,19 @@ OrExit<orsel::Done> CheckRetryLimit(Console& console, uint32_t limit) {
   return RefuseValue(console, texts::kLimitOutOfRange);
 }
 
-// The clicks and typing that give the erase controls `period`, from whatever
-// they show. Off is unticked even where the box shows it already: ticked and
-// unticked again, so that off is what OK writes, known period or not.
-void ChoosePeriod(settings::SettingsForm& form, const PeriodArgument& period) {
-  if (period.unit == PeriodUnit::kOff) {
-    if (!form.EraseBoxTicked()) form.EraseBoxClicked();
-    form.EraseBoxClicked();
-    return;
-  }
-  if (!form.EraseBoxTicked()) form.EraseBoxClicked();
-  form.UnitChosen(period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays
-                                                   : settings::EraseUnit::kMinutes);
-  const std::string digits = std::to_string(period.count);
-  form.PeriodTyped(std::u16string(digits.begin(), digits.end()));
+// The period of the command line as the form takes it from a front end
+// without clicks.
+std::optional<settings::ChosenPeriod> ChosenOf(const PeriodArgument& period) {
+  if (period.unit == PeriodUnit::kOff) return std::nullopt;
+  return settings::ChosenPeriod{
+      .unit = period.unit == PeriodUnit::kDays ? settings::EraseUnit::kDays : settings::EraseUnit::kMinutes,
+      .count = period.count};
 }
 
 // Asked of a form of its own, before any drive is.
 OrExit<orsel::Done> CheckPeriod(Console& console, const PeriodArgument& period) {
   settings::SettingsForm form;
-  ChoosePeriod(form, period);
+  form.ChooseErasePeriod(ChosenOf(period));
   if (form.PeriodValid()) return orsel::Done{};
   return RefuseValue(console, texts::kBadPeriod);
 }
@@ -306,8 +303,8 @@ orsel::ExitStatus Watch(const Request& request, Console& console) {
   return notifier::Watch({.interval = interval}, console);
 }
 
-// The start-up of Settings, its notices printed. A command that needs what
-// start-up could not read (a half-initialised drive) decides from its reach.
+// The start-up of Settings, its notices printed. On a drive start-up could
+// only half read, a command runs where the dialog's buttons still do.
 OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console& console,
                                                 std::optional<single_copy::InstanceLock>& instanceLock) {
   instanceLock = single_copy::LockOutOtherCopies();
@@ -322,25 +319,20 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
                                                 instanceLock->FolderOpenToOthers()));
     return orsel::ExitStatus::kRefused;
   }
-  // The drive as every command finds it (--drive, the hint for several).
-  const OrExit<Drive> found = FindDrive(console, request.drive);
-  if (!found) return found.Error();
-  const Drive& drive = *found;
-  settings::SettingsStart start =
-      settings::StartSettingsOn({.outcome = orsel::DiscoveryOutcome::kFound,
-                                 .handle = drive.link.Handle(),
-                                 .status = drive.status,
-                                 .error = {},
-                                 .index = request.drive.value_or(0)},
-                                [&console](const orsel::Notice& notice) { console.Message(notice.text); });
+  settings::SettingsStart start = settings::StartSettings(
+      request.drive, [&console](const orsel::Notice& notice) { console.Message(notice.text); });
   switch (start.reach) {
     case settings::StartReach::kOpen:
       return start;
     case settings::StartReach::kNoDrive:
+      HintChoosingADrive(console, start.discovery);
+      return NotFound(start.discovery);
     case settings::StartReach::kGateClosed:
+      break;
     case settings::StartReach::kHalfInitialised:
-      // The dialog would still set the clock or reset the areas without its
-      // tables; from a terminal no command runs on a drive half read.
+      // Without its tables the dialog still sets the clock and resets the
+      // areas, which is how such a drive is recovered; the rest waits for them.
+      if (request.command == Command::kSetClock || request.command == Command::kReset) return start;
       break;
   }
   return orsel::ExitStatus::kRefused;
@@ -357,16 +349,13 @@ orsel::ExitStatus Setup(const Request& request, Console& console, settings::Sett
     return orsel::ExitStatus::kRefused;
   }
   // The command is the answer to the planning question; it is shown for the sizes.
-  orsel::AreaTable table = form.Areas();
-  const bool planned = settings::PlanTwoAreas(table, [&console](const orsel::Notice& question) {
-    console.Message(question.text);
-    return orsel::Answer::kYes;
-  });
-  if (planned) form.AreasPlanned(table);
-  // The dialog's refresh after planning, without its second period read.
-  form.TakeListedAreas(settings::ListedWith::kDeviceState);
-  if (planned) form.PlannedLayoutListed();
-  if (!start.form.PasswordAndEraseAvailable()) {
+  const settings::AreasPlanning planning =
+      settings::PlanAreas(form, DriveOf(start), [&console](const orsel::Notice& question) {
+        console.Message(question.text);
+        return orsel::Answer::kYes;
+      });
+  if (planning.periodUnread) console.Message(orsel::DeviceErrorText(*planning.periodUnread));
+  if (!form.PasswordAndEraseAvailable()) {
     Say(console, texts::kNoProtectedArea);
     return orsel::ExitStatus::kRefused;
   }
@@ -383,7 +372,7 @@ orsel::ExitStatus Setup(const Request& request, Console& console, settings::Sett
     return orsel::ExitStatus::kUsage;
   }
   form.PasswordChosen(std::move(password), limit);
-  ChoosePeriod(form, *request.period);
+  form.ChooseErasePeriod(ChosenOf(*request.period));
   if (!form.OkAllowed()) return orsel::ExitStatus::kUsage;
   const orsel::SequenceOutcome outcome = settings::Ok(form, DriveOf(start));
   const orsel::ExitStatus status = Conclude(console, outcome);
@@ -410,6 +399,13 @@ orsel::ExitStatus ChangePassword(const Request& request, Console& console, setti
     Say(console, settings::kLevel2PasswordRefusalText);
     return orsel::ExitStatus::kRefused;
   }
+  // The erase controls untouched: the drive's period goes back as it was
+  // read, and the dialog's OK waits while they show one they do not take.
+  // No password is asked for a change that cannot be made.
+  if (!form.PeriodValid()) {
+    Say(console, texts::kDrivePeriodNotShown);
+    return orsel::ExitStatus::kRefused;
+  }
   orsel::SecretText current;
   orsel::SecretText password;
   orsel::SecretText confirmation;
@@ -424,9 +420,10 @@ orsel::ExitStatus ChangePassword(const Request& request, Console& console, setti
     return orsel::ExitStatus::kUsage;
   }
   form.PasswordChangeChosen(std::move(current), std::move(password), limit);
-  // The erase controls untouched: the drive's period goes back as it was read.
-  // OK then waits only for a drive period shown beyond what the controls take.
-  if (!form.OkAllowed()) return RefuseValue(console, texts::kBadPeriod);
+  if (!form.OkAllowed()) {
+    Say(console, texts::kDrivePeriodNotShown);
+    return orsel::ExitStatus::kRefused;
+  }
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }
 
@@ -434,7 +431,7 @@ orsel::ExitStatus SetErasePeriod(const Request& request, Console& console, setti
   if (const OrExit<orsel::Done> changeable = RefuseUnlessChangeable(console, start); !changeable)
     return changeable.Error();
   settings::SettingsForm& form = start.form;
-  ChoosePeriod(form, *request.period);
+  form.ChooseErasePeriod(ChosenOf(*request.period));
   if (!form.OkAllowed()) return orsel::ExitStatus::kUsage;
   return Conclude(console, settings::Ok(form, DriveOf(start)));
 }

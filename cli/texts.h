@@ -84,6 +84,9 @@ inline constexpr orsel::SourceText kAlreadyUnlocked = TR_NOOP("ドライブは�
 inline constexpr orsel::SourceText kSetupLeftPartWay = TR_NOOP(
     "ドライブには途中まで書き込まれた設定が残っています。orsel reset で初期化してから、もう一度 orsel setup "
     "を実行して下さい。");
+inline constexpr orsel::SourceText kDrivePeriodNotShown = TR_NOOP(
+    "このドライブの自動消去期間は、設定ツールで表示できる範囲 (1〜999 分、1〜9999 日) にありません。orsel "
+    "set-erase-period で期間を設定してから、もう一度 orsel change-password を実行して下さい。");
 inline constexpr orsel::SourceText kResetNeedsUnlock = TR_NOOP(
     "パスワードが設定されたドライブは、アンロック状態でなければ初期化できません。orsel unlock "
     "でアンロックしてから、もう一度 orsel reset を実行して下さい。");

@@ -84,7 +84,7 @@ void SettingsDialog::OnInitDialog() {
   if (form_.InitialMode()) EnableControl(kSetAreasButton);
   SetControlText(kTotalCapacityText, FromUtf8(TotalCapacityText(form_.Areas())));
   ListAreas();
-  ShowListedControls(ListedWith::kDeviceState, ListedLayout::kAsRead);
+  ShowListedControls(ListedLayout::kAsRead);
   StartRepeatingTimer(drive_ui::kClockTickMilliseconds);
 }
 

@@ -47,10 +47,9 @@ class SettingsDialog : public ui::TemplateDialog {
   void SetUpAreaList();
 
   // Area list and form state.
-  void RefreshAreaList(settings::ListedWith listed, settings::ListedLayout layout);
   void ListAreas();
   // The password button and the erase controls after the list changed.
-  void ShowListedControls(settings::ListedWith listed, settings::ListedLayout layout);
+  void ShowListedControls(settings::ListedLayout layout);
   // The erase controls as the form holds them, then OK by its rule.
   void ShowEraseControls();
   void UpdateOkButton();

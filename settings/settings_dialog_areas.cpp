@@ -8,13 +8,11 @@
 using namespace settings;
 
 void SettingsDialog::OnSetAreasButton() {
-  // Only this copy changes; OK sends the layout.
-  orsel::AreaTable planned = form_.Areas();
-  if (!PlanTwoAreas(planned, drive_ui::AskInBoxes(this))) return;
-  // Before the refresh: its OK rule reads it.
-  form_.AreasPlanned(planned);
-  RefreshAreaList(form_.InitialMode() ? ListedWith::kDeviceState : ListedWith::kTableOnly,
-                  ListedLayout::kPlanned);
+  const AreasPlanning planning = PlanAreas(form_, Device(), drive_ui::AskInBoxes(this));
+  if (!planning.planned) return;
+  ListAreas();
+  if (planning.periodUnread) ReportDeviceError(*planning.periodUnread);
+  ShowListedControls(ListedLayout::kPlanned);
   EnableControl(kSetAreasButton, false);
 }
 

@@ -3,7 +3,6 @@
 // rules and the erase controls' state are the form's (settings/rules/); the
 // controls show it.
 #include "settings/rules/area_list.h"
-#include "settings/rules/settings_actions.h"
 #include "settings/settings_dialog.h"
 #include "ui/report_list.h"
 #include "ui/utf16.h"
@@ -11,26 +10,11 @@
 using namespace settings;
 using ui::FromUtf8;
 
-void SettingsDialog::RefreshAreaList(ListedWith listed, ListedLayout layout) {
-  ListAreas();
-  form_.TakeListedAreas(listed);
-  if (form_.PasswordAndEraseAvailable()) {
-    if (layout == ListedLayout::kPlanned) form_.PlannedLayoutListed();
-    if (listed == ListedWith::kDeviceState) {
-      if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(Device(), form_))
-        ReportDeviceError(*error);
-    }
-  } else {
-    form_.MakeEraseUnavailable();
-  }
-  ShowListedControls(listed, layout);
-}
-
-void SettingsDialog::ShowListedControls(ListedWith listed, ListedLayout layout) {
+void SettingsDialog::ShowListedControls(ListedLayout layout) {
+  // Listed as read, the list took the drive's own state.
   if (!form_.PasswordAndEraseAvailable()) {
     EnableControl(kPasswordButton, false);
-  } else if (layout == ListedLayout::kPlanned ||
-             (listed == ListedWith::kDeviceState && form_.DeviceHasProtectedArea())) {
+  } else if (layout == ListedLayout::kPlanned || form_.DeviceHasProtectedArea()) {
     EnableControl(kPasswordButton);
   }
   ShowEraseControls();

@@ -723,16 +723,91 @@ TEST_F(Commands, SetClockAnnouncesARepairOnlyForAClockReadInvalid) {
   }
 }
 
-// Shown as 10000 days, more than the controls take: the dialog's OK stays
-// disabled until the period is changed, and so does the command.
-TEST_F(Commands, PasswordChangeWaitsLikeTheDialogForADrivePeriodBeyondTheControls) {
-  ScriptDrive(0x04, true, 10000u * 86400);
-  console_.passwords = {u"old", u"new", u"new"};
-  EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_),
-            orsel::ExitStatus::kUsage);
-  EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kBadPeriod), Translate(texts::kSeeHelp)));
-  EXPECT_THAT(orsel::fake::CallsTo(Op::kChangeAuthInfoL1), IsEmpty());
-  EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod), IsEmpty());
+// A drive period the erase controls cannot show (below a minute, between
+// 999 minutes and a day, beyond 9999 days) holds the dialog's OK back
+// whatever password is chosen: the command refuses it before asking for
+// any, and says what is wrong. The periods at the edges are shown and kept.
+TEST_F(Commands, PasswordChangeRefusesADrivePeriodTheControlsCannotShowBeforeAskingAPassword) {
+  constexpr uint32_t kDay = 86400;
+  const struct {
+    uint32_t period;
+    bool refused;
+  } cases[] = {
+      {1, true},
+      {59, true},
+      {60, false},
+      {59940, false},
+      {59941, true},
+      {kDay - 1, true},
+      {kDay, false},
+      {10000 * kDay - 1, false},
+      {10000 * kDay, true},
+      {0xFFFFFFFF, true},
+  };
+  for (const auto& c : cases) {
+    orsel::fake::Reset();
+    console_ = ScriptedConsole{};
+    ScriptDrive(0x04, true, c.period);
+    console_.passwords = {u"old", u"new", u"new"};
+    EXPECT_EQ(RunCommand({.command = Command::kChangePassword, .retryLimit = 9}, console_),
+              c.refused ? orsel::ExitStatus::kRefused : orsel::ExitStatus::kDone)
+        << c.period;
+    if (c.refused) {
+      EXPECT_THAT(console_.messages, ElementsAre(Translate(texts::kDrivePeriodNotShown))) << c.period;
+      EXPECT_EQ(console_.passwords.size(), 3u) << c.period << ": no password asked";
+      EXPECT_THAT(orsel::fake::CallsTo(Op::kChangeAuthInfoL1), IsEmpty()) << c.period;
+      EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod), IsEmpty()) << c.period;
+    } else {
+      EXPECT_THAT(console_.passwords, IsEmpty()) << c.period;
+      EXPECT_EQ(orsel::fake::CallsTo(Op::kChangeAuthInfoL1).size(), 1u) << c.period;
+      ASSERT_EQ(orsel::fake::CallsTo(Op::kSetErasePeriod).size(), 1u) << c.period;
+      EXPECT_THAT(orsel::fake::CallsTo(Op::kSetErasePeriod)[0].args, Contains(c.period));
+    }
+  }
+}
+
+// Start-up read the drive's status but not its table or its time: the
+// dialog then keeps only its clock and reset buttons, and those commands
+// run after start-up's own error; the others stop there, nothing asked.
+TEST_F(Commands, OnAHalfReadDriveTheClockAndTheResetRunAsTheDialogsButtonsDo) {
+  const orsel::ErrorInfo error = orsel::ErrorInfo::FromCode(31);
+  const struct {
+    Request request;
+    std::optional<Op> written;  // none: refused
+  } commands[] = {
+      {{.command = Command::kSetClock}, Op::kSetCurrentTime},
+      {{.command = Command::kReset, .yes = true}, Op::kResetAreaInfos},
+      {{.command = Command::kSetup, .retryLimit = 3, .period = PeriodArgument{}}, std::nullopt},
+      {{.command = Command::kChangePassword, .retryLimit = 3}, std::nullopt},
+      {{.command = Command::kSetErasePeriod, .period = PeriodArgument{}}, std::nullopt},
+  };
+  for (Op unread : {Op::kGetAreaInfos, Op::kGetTimeStatus}) {
+    for (const auto& c : commands) {
+      const std::string what = std::string(CommandName(c.request.command)) +
+                               (unread == Op::kGetAreaInfos ? ", table unread" : ", time unread");
+      orsel::fake::Reset();
+      console_ = ScriptedConsole{};
+      console_.passwords = {u"a", u"b", u"b"};
+      ScriptDrive(0x04, true);
+      orsel::fake::Queue(unread, orsel::fake::Fail(error));
+      EXPECT_EQ(RunCommand(c.request, console_),
+                c.written ? orsel::ExitStatus::kDone : orsel::ExitStatus::kRefused)
+          << what;
+      ASSERT_FALSE(console_.messages.empty()) << what;
+      EXPECT_EQ(console_.messages[0], orsel::DeviceErrorText(error)) << what;
+      EXPECT_EQ(console_.passwords.size(), 3u) << what << ": no password asked";
+      if (c.written) {
+        EXPECT_EQ(orsel::fake::CallsTo(*c.written).size(), 1u) << what;
+        // The clock was never read valid or not: no repair is announced.
+        EXPECT_THAT(console_.messages, ::testing::Not(Contains(Translate(settings::kClockSetText)))) << what;
+      } else {
+        EXPECT_EQ(console_.messages.size(), 1u) << what;
+        for (Op write : {Op::kSetAreaInfos, Op::kChangeAuthInfoL1, Op::kSetErasePeriod, Op::kSetCurrentTime,
+                         Op::kResetAreaInfos})
+          EXPECT_THAT(orsel::fake::CallsTo(write), IsEmpty()) << what;
+      }
+    }
+  }
 }
 
 TEST_F(Commands, ResetWithoutATerminalOrYesIsRefusedAndNothingIsReset) {

@@ -19,6 +19,23 @@ std::optional<orsel::ErrorInfo> ReadDrivePeriod(const orsel::DeviceLink& device,
   return std::nullopt;
 }
 
+std::optional<orsel::ErrorInfo> ListAreas(const orsel::DeviceLink& device, SettingsForm& form,
+                                          ListedWith listed, ListedLayout layout) {
+  form.AreasListed(listed, layout);
+  if (listed != ListedWith::kDeviceState || !form.PasswordAndEraseAvailable()) return std::nullopt;
+  return ReadDrivePeriod(device, form);
+}
+
+AreasPlanning PlanAreas(SettingsForm& form, const orsel::DeviceLink& device, const orsel::AskUser& ask) {
+  // Only this copy changes; OK sends the layout.
+  orsel::AreaTable planned = form.Areas();
+  if (!PlanTwoAreas(planned, ask)) return {};
+  // Before the listing: its OK rule reads it.
+  form.AreasPlanned(planned);
+  const ListedWith listed = form.InitialMode() ? ListedWith::kDeviceState : ListedWith::kTableOnly;
+  return {.planned = true, .periodUnread = ListAreas(device, form, listed, ListedLayout::kPlanned)};
+}
+
 orsel::SequenceOutcome Ok(const SettingsForm& form, const orsel::DeviceLink& device) {
   if (form.InitialMode()) {
     return ApplyInitialSetup(device, {.plannedTable = form.Areas(),

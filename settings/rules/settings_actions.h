@@ -19,6 +19,25 @@ namespace settings {
 // and answers the error for the front end to report.
 std::optional<orsel::ErrorInfo> ReadDrivePeriod(const orsel::DeviceLink& device, SettingsForm& form);
 
+// The form's table listed (SettingsForm::AreasListed); listed with the
+// drive's own state where the erase controls serve, the drive's period is
+// read afresh, a failed read answered as ReadDrivePeriod answers it.
+std::optional<orsel::ErrorInfo> ListAreas(const orsel::DeviceLink& device, SettingsForm& form,
+                                          ListedWith listed, ListedLayout layout);
+
+// What Set Areas left: whether the user planned the layout, and a failed
+// read of the drive's period by the listing that followed.
+struct AreasPlanning {
+  bool planned = false;
+  std::optional<orsel::ErrorInfo> periodUnread{};
+};
+
+// Set Areas: the two areas planned into the form's table (area_layout.h),
+// then listed as planned, with the drive's own state in initial mode. Not
+// planned, the form is left as it was. The front end shows the list before
+// reporting a failed period read.
+AreasPlanning PlanAreas(SettingsForm& form, const orsel::DeviceLink& device, const orsel::AskUser& ask);
+
 // OK: the initial setup in initial mode, else the password and period
 // changes, with the periods the form decides. The caller has asked the form
 // whether OK is allowed.

@@ -37,6 +37,15 @@ void SettingsForm::PlannedLayoutListed() {
   if (PasswordAndEraseAvailable()) eraseBoxTicked_ = false;
 }
 
+void SettingsForm::AreasListed(ListedWith listed, ListedLayout layout) {
+  TakeListedAreas(listed);
+  if (!PasswordAndEraseAvailable()) {
+    MakeEraseUnavailable();
+    return;
+  }
+  if (layout == ListedLayout::kPlanned) PlannedLayoutListed();
+}
+
 void SettingsForm::TakeDrivePeriod(uint32_t seconds) {
   drivePeriod_ = seconds;
   const std::optional<ShownPeriod> shown = ShowDrivePeriod(seconds);
@@ -107,6 +116,18 @@ void SettingsForm::UnitChosen(EraseUnit unit) {
 void SettingsForm::PeriodTyped(std::u16string_view text) {
   eraseControlsTouched_ = true;
   SetPeriodText(std::u16string(text));
+}
+
+void SettingsForm::ChooseErasePeriod(std::optional<ChosenPeriod> period) {
+  eraseControlsTouched_ = true;
+  eraseDays_ = 0;
+  eraseMinutes_ = 0;
+  eraseBoxTicked_ = period.has_value();
+  tickedUnit_ = period ? std::optional(period->unit) : std::nullopt;
+  // The digits as typed: the text the edit would show, and its value read
+  // as the edit's is.
+  const std::string digits = period ? std::to_string(period->count) : std::string();
+  SetPeriodText(std::u16string(digits.begin(), digits.end()));
 }
 
 void SettingsForm::SetPeriodText(std::u16string text) {

@@ -26,6 +26,13 @@ enum class ListedWith { kTableOnly, kDeviceState };
 // Whether the listed table is the one read or a planned layout.
 enum class ListedLayout { kAsRead, kPlanned };
 
+// A period as a front end without the controls states it: a count of a unit
+// of theirs, checked by their rules as if typed.
+struct ChosenPeriod {
+  EraseUnit unit = EraseUnit::kDays;
+  uint32_t count = 0;
+};
+
 class SettingsForm {
  public:
   // The drive start-up found, with its status, read once.
@@ -65,6 +72,11 @@ class SettingsForm {
   // A planned layout was listed: the box goes unticked, the unit, text and
   // values stay.
   void PlannedLayoutListed();
+  // The areas were listed: what the list shows decides the erase state. With
+  // neither password nor period available they are made unavailable; else a
+  // planned layout unticks the box. A listing with the drive's own state then
+  // wants the drive's period read afresh (settings_actions.h).
+  void AreasListed(ListedWith listed, ListedLayout layout);
   // The drive's own period, as read (0: erasure off), into the form: the box
   // ticked, the unit shown ticked, its value as text, the other unit cleared;
   // nothing for 0, which leaves the controls as they are.
@@ -104,6 +116,11 @@ class SettingsForm {
   void EraseBoxClicked();
   void UnitChosen(EraseUnit unit);
   void PeriodTyped(std::u16string_view text);
+  // What a front end without clicks states instead: the period the user
+  // chose, or erasure off (none). The controls end as the clicks and typing
+  // for it would leave them; off counts as touched, whatever the box showed,
+  // so that OK writes it, the drive's period known or not.
+  void ChooseErasePeriod(std::optional<ChosenPeriod> period);
 
   // Erasure off, or a period within its unit's range.
   bool PeriodValid() const;

@@ -21,10 +21,7 @@ orsel::Notice DeviceError(const orsel::ErrorInfo& error) {
 }  // namespace
 
 SettingsStart StartSettings(std::optional<uint32_t> drive, const ShowNotice& show) {
-  return StartSettingsOn(orsel::DiscoverDrive(drive), show);
-}
-
-SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNotice& show) {
+  const orsel::DiscoveryResult found = orsel::DiscoverDrive(drive);
   SettingsStart start;
   start.discovery = found.outcome;
   if (const std::optional<orsel::Notice> notice = orsel::DiscoveryNotice(found)) {
@@ -56,14 +53,10 @@ SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNot
   start.reach = StartReach::kOpen;
   start.time = *time;
 
-  SettingsForm& form = start.form;
-  form.TakeAreaTable(*table);
-  form.TakeListedAreas(ListedWith::kDeviceState);
-  if (!form.PasswordAndEraseAvailable()) {
-    form.MakeEraseUnavailable();
-    return start;
-  }
-  if (const std::optional<orsel::ErrorInfo> error = ReadDrivePeriod(device, form)) show(DeviceError(*error));
+  start.form.TakeAreaTable(*table);
+  if (const std::optional<orsel::ErrorInfo> error =
+          ListAreas(device, start.form, ListedWith::kDeviceState, ListedLayout::kAsRead))
+    show(DeviceError(*error));
   return start;
 }
 

@@ -31,7 +31,8 @@ enum class StartReach {
 struct SettingsStart {
   StartReach reach = StartReach::kNoDrive;
   // For kNoDrive: why (kStatusReadFailed when the drive's status could not
-  // be read).
+  // be read); the front end adds what it says of its own, orsel its hint
+  // for several drives.
   orsel::DiscoveryOutcome discovery = orsel::DiscoveryOutcome::kFound;
   SettingsForm form{};
   // The time status as start-up read it (kOpen only).
@@ -45,12 +46,9 @@ struct SettingsStart {
 // has answered it.
 using ShowNotice = std::function<void(const orsel::Notice&)>;
 
-// Runs the start-up once the single-copy lock is taken; on the drive of index
-// `drive` when chosen.
+// Runs the start-up once the single-copy lock is taken, for the dialog and
+// the terminal alike: on the drive of index `drive` when chosen (--drive),
+// else on the one attached.
 SettingsStart StartSettings(std::optional<uint32_t> drive, const ShowNotice& show);
-
-// The same from the discovery on: the terminal finds the drive itself, since
-// it may pick one of several.
-SettingsStart StartSettingsOn(const orsel::DiscoveryResult& found, const ShowNotice& show);
 
 }  // namespace settings

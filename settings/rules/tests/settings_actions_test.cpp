@@ -185,6 +185,84 @@ TEST_F(SettingsActionsTest, TheDrivesPeriodIsReadIntoTheFormOrLeftUnknown) {
   EXPECT_EQ(form.PeriodText(), u"5") << "the controls stay";
 }
 
+// A listing reads the drive's period afresh only where it takes the drive's
+// own state and the erase controls serve.
+TEST_F(SettingsActionsTest, AListingReadsThePeriodOnlyWithTheDrivesStateWhereTheControlsServe) {
+  orsel::TimeStatus time;
+  time.SetErasePeriodSeconds(300);
+  const struct {
+    const char* name;
+    uint8_t lockByte;
+    ListedWith listed;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"the drive's state", 4, ListedWith::kDeviceState, {"GetTimeStatus"}},
+      {"the table alone", 4, ListedWith::kTableOnly, {}},
+      {"a lost drive", 5, ListedWith::kDeviceState, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orsel::fake::Reset();
+    orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(time));
+    SettingsForm form;
+    form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(c.lockByte));
+    form.TakeAreaTable(TableOf3840MB(true));
+    EXPECT_EQ(ListAreas(device_, form, c.listed, ListedLayout::kAsRead), std::nullopt);
+    EXPECT_EQ(Ops(), c.calls);
+    EXPECT_EQ(form.EraseBoxTicked(), !c.calls.empty());
+  }
+}
+
+// Set Areas on an unconfigured drive: declined, the form stays and nothing
+// is read; planned, the layout is listed with the drive's state and its
+// period read again, a failed read answered and the period left unknown.
+TEST_F(SettingsActionsTest, PlanningListsThePlannedLayoutAndReadsThePeriodAgain) {
+  const auto started = [] {
+    SettingsForm form;
+    form.TakeDrive(orsel::testing::kSequenceHandle, StatusOf(0));
+    form.TakeAreaTable(TableOf3840MB(false));
+    form.AreasListed(ListedWith::kDeviceState, ListedLayout::kAsRead);
+    return form;
+  };
+  const auto answering = [](orsel::Answer answer) {
+    return [answer](const orsel::Notice&) { return answer; };
+  };
+
+  SettingsForm declined = started();
+  const AreasPlanning none = PlanAreas(declined, device_, answering(orsel::Answer::kNo));
+  EXPECT_FALSE(none.planned);
+  EXPECT_EQ(none.periodUnread, std::nullopt);
+  EXPECT_TRUE(Ops().empty());
+  EXPECT_FALSE(declined.Planned());
+  EXPECT_EQ(declined.Areas().Bytes(), TableOf3840MB(false).Bytes());
+  EXPECT_FALSE(declined.PasswordAndEraseAvailable());
+
+  orsel::TimeStatus time;
+  time.SetErasePeriodSeconds(300);
+  orsel::fake::SetDefault(Op::kGetTimeStatus, Succeed(time));
+  SettingsForm planned = started();
+  const AreasPlanning read = PlanAreas(planned, device_, answering(orsel::Answer::kYes));
+  EXPECT_TRUE(read.planned);
+  EXPECT_EQ(read.periodUnread, std::nullopt);
+  EXPECT_EQ(Ops(), (std::vector<std::string>{"GetTimeStatus"}));
+  EXPECT_TRUE(planned.Planned());
+  EXPECT_TRUE(planned.InitialMode());
+  EXPECT_TRUE(planned.PasswordAndEraseAvailable()) << "the planned protected area is listed";
+  EXPECT_TRUE(planned.EraseBoxTicked()) << "the period read shows";
+  EXPECT_EQ(planned.PeriodText(), u"5");
+
+  orsel::fake::Reset();
+  const ErrorInfo error31 = ErrorInfo::FromCode(31);
+  orsel::fake::SetDefault(Op::kGetTimeStatus, Fail(error31));
+  SettingsForm unread = started();
+  const AreasPlanning failed = PlanAreas(unread, device_, answering(orsel::Answer::kYes));
+  EXPECT_TRUE(failed.planned);
+  ASSERT_TRUE(failed.periodUnread.has_value());
+  EXPECT_EQ(failed.periodUnread->Bytes(), error31.Bytes());
+  EXPECT_FALSE(unread.EraseBoxTicked());
+  EXPECT_EQ(unread.InitialErasePeriod(), 0u);
+}
+
 TEST_F(SettingsActionsTest, ResetAndClockGoByWhatTheFormKnows) {
   // A locked drive: only one whose listing showed a protected area is refused.
   orsel::fake::SetDefault(Op::kGetDeviceStatus, Succeed(StatusOf(3)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -578,6 +579,148 @@ TEST(SettingsFormTest, AnInvalidClockSeenByATickStaysSeen) {
     SettingsForm form;
     for (bool invalid : c.ticks) form.ClockTickSaw(invalid);
     EXPECT_EQ(form.ClockInvalid(), c.invalid) << ::testing::PrintToString(c.ticks);
+  }
+}
+
+// The one transition after a listing: where password and period serve, a
+// planned layout unticks the box and leaves unit and text; where they do
+// not, both are dropped, listed as read or as planned.
+TEST(SettingsFormTest, AListingDecidesTheEraseState) {
+  const struct {
+    const char* name;
+    uint8_t lockByte;
+    orsel::AreaTable table;
+    ListedLayout layout;
+    bool available;
+    bool boxTicked;
+    std::u16string text;
+  } cases[] = {
+      {"protected area, as read", 0x04, ConfiguredTable(), ListedLayout::kAsRead, true, true, u"1"},
+      {"protected area, planned", 0x04, ConfiguredTable(), ListedLayout::kPlanned, true, false, u"1"},
+      {"lost drive, as read", 0x05, ConfiguredTable(), ListedLayout::kAsRead, false, false, u""},
+      {"no protected area, planned", 0x04, TableOf({Entry(orsel::AreaEntry::kNormalArea, 1)}),
+       ListedLayout::kPlanned, false, false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsForm form;
+    form.TakeDrive(1, StatusOf(c.lockByte));
+    form.TakeAreaTable(c.table);
+    form.TakeDrivePeriod(90000);  // one day
+    form.PasswordChosen(orsel::SecretText(u"secret"), 3);
+    form.AreasListed(ListedWith::kDeviceState, c.layout);
+    EXPECT_EQ(form.PasswordAndEraseAvailable(), c.available);
+    EXPECT_EQ(form.EraseBoxTicked(), c.boxTicked);
+    EXPECT_EQ(form.PeriodText(), c.text);
+    EXPECT_EQ(form.TickedUnit(), c.available ? std::optional(EraseUnit::kDays) : std::nullopt);
+    EXPECT_EQ(form.PasswordChanged(), c.available) << "a password goes with the controls";
+  }
+}
+
+// The clicks and typing a dialog's user makes for `period`, from whatever
+// the controls show: off is the box ticked if need be, then unticked.
+void ClickTo(SettingsForm& form, std::optional<ChosenPeriod> period) {
+  if (!form.EraseBoxTicked()) form.EraseBoxClicked();
+  if (!period) {
+    form.EraseBoxClicked();
+    return;
+  }
+  form.UnitChosen(period->unit);
+  const std::string digits = std::to_string(period->count);
+  form.PeriodTyped(std::u16string(digits.begin(), digits.end()));
+}
+
+// A front end without clicks states the period; the form ends as the
+// dialog's clicks for it leave it, from every state the controls can show,
+// and OK writes what was stated or stays disabled.
+TEST(SettingsFormTest, AChosenPeriodLeavesTheFormAsTheClicksForItDo) {
+  const auto configured = [](SettingsForm& f) {
+    f.TakeDrive(1, StatusOf(0x04));
+    f.TakeAreaTable(ConfiguredTable());
+    f.TakeListedAreas(ListedWith::kDeviceState);
+  };
+  const struct {
+    const char* name;
+    Steps start;
+  } starts[] = {
+      {"days shown",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.TakeDrivePeriod(100000);
+       }},
+      {"minutes shown",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.TakeDrivePeriod(300);
+       }},
+      {"off shown",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.TakeDrivePeriod(0);
+       }},
+      {"a period not shown",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.TakeDrivePeriod(30);
+       }},
+      {"period unread",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.DrivePeriodUnread();
+       }},
+      {"typed before",
+       [&](SettingsForm& f) {
+         configured(f);
+         f.TakeDrivePeriod(300);
+         f.PeriodTyped(u"12");
+       }},
+      {"initial, planned with a password",
+       [](SettingsForm& f) {
+         f.TakeDrive(1, StatusOf(0x00));
+         PlanOnUnconfiguredDrive(f);
+         f.TakeDrivePeriod(100000);
+         f.PlannedLayoutListed();
+         f.PasswordChosen(orsel::SecretText(u"pw"), 3);
+       }},
+  };
+  const struct {
+    const char* name;
+    std::optional<ChosenPeriod> period;
+    std::optional<uint32_t> written;  // none: OK stays disabled
+  } choices[] = {
+      {"off", std::nullopt, 0},
+      {"5 days", ChosenPeriod{EraseUnit::kDays, 5}, 5 * 86400},
+      {"7 minutes", ChosenPeriod{EraseUnit::kMinutes, 7}, 7 * 60},
+      {"9999 days", ChosenPeriod{EraseUnit::kDays, 9999}, 9999u * 86400},
+      {"999 minutes", ChosenPeriod{EraseUnit::kMinutes, 999}, 999 * 60},
+      {"0 days", ChosenPeriod{EraseUnit::kDays, 0}, std::nullopt},
+      {"1000 minutes", ChosenPeriod{EraseUnit::kMinutes, 1000}, std::nullopt},
+      {"10000 days", ChosenPeriod{EraseUnit::kDays, 10000}, std::nullopt},
+  };
+  for (const auto& start : starts) {
+    for (const auto& choice : choices) {
+      SCOPED_TRACE(::testing::Message() << start.name << ", " << choice.name);
+      SettingsForm stated;
+      start.start(stated);
+      stated.ChooseErasePeriod(choice.period);
+      SettingsForm clicked;
+      start.start(clicked);
+      ClickTo(clicked, choice.period);
+
+      EXPECT_EQ(stated.EraseBoxTicked(), clicked.EraseBoxTicked());
+      EXPECT_EQ(stated.TickedUnit(), clicked.TickedUnit());
+      EXPECT_EQ(stated.PeriodText(), clicked.PeriodText());
+      EXPECT_EQ(stated.PeriodValid(), clicked.PeriodValid());
+      EXPECT_EQ(stated.OkAllowed(), clicked.OkAllowed());
+      EXPECT_EQ(stated.ChangedErasePeriod(), clicked.ChangedErasePeriod());
+      EXPECT_EQ(stated.InitialErasePeriod(), clicked.InitialErasePeriod());
+
+      EXPECT_EQ(stated.OkAllowed(), choice.written.has_value());
+      if (choice.written) {
+        EXPECT_EQ(stated.InitialMode() ? stated.InitialErasePeriod() : stated.ChangedErasePeriod(),
+                  *choice.written);
+      }
+    }
   }
 }
 
