@@ -20,6 +20,7 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
+#include "device/one_line.h"
 #include "notifier/remind.h"
 #include "notifier/watch.h"
 #include "settings/rules/area_layout.h"

@@ -18,6 +18,7 @@
 #include "device/device_error.h"
 #include "device/device_link.h"
 #include "device/drive_discovery.h"
+#include "device/one_line.h"
 #include "notifier/desktop_notification.h"
 #include "notifier/drive_notice.h"
 #include "notifier/texts.h"
