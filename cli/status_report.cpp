@@ -13,10 +13,6 @@ namespace cli {
 
 namespace {
 
-constexpr uint32_t kSecondsPerDay = 86400;
-constexpr uint32_t kSecondsPerHour = 3600;
-constexpr uint32_t kSecondsPerMinute = 60;
-
 orsel::SourceText LockStateMeaning(orsel::LockState state) {
   switch (state) {
     case orsel::LockState::kUnsecured:

@@ -1,4 +1,5 @@
-// Every text orsel shows of its own, in one place. Each literal is marked
+// Every text the terminal shows of its own, in one place (the session
+// notifier keeps its own, notifier/texts.h). Each literal is marked
 // with TR_NOOP, a count's forms with TR_PLURAL_NOOP (po/update.sh collects
 // them), and is translated where it is shown (Translate(), orsel::TrCount);
 // so are the fixed texts it shares with the dialogs (the rules' constants).
