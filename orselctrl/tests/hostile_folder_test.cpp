@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "drive_directory.h"
@@ -47,6 +48,40 @@ class HostileFolderTest : public VirtualDriveTest {
       if (call() != 0 || LastError(h) != ErrnoRecord(error)) return 3;
     }
     return 0;
+  }
+
+  // A folder on the way to the drives, in one state after another: its mode,
+  // and whose it is. Each state expects every call to fail with `error`, or
+  // (0) the drive found and used.
+  struct FolderState {
+    const char* name;
+    mode_t mode;
+    bool anotherUsers;
+    int error;
+  };
+  static void ExpectCallsWithFolderIn(const std::filesystem::path& folder,
+                                      std::span<const FolderState> states) {
+    const auto user = UnprivilegedUser();
+    for (const FolderState& c : states) {
+      SCOPED_TRACE(c.name);
+      if (c.anotherUsers && !user) {
+        std::cout << "[ SKIPPED  ] needs root: " << c.name << "\n";
+        continue;
+      }
+      ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+      if (c.anotherUsers) {
+        ASSERT_EQ(lchown(folder.c_str(), user->uid, user->gid), 0);
+      }
+      const int status = RunInChild([&] {
+        if (c.error != 0) return ExpectEveryOperationFails(c.error);
+        if (ORSEL_SearchDevices() != 1) return 11;
+        return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
+      });
+      EXPECT_EQ(status, 0);
+      if (c.anotherUsers) {
+        ASSERT_EQ(lchown(folder.c_str(), geteuid(), getegid()), 0);
+      }
+    }
   }
 
   static mode_t KindAt(const std::filesystem::path& path) {
@@ -154,53 +189,20 @@ TEST_F(HostileFolderTest, ALinkIsFollowedOnlyFromAFolderOnlyItsTrustedOwnerMayWr
   std::filesystem::create_directory(holder);
   std::filesystem::create_symlink(real, holder / "link");
   setenv("ORSEL_VDRIVE_DIR", (holder / "link").c_str(), 1);
-  const auto user = UnprivilegedUser();
-  struct Case {
-    const char* holder;
-    mode_t mode;
-    bool anotherUsers;
-    int error;  // 0: followed
-  };
-  const Case cases[] = {
+  const FolderState states[] = {
       {"ours, for us alone to write", 0755, false, 0},
       {"ours, the group may write", 0775, false, ELOOP},
       {"ours, others may write", 0757, false, ELOOP},
       {"another user's, for them alone to write", 0755, true, ELOOP},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.holder);
-    if (c.anotherUsers && !user) {
-      std::cout << "[ SKIPPED  ] needs root: " << c.holder << "\n";
-      continue;
-    }
-    ASSERT_EQ(chmod(holder.c_str(), c.mode), 0);
-    if (c.anotherUsers) {
-      ASSERT_EQ(lchown(holder.c_str(), user->uid, user->gid), 0);
-    }
-    const int status = RunInChild([&] {
-      if (c.error != 0) return ExpectEveryOperationFails(c.error);
-      if (ORSEL_SearchDevices() != 1) return 11;
-      return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
-    });
-    EXPECT_EQ(status, 0);
-    if (c.anotherUsers) {
-      ASSERT_EQ(lchown(holder.c_str(), geteuid(), getegid()), 0);
-    }
-  }
+  ExpectCallsWithFolderIn(holder, states);
 }
 
 // In a folder others may write they could rename a lock file away or plant
 // a drive: every call refuses it with EPERM, as one of another owner.
 TEST_F(HostileFolderTest, AFolderOthersMayWriteIsRefused) {
   CreateDrive();
-  const auto user = UnprivilegedUser();
-  struct Case {
-    const char* folder;
-    mode_t mode;
-    bool anotherUsers;
-    int error;  // 0: used
-  };
-  const Case cases[] = {
+  const FolderState states[] = {
       {"for the owner alone", 0700, false, 0},
       {"readable by all", 0755, false, 0},
       {"the group may write", 0770, false, EPERM},
@@ -208,26 +210,7 @@ TEST_F(HostileFolderTest, AFolderOthersMayWriteIsRefused) {
       {"everybody may write, sticky", 01777, false, EPERM},
       {"another user's", 0755, true, EPERM},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder);
-    if (c.anotherUsers && !user) {
-      std::cout << "[ SKIPPED  ] needs root: " << c.folder << "\n";
-      continue;
-    }
-    ASSERT_EQ(chmod(dir_.c_str(), c.mode), 0);
-    if (c.anotherUsers) {
-      ASSERT_EQ(chown(dir_.c_str(), user->uid, user->gid), 0);
-    }
-    const int status = RunInChild([&] {
-      if (c.error != 0) return ExpectEveryOperationFails(c.error);
-      if (ORSEL_SearchDevices() != 1) return 11;
-      return LockState(ORSEL_GetDeviceHandle(0)) == 0 ? 0 : 12;
-    });
-    EXPECT_EQ(status, 0);
-    if (c.anotherUsers) {
-      ASSERT_EQ(chown(dir_.c_str(), geteuid(), getegid()), 0);
-    }
-  }
+  ExpectCallsWithFolderIn(dir_, states);
   ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
   EXPECT_EQ(DriveDirectory(dir_).Create("more", DriveState{}), std::nullopt);
   ASSERT_EQ(chmod(dir_.c_str(), 0770), 0);
