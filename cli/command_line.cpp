@@ -51,6 +51,10 @@ constexpr std::array kOptions{
     KnownOption{"--output", Option::kOutput, true},
     KnownOption{"--warning", Option::kWarning, true},
     KnownOption{"--critical", Option::kCritical, true},
+    // The monitoring plugins' short forms.
+    KnownOption{"-w", Option::kWarning, true},
+    KnownOption{"-c", Option::kCritical, true},
+    KnownOption{"-t", Option::kTimeout, true},
 };
 
 constexpr std::array<std::pair<std::string_view, Command>, 12> kCommands{{
@@ -78,8 +82,9 @@ bool Accepts(Command command, Option option) {
       return command != Command::kList && command != Command::kWatch && command != Command::kMetrics;
     case Option::kAskPassword:
     case Option::kTries:
-    case Option::kTimeout:
       return command == Command::kUnlock;
+    case Option::kTimeout:
+      return command == Command::kUnlock || command == Command::kCheck;
     case Option::kYes:
       return command == Command::kReset;
     case Option::kPasswordFd:
@@ -147,6 +152,41 @@ std::optional<uint32_t> Interval(std::string_view text) {
   return millis;
 }
 
+constexpr std::array<std::pair<char, ThresholdUnit>, 5> kThresholdUnits{{{'s', ThresholdUnit::kSeconds},
+                                                                         {'m', ThresholdUnit::kMinutes},
+                                                                         {'h', ThresholdUnit::kHours},
+                                                                         {'d', ThresholdUnit::kDays},
+                                                                         {'%', ThresholdUnit::kPercent}}};
+
+// The seconds in one of `unit`; 1 for kPercent.
+uint32_t UnitSeconds(ThresholdUnit unit) {
+  switch (unit) {
+    case ThresholdUnit::kMinutes:
+      return orsel::kSecondsPerMinute;
+    case ThresholdUnit::kHours:
+      return orsel::kSecondsPerHour;
+    case ThresholdUnit::kDays:
+      return orsel::kSecondsPerDay;
+    case ThresholdUnit::kSeconds:
+    case ThresholdUnit::kPercent:
+      break;
+  }
+  return 1;
+}
+
+std::optional<Threshold> TimeLeft(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  for (const auto& [letter, unit] : kThresholdUnits) {
+    if (text.back() != letter) continue;
+    const std::optional<uint32_t> count = orsel::DecimalCount(text.substr(0, text.size() - 1));
+    if (!count) return std::nullopt;
+    const uint64_t limit = unit == ThresholdUnit::kPercent ? kMaxThresholdPercent : kMaxThresholdSeconds;
+    if (uint64_t{*count} * UnitSeconds(unit) > limit) return std::nullopt;
+    return Threshold{unit, *count};
+  }
+  return std::nullopt;
+}
+
 std::optional<LeadTime> Lead(std::string_view text) {
   const auto counted = CountedUnit(text, kLeadUnits);
   if (!counted || counted->first == 0) return std::nullopt;
@@ -201,7 +241,11 @@ class Parser {
   void TakeOption(std::string_view arg) {
     std::string_view name = arg;
     std::optional<std::string_view> value;
-    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+    if (!arg.starts_with("--")) {
+      // A short option's value may follow it at once, as getopt takes it: -w3d.
+      name = arg.substr(0, 2);
+      if (arg.size() > 2) value = arg.substr(2);
+    } else if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
@@ -305,12 +349,11 @@ class Parser {
     }
   }
 
-  // The period's syntax, a count from 0; off is refused, a check needs its thresholds.
-  void TakeThreshold(std::optional<PeriodArgument>& slot, std::string_view value, std::string_view name) {
-    const std::optional<PeriodArgument> threshold = Period(value);
+  void TakeThreshold(std::optional<Threshold>& slot, std::string_view value, std::string_view name) {
+    const std::optional<Threshold> threshold = TimeLeft(value);
     if (slot) {
       Fail(texts::kRepeatedOption, name);
-    } else if (!threshold || threshold->unit == PeriodUnit::kOff) {
+    } else if (!threshold) {
       Fail(texts::kBadThreshold, value);
     } else {
       slot = threshold;
@@ -356,7 +399,7 @@ class Parser {
     if (request_.askPassword && request_.passwordFd)
       return UsageError{texts::kOptionsConflict, "--password-fd"};
     if (!request_.askPassword && request_.tries) return UsageError{texts::kNeedsAskPassword, "--tries"};
-    if (!request_.askPassword && request_.timeoutSeconds)
+    if (request_.command == Command::kUnlock && !request_.askPassword && request_.timeoutSeconds)
       return UsageError{texts::kNeedsAskPassword, "--timeout"};
     const bool needsLimit =
         request_.command == Command::kSetup || request_.command == Command::kChangePassword;
@@ -392,6 +435,10 @@ uint32_t LeadTime::Seconds() const {
       break;
   }
   return count * orsel::kSecondsPerMinute;
+}
+
+uint32_t Threshold::Amount() const {
+  return count * UnitSeconds(unit);
 }
 
 orsel::Result<Request, UsageError> ParseCommandLine(std::span<const std::string_view> args) {

@@ -56,6 +56,23 @@ struct LeadTime {
   bool operator==(const LeadTime&) const = default;
 };
 
+// check: the time left before the erasure at which a drive alarms, "Ns",
+// "Nm", "Nh" or "Nd" up to the longest erase period (9999 days), or "N%" of
+// the drive's own period, N below 100.
+enum class ThresholdUnit { kSeconds, kMinutes, kHours, kDays, kPercent };
+
+struct Threshold {
+  ThresholdUnit unit = ThresholdUnit::kSeconds;
+  uint32_t count = 0;
+
+  // The seconds of a unit of time; for kPercent, the count itself.
+  uint32_t Amount() const;
+  bool operator==(const Threshold&) const = default;
+};
+
+inline constexpr uint32_t kMaxThresholdSeconds = 9999 * orsel::kSecondsPerDay;
+inline constexpr uint32_t kMaxThresholdPercent = 99;
+
 // --interval: seconds, with at most three decimals, 0.1 to 3600 (an hour).
 inline constexpr uint32_t kMinIntervalMilliseconds = 100;
 inline constexpr uint32_t kMaxIntervalMilliseconds = orsel::kSecondsPerHour * 1000;
@@ -78,14 +95,15 @@ struct Request {
   // unlock: the password asked through systemd-ask-password.
   bool askPassword = false;
   std::optional<uint32_t> tries{};
+  // unlock: each asking's; check: the whole check's.
   std::optional<uint32_t> timeoutSeconds{};
   // watch: how often to look, in milliseconds.
   std::optional<uint32_t> intervalMilliseconds{};
   // metrics: the file to replace, else standard output.
   std::optional<std::string> output{};
-  // check: the thresholds, "Nd" or "Nm" as --erase-after takes them.
-  std::optional<PeriodArgument> warning{};
-  std::optional<PeriodArgument> critical{};
+  // check: the thresholds.
+  std::optional<Threshold> warning{};
+  std::optional<Threshold> critical{};
 
   bool operator==(const Request&) const = default;
 };

@@ -494,6 +494,8 @@ orsel::ExitStatus NamingARefusedFolder(orsel::ExitStatus status, Console& consol
 }
 
 orsel::ExitStatus RunCommand(const Request& request, Console& console) {
+  // The check answers even a value out of range by its own convention.
+  if (request.command == Command::kCheck) return Check(request, console);
   // The values' ranges first: nothing is asked of the drive for a request
   // that cannot be carried out.
   if (request.retryLimit) {
@@ -521,8 +523,6 @@ orsel::ExitStatus RunCommand(const Request& request, Console& console) {
       return Watch(request, console);
     case Command::kMetrics:
       return Metrics(request, console);
-    case Command::kCheck:
-      return Check(request, console);
     case Command::kNone:
       return orsel::ExitStatus::kUsage;
     default:

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
 
+#include "cli/status_report.h"
 #include "cli/texts.h"
 #include "device/device_link.h"
 #include "process/c_runtime.h"
@@ -18,10 +22,55 @@ namespace cli {
 
 namespace {
 
-uint32_t Seconds(const PeriodArgument& period) {
-  return period.unit == PeriodUnit::kDays ? period.count * orsel::kSecondsPerDay
-                                          : period.count * orsel::kSecondsPerMinute;
+std::optional<TimeLeftThreshold> TimeLeftOf(const std::optional<Threshold>& threshold) {
+  if (!threshold) return std::nullopt;
+  return TimeLeftThreshold{threshold->Amount(), threshold->unit == ThresholdUnit::kPercent};
 }
+
+// The check's answer when its time runs out, written by the signal handler:
+// composed before the alarm is set, so the handler only writes and ends.
+std::array<char, 64> timedOutLine{};
+std::size_t timedOutLength = 0;
+volatile sig_atomic_t answered = 0;
+
+void TimedOut(int /*signal*/) {
+  if (answered != 0) return;
+  // Nothing else can be written after this: the process ends here.
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, timedOutLine.data(), timedOutLength);
+  _exit(static_cast<int>(orsel::ExitStatus::kCheckUnknown));
+}
+
+// A library call may wait on a drive for ever; a monitor wants UNKNOWN
+// from the check itself before its own limit kills it without a word.
+class CheckDeadline {
+ public:
+  explicit CheckDeadline(uint32_t seconds) {
+    if (seconds == 0) return;
+    const std::string line = CheckUnknownLine("no answer within " + std::to_string(seconds) + "s");
+    timedOutLength = std::min(line.size(), timedOutLine.size());
+    std::copy_n(line.begin(), timedOutLength, timedOutLine.begin());
+    answered = 0;
+    struct sigaction action {};
+    action.sa_handler = TimedOut;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(seconds);
+    armed_ = true;
+  }
+  CheckDeadline(const CheckDeadline&) = delete;
+  CheckDeadline& operator=(const CheckDeadline&) = delete;
+  ~CheckDeadline() { Stop(); }
+  // From here the check's own answer stands: an alarm that still comes is passed over.
+  void Stop() {
+    if (!armed_) return;
+    answered = 1;
+    alarm(0);
+    armed_ = false;
+  }
+
+ private:
+  bool armed_ = false;
+};
 
 // A name no reader of the folder takes for the file: it begins with a dot
 // and does not end as the file does (the textfile collector reads *.prom).
@@ -107,6 +156,13 @@ FleetDrive ReadDrive(uint32_t index) {
   const orsel::DeviceLink link(handle);
   const orsel::Result<orsel::DeviceStatus> status = link.ReadDeviceStatus();
   if (!status) return drive;
+  // The three records the rest of orsel reads: a damaged drive is not a good one here either.
+  const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
+  if (!areas) return drive;
+  if (!SizesAddUp(*areas)) {
+    drive.areasDamaged = true;
+    return drive;
+  }
   const orsel::Result<orsel::TimeStatus> time = link.ReadTimeStatus();
   if (!time) return drive;
   drive.status = *status;
@@ -138,10 +194,16 @@ orsel::ExitStatus Metrics(const Request& request, Console& console) {
   return orsel::ExitStatus::kDone;
 }
 
+// Everything the check says goes to standard output, by the plugins'
+// convention, whatever happens: a monitor may merge standard error into it.
 orsel::ExitStatus Check(const Request& request, Console& console) {
-  CheckThresholds thresholds;
-  if (request.warning) thresholds.warningSeconds = Seconds(*request.warning);
-  if (request.critical) thresholds.criticalSeconds = Seconds(*request.critical);
+  const uint32_t timeout = request.timeoutSeconds.value_or(kDefaultCheckTimeoutSeconds);
+  if (timeout > kMaxTimeoutSeconds) {
+    console.Data(CheckUnknownLine("bad timeout: " + std::to_string(timeout) + "s (0 to 86400)"));
+    return orsel::ExitStatus::kCheckUnknown;
+  }
+  CheckDeadline deadline(timeout);
+  const CheckThresholds thresholds{TimeLeftOf(request.warning), TimeLeftOf(request.critical)};
   const uint32_t attached = ORSEL_SearchDevices();
   std::vector<FleetDrive> drives;
   if (!request.drive) {
@@ -149,8 +211,9 @@ orsel::ExitStatus Check(const Request& request, Console& console) {
   } else if (*request.drive < attached) {
     drives.push_back(ReadDrive(*request.drive));
   }
-  const CheckReport report = CheckLine(drives, thresholds, request.drive);
-  console.Data(report.line);
+  const CheckReport report = CheckOutput(drives, thresholds, request.drive);
+  deadline.Stop();
+  console.Data(report.text);
   return static_cast<orsel::ExitStatus>(report.status);
 }
 

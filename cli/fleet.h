@@ -12,12 +12,16 @@
 
 namespace cli {
 
-// Drive `index` read with one status and one time status read, which the
-// drive does not count as an access; ReadFleet reads drives 0 to attached-1.
+// Drive `index` read with one status, one area table and one time status
+// read, which the drive does not count as an access; ReadFleet reads drives
+// 0 to attached-1.
 FleetDrive ReadDrive(uint32_t index);
 std::vector<FleetDrive> ReadFleet(uint32_t attached);
 
 orsel::ExitStatus Metrics(const Request& request, Console& console);
+// The check ends UNKNOWN on its own when the drives have not answered by
+// then; --timeout 0 waits for ever.
+inline constexpr uint32_t kDefaultCheckTimeoutSeconds = 10;
 orsel::ExitStatus Check(const Request& request, Console& console);
 
 // Replaces `path` with `content` as a reader of the folder never sees it

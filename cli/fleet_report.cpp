@@ -1,8 +1,10 @@
 #include "cli/fleet_report.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "auth/rules/remaining_time.h"
 
@@ -149,28 +151,107 @@ std::string ShortDuration(uint32_t seconds) {
   return text + std::to_string(minutes) + "m";
 }
 
-DriveVerdict VerdictOf(const FleetDrive& drive, const CheckThresholds& thresholds) {
+namespace {
+
+constexpr uint32_t kDefaultWarningSeconds = 7 * orsel::kSecondsPerDay;
+constexpr uint32_t kDefaultCriticalSeconds = orsel::kSecondsPerDay;
+
+std::string ThresholdText(const TimeLeftThreshold& threshold) {
+  return threshold.percent ? std::to_string(threshold.amount) + "%" : ShortDuration(threshold.amount);
+}
+
+uint32_t SecondsOf(const TimeLeftThreshold& threshold, uint32_t periodSeconds) {
+  if (!threshold.percent) return threshold.amount;
+  return static_cast<uint32_t>(uint64_t{periodSeconds} * threshold.amount / 100);
+}
+
+std::string Perfdata(uint32_t index, uint32_t left, const DriveThresholds& thresholds, uint32_t period) {
+  // "N:" is the plugins' range for "alert below N"; the period is the most a drive can have left.
+  return "'drive " + std::to_string(index) + " remaining'=" + std::to_string(left) + "s;" +
+         std::to_string(thresholds.warningSeconds) + ":;" + std::to_string(thresholds.criticalSeconds) +
+         ":;0;" + std::to_string(period);
+}
+
+}  // namespace
+
+orsel::Result<DriveThresholds, std::string> ThresholdsFor(const CheckThresholds& thresholds,
+                                                          uint32_t periodSeconds) {
+  const std::array<std::pair<const char*, std::optional<TimeLeftThreshold>>, 2> givens{
+      {{"warning", thresholds.warning}, {"critical", thresholds.critical}}};
+  for (const auto& [name, given] : givens) {
+    if (given && !given->percent && given->amount >= periodSeconds)
+      return orsel::Result<DriveThresholds, std::string>::Failure(
+          std::string(name) + " " + ThresholdText(*given) + " is not below the erase period " +
+          ShortDuration(periodSeconds));
+  }
+  DriveThresholds resolved{
+      .warningSeconds = std::min(kDefaultWarningSeconds, periodSeconds / 2),
+      .criticalSeconds = std::min(kDefaultCriticalSeconds, periodSeconds / 4),
+  };
+  if (thresholds.warning) resolved.warningSeconds = SecondsOf(*thresholds.warning, periodSeconds);
+  if (thresholds.critical) resolved.criticalSeconds = SecondsOf(*thresholds.critical, periodSeconds);
+  if (resolved.criticalSeconds > resolved.warningSeconds) {
+    if (thresholds.warning && thresholds.critical)
+      return orsel::Result<DriveThresholds, std::string>::Failure(
+          "critical " + ThresholdText(*thresholds.critical) + " is above warning " +
+          ThresholdText(*thresholds.warning) + " for the erase period " + ShortDuration(periodSeconds));
+    if (thresholds.warning) {
+      resolved.criticalSeconds = resolved.warningSeconds;
+    } else {
+      resolved.warningSeconds = resolved.criticalSeconds;
+    }
+  }
+  return resolved;
+}
+
+std::optional<std::string> ReversedThresholds(const CheckThresholds& thresholds) {
+  if (!thresholds.warning || !thresholds.critical) return std::nullopt;
+  const TimeLeftThreshold& warning = *thresholds.warning;
+  const TimeLeftThreshold& critical = *thresholds.critical;
+  if (warning.percent != critical.percent || critical.amount <= warning.amount) return std::nullopt;
+  return "critical " + ThresholdText(critical) + " is above warning " + ThresholdText(warning);
+}
+
+bool CountsDown(const FleetDrive& drive) {
+  return drive.readable && !KeyLost(drive) && Remaining(drive) && KeyPresent(drive.status.LockState());
+}
+
+DriveVerdict VerdictOf(const FleetDrive& drive, const DriveThresholds& thresholds) {
+  // The drive answered, and what it says is that its layout cannot be right.
+  if (drive.areasDamaged) return {CheckStatus::kCritical, "area table damaged", std::nullopt};
   if (!drive.readable) return {CheckStatus::kUnknown, "cannot be read", std::nullopt};
+  // No countdown where there is no key to erase.
+  if (KeyLost(drive)) return {CheckStatus::kCritical, "key lost", std::nullopt};
   const std::optional<uint32_t> left = Remaining(drive);
-  if (KeyLost(drive)) return {CheckStatus::kCritical, "key lost", left};
   if (!left) return {CheckStatus::kOk, "erasure off", std::nullopt};
-  if (!KeyPresent(drive.status.LockState())) return {CheckStatus::kOk, "no key to erase", left};
+  if (!KeyPresent(drive.status.LockState())) return {CheckStatus::kOk, "no key to erase", std::nullopt};
   const std::string reason = "key erased in " + ShortDuration(*left);
-  if (*left <= thresholds.criticalSeconds) return {CheckStatus::kCritical, reason, left};
-  if (*left <= thresholds.warningSeconds) return {CheckStatus::kWarning, reason, left};
+  if (*left < thresholds.criticalSeconds) return {CheckStatus::kCritical, reason, left};
+  if (*left < thresholds.warningSeconds) return {CheckStatus::kWarning, reason, left};
   return {CheckStatus::kOk, reason, left};
 }
 
-CheckReport CheckLine(const std::vector<FleetDrive>& drives, const CheckThresholds& thresholds,
-                      std::optional<uint32_t> wanted) {
+CheckReport CheckOutput(const std::vector<FleetDrive>& drives, const CheckThresholds& thresholds,
+                        std::optional<uint32_t> wanted) {
+  if (const std::optional<std::string> reversed = ReversedThresholds(thresholds))
+    return {CheckStatus::kUnknown, CheckUnknownLine(*reversed)};
   if (drives.empty()) {
     const std::string none =
         wanted ? "no drive " + std::to_string(*wanted) : std::string("no drive attached");
     return {CheckStatus::kCritical, "ORSEL CRITICAL - " + none + "\n"};
   }
+  std::vector<DriveThresholds> limits(drives.size());
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (!CountsDown(drives[i])) continue;
+    const auto resolved = ThresholdsFor(thresholds, drives[i].time.ErasePeriodSeconds());
+    if (!resolved)
+      return {CheckStatus::kUnknown,
+              CheckUnknownLine("drive " + std::to_string(drives[i].index) + ": " + resolved.Error())};
+    limits[i] = *resolved;
+  }
   std::vector<DriveVerdict> verdicts;
   verdicts.reserve(drives.size());
-  for (const FleetDrive& drive : drives) verdicts.push_back(VerdictOf(drive, thresholds));
+  for (std::size_t i = 0; i < drives.size(); ++i) verdicts.push_back(VerdictOf(drives[i], limits[i]));
   // Worse first: severity, then less time left (none last), then the lower number.
   const auto rank = [&](std::size_t i) {
     return std::make_tuple(-Severity(verdicts[i].status), verdicts[i].remainingSeconds.value_or(UINT32_MAX),
@@ -191,15 +272,16 @@ CheckReport CheckLine(const std::vector<FleetDrive>& drives, const CheckThreshol
     line += ")";
   }
   std::string perfdata;
+  std::string drivesText;
   for (std::size_t i = 0; i < drives.size(); ++i) {
+    drivesText += "drive " + std::to_string(drives[i].index) + ": " + CheckStatusWord(verdicts[i].status) +
+                  " - " + verdicts[i].reason + "\n";
     if (!verdicts[i].remainingSeconds) continue;
     perfdata += perfdata.empty() ? " | " : " ";
-    perfdata += "'drive " + std::to_string(drives[i].index) +
-                " remaining'=" + std::to_string(*verdicts[i].remainingSeconds) + "s;" +
-                std::to_string(thresholds.warningSeconds) + ";" + std::to_string(thresholds.criticalSeconds) +
-                ";0;";
+    perfdata += Perfdata(drives[i].index, *verdicts[i].remainingSeconds, limits[i],
+                         drives[i].time.ErasePeriodSeconds());
   }
-  return {status, line + perfdata + "\n"};
+  return {status, line + perfdata + "\n" + drivesText};
 }
 
 std::string CheckUnknownLine(std::string_view why) {

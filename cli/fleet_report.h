@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "base/time_units.h"
 #include "device/device_status.h"
 #include "device/time_status.h"
@@ -23,6 +24,9 @@ struct FleetDrive {
   bool readable = false;
   orsel::DeviceStatus status{};  // only when readable
   orsel::TimeStatus time{};      // only when readable
+  // Not readable because the area table read but its sizes do not add up,
+  // as orsel list finds it.
+  bool areasDamaged = false;
 };
 
 // Every family with its HELP and TYPE, the drives' series labelled
@@ -40,31 +44,62 @@ enum class CheckStatus : int { kOk = 0, kWarning = 1, kCritical = 2, kUnknown = 
 // "OK", "WARNING", "CRITICAL", "UNKNOWN".
 const char* CheckStatusWord(CheckStatus status);
 
-// At or below critical, CRITICAL; at or below warning, WARNING.
-struct CheckThresholds {
-  uint32_t warningSeconds = 7 * orsel::kSecondsPerDay;
-  uint32_t criticalSeconds = orsel::kSecondsPerDay;
+// A threshold on the time left as it was asked: seconds, or a percentage of
+// each drive's own erase period.
+struct TimeLeftThreshold {
+  uint32_t amount = 0;
+  bool percent = false;
 };
+
+// The thresholds asked for; one not given is the default.
+struct CheckThresholds {
+  std::optional<TimeLeftThreshold> warning{};
+  std::optional<TimeLeftThreshold> critical{};
+};
+
+// One drive's thresholds in seconds: less time left than critical is
+// CRITICAL, less than warning WARNING, as the plugins' range "N:" reads.
+struct DriveThresholds {
+  uint32_t warningSeconds = 0;
+  uint32_t criticalSeconds = 0;
+};
+
+// The defaults are 7 days or half the period, and 1 day or a quarter of
+// it, whichever is less, so that a drive just accessed is OK whatever its
+// period; a default that would cross a threshold given takes its value.
+// A threshold that is not below the period could never be passed, and the
+// drive would alarm from its last access on: that, and a critical above the
+// warning, is the error, said in ASCII.
+orsel::Result<DriveThresholds, std::string> ThresholdsFor(const CheckThresholds& thresholds,
+                                                          uint32_t periodSeconds);
+
+// Given thresholds of one kind the wrong way round, whatever the drives.
+std::optional<std::string> ReversedThresholds(const CheckThresholds& thresholds);
 
 struct DriveVerdict {
   CheckStatus status = CheckStatus::kOk;
   std::string reason;  // ASCII, after "drive N: "
-  // Where the drive counts down to an erasure: the seconds left.
+  // Where the drive counts down to erasing a key it holds: the seconds left.
   std::optional<uint32_t> remainingSeconds{};
 };
 
-DriveVerdict VerdictOf(const FleetDrive& drive, const CheckThresholds& thresholds);
+// Whether the drive's time left is judged against thresholds.
+bool CountsDown(const FleetDrive& drive);
 
-// The plugin's output, one line ending in a newline, and its status. The
-// worst drive is named: CRITICAL before WARNING before UNKNOWN before OK,
-// among equals the least time left, then the lowest number. No drive at all
-// (or no drive `wanted`) is CRITICAL: the check runs where a drive belongs.
+DriveVerdict VerdictOf(const FleetDrive& drive, const DriveThresholds& thresholds);
+
+// The plugin's output and its status: the status line naming the worst
+// drive (CRITICAL before WARNING before UNKNOWN before OK, among equals the
+// least time left, then the lowest number) with each countdown's
+// performance data, then a line for each drive. No drive at all (or no
+// drive `wanted`) is CRITICAL: the check runs where a drive belongs.
+// Thresholds that cannot hold are UNKNOWN.
 struct CheckReport {
   CheckStatus status = CheckStatus::kUnknown;
-  std::string line;
+  std::string text;
 };
-CheckReport CheckLine(const std::vector<FleetDrive>& drives, const CheckThresholds& thresholds,
-                      std::optional<uint32_t> wanted);
+CheckReport CheckOutput(const std::vector<FleetDrive>& drives, const CheckThresholds& thresholds,
+                        std::optional<uint32_t> wanted);
 
 // The line of a check that could not run as asked (a bad argument); UNKNOWN.
 std::string CheckUnknownLine(std::string_view why);

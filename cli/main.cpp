@@ -99,8 +99,8 @@ static int Main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const orsel::Result<cli::Request, cli::UsageError> parsed = cli::ParseCommandLine(args);
   if (!parsed) {
-    UsageError(parsed.Error());
-    // A monitor reads the first line of standard output and the status.
+    // A monitor reads the first line of standard output and the status, and
+    // may have standard error merged into it: the check says nothing there.
     if (cli::CommandNamed(args) == cli::Command::kCheck) {
       const cli::UsageError& error = parsed.Error();
       WriteAll(STDOUT_FILENO,
@@ -108,6 +108,7 @@ static int Main(int argc, char** argv) {
                                                             : "bad argument: " + error.argument));
       return static_cast<int>(orsel::ExitStatus::kCheckUnknown);
     }
+    UsageError(parsed.Error());
     return static_cast<int>(orsel::ExitStatus::kUsage);
   }
   const cli::Request& request = *parsed;
@@ -120,7 +121,8 @@ static int Main(int argc, char** argv) {
     return static_cast<int>(orsel::ExitStatus::kDone);
   }
   const int passwordFd = request.passwordFd.value_or(STDIN_FILENO);
-  if (fcntl(passwordFd, F_GETFD) == -1) {
+  // A monitor may start the check with standard input closed; it reads none.
+  if (request.command != cli::Command::kCheck && fcntl(passwordFd, F_GETFD) == -1) {
     UsageError({cli::texts::kBadPasswordFd, std::to_string(passwordFd)});
     return static_cast<int>(orsel::ExitStatus::kUsage);
   }
@@ -131,12 +133,21 @@ static int Main(int argc, char** argv) {
 // Nothing may escape main: an uncaught exception aborts, past the destructors
 // that wipe the password and give the terminal its echo back.
 int main(int argc, char** argv) {
+  bool check = false;
+  std::string failure;
   try {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    check = cli::CommandNamed(args) == cli::Command::kCheck;
     return Main(argc, argv);
   } catch (const std::exception& error) {
-    WriteAll(STDERR_FILENO, std::string("orsel: ") + error.what() + "\n");
+    failure = error.what();
   } catch (...) {
-    WriteAll(STDERR_FILENO, "orsel: unexpected failure\n");
+    failure = "unexpected failure";
   }
+  if (check) {
+    WriteAll(STDOUT_FILENO, cli::CheckUnknownLine(failure));
+    return static_cast<int>(orsel::ExitStatus::kCheckUnknown);
+  }
+  WriteAll(STDERR_FILENO, "orsel: " + failure + "\n");
   return static_cast<int>(orsel::ExitStatus::kRefused);
 }

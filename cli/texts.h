@@ -46,8 +46,9 @@ inline constexpr orsel::SourceText kNeedsAskPassword =
     TR_NOOP("--ask-password と一緒にだけ使えるオプションです");
 inline constexpr orsel::SourceText kBadTries = TR_NOOP("--tries は 1〜99 で指定して下さい。");
 inline constexpr orsel::SourceText kBadTimeout = TR_NOOP("--timeout は 0〜86400 秒で指定して下さい。");
-inline constexpr orsel::SourceText kBadThreshold =
-    TR_NOOP("--warning と --critical は Nd (日) または Nm (分) で、N は 0〜9999 で指定して下さい");
+inline constexpr orsel::SourceText kBadThreshold = TR_NOOP(
+    "--warning と --critical は Ns (秒)、Nm (分)、Nh (時間)、Nd (日) で 9999 日まで、"
+    "または N% (期間に対する割合、0〜99) で指定して下さい");
 
 // Choosing among several drives.
 inline constexpr orsel::SourceText kChooseDrive =
@@ -142,7 +143,7 @@ inline constexpr orsel::SourceText kProgramHelp = TR_NOOP(
     "  remind [--before PERIOD]                  自動消去が近づいたらデスクトップに通知します\n"
     "  watch [--interval SECONDS]                ロックされたドライブの接続をデスクトップに通知します\n"
     "  metrics [--output FILE]                   すべてのドライブを Prometheus の形式で出力します\n"
-    "  check [--warning D] [--critical D]        監視プラグインとしてドライブを検査します\n"
+    "  check [-w D] [-c D] [-t SECONDS]          監視プラグインとしてドライブを検査します\n"
     "\n"
     "--drive N は list の番号 N のドライブを選びます (list、watch、metrics 以外のすべてのコマンド)。\n"
     "ドライブが複数あるときは必要です (remind はなければすべてのドライブを見ます)。\n"
@@ -251,18 +252,22 @@ inline constexpr orsel::SourceText kMetricsHelp = TR_NOOP(
     "終了ステータス: 0 出力した (ドライブがなくても、読めないドライブがあっても)、\n"
     "1 FILE を書き込めなかった、2 使い方の誤り。\n");
 inline constexpr orsel::SourceText kCheckHelp = TR_NOOP(
-    "使い方: orsel check [--warning DURATION] [--critical DURATION] [--drive N]\n"
+    "使い方: orsel check [-w DURATION] [-c DURATION] [-t SECONDS] [--drive N]\n"
     "\n"
-    "監視プラグインの決まりに従ってドライブを検査し、1 行目に ORSEL OK、WARNING、\n"
-    "CRITICAL または UNKNOWN と最も悪いドライブを書き、' | ' の後に各ドライブの\n"
-    "自動消去までの残り秒数を書きます。残りが --critical 以下なら CRITICAL、\n"
-    "--warning 以下なら WARNING、鍵が失われたドライブとドライブがないときは CRITICAL、\n"
-    "読めないドライブは UNKNOWN です。自動消去がオフのドライブは OK です。\n"
-    "  --warning DURATION     Nd (日) または Nm (分)。既定は 7d です\n"
-    "  --critical DURATION    同じく。既定は 1d です\n"
-    "  --drive N              番号 N のドライブだけを検査します\n"
+    "監視プラグインの決まりに従ってドライブを検査し、標準出力だけに書きます。1 行目に\n"
+    "ORSEL OK、WARNING、CRITICAL または UNKNOWN と最も悪いドライブを書き、' | ' の後に\n"
+    "各ドライブの自動消去までの残り秒数としきい値を書きます。2 行目からはドライブごとに\n"
+    "1 行です。残りが -c より少なければ CRITICAL、-w より少なければ WARNING、鍵が失われた\n"
+    "ドライブ、領域情報が壊れたドライブとドライブがないときは CRITICAL、読めないドライブは\n"
+    "UNKNOWN です。自動消去がオフのドライブは OK です。\n"
+    "  -w, --warning DURATION    Ns (秒)、Nm (分)、Nh (時間)、Nd (日) または N% (期間に\n"
+    "                            対する割合、0〜99)。既定は 7d と期間の半分の短い方です\n"
+    "  -c, --critical DURATION   同じく。既定は 1d と期間の 4 分の 1 の短い方です\n"
+    "  -t, --timeout SECONDS     この秒数で答えがなければ UNKNOWN (0 は無制限、既定 10)\n"
+    "  --drive N                 番号 N のドライブだけを検査します\n"
     "\n"
-    "終了ステータス: 0 OK、1 WARNING、2 CRITICAL、3 UNKNOWN (使い方の誤りも 3 です)。\n");
+    "終了ステータス: 0 OK、1 WARNING、2 CRITICAL、3 UNKNOWN (使い方の誤り、\n"
+    "期間より短くないしきい値、-c が -w より長いとき、時間切れも 3 です)。\n");
 
 }  // namespace texts
 }  // namespace cli

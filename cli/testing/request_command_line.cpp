@@ -21,6 +21,11 @@ std::string LeadText(const LeadTime& lead) {
   return std::to_string(lead.count) + unit;
 }
 
+std::string ThresholdText(const Threshold& threshold) {
+  static constexpr char kUnits[] = {'s', 'm', 'h', 'd', '%'};
+  return std::to_string(threshold.count) + kUnits[static_cast<int>(threshold.unit)];
+}
+
 }  // namespace
 
 std::vector<std::string> ToCommandLine(const Request& request) {
@@ -51,8 +56,8 @@ std::vector<std::string> ToCommandLine(const Request& request) {
     args.push_back("--interval=" + std::to_string(millis / 1000) + "." + fraction);
   }
   if (request.output) args.push_back("--output=" + *request.output);
-  if (request.warning) args.push_back("--warning=" + PeriodText(*request.warning));
-  if (request.critical) args.push_back("--critical=" + PeriodText(*request.critical));
+  if (request.warning) args.push_back("--warning=" + ThresholdText(*request.warning));
+  if (request.critical) args.push_back("--critical=" + ThresholdText(*request.critical));
   return args;
 }
 
