@@ -3,13 +3,16 @@
 virtual drives in every state: promtool's own checks of the exposition, the
 node exporter's textfile collector (on loopback, a free port, only that
 collector) scraping what --output wrote, promtool's unit test of the alert
-rules, and the plugin convention of orsel check.
+rules, the plugin convention of orsel check, and its performance data as
+the plugins' own perl module (Monitoring::Plugin) judges it.
 
   fleet_engines_test.py ORSEL ORSEL_VDRIVE RULES_TEST [unittest arguments]
 
 Exits 77 (skipped) when the engines the chosen tests need are not installed
-(packages prometheus and prometheus-node-exporter).
+(packages prometheus, prometheus-node-exporter, libmonitoring-plugin-perl).
 """
+import json
+import fcntl
 import os
 import re
 import shutil
@@ -27,8 +30,10 @@ VDRIVE = ""
 RULES_TEST = ""
 PROMTOOL = shutil.which("promtool")
 NODE_EXPORTER = shutil.which("prometheus-node-exporter", path=os.environ.get("PATH", "") + ":/usr/bin")
+PERL = shutil.which("perl")
 PASSWORD = "Orsel-Fleet-1"
 DAY = 86400
+PERIODS = {"30d": 30 * DAY, "720m": 720 * 60}
 
 # The drives, in the order the library lists them (by name): the state
 # `orsel-vdrive set` gives after setup (None: left new), the erase period,
@@ -43,7 +48,13 @@ DRIVES = [
     ("f-level2", "30d", 2, 0, True),
     ("g-off", "off", 3, 0, False),
     ("h-damaged", None, None, 0, False),
+    # A short period: just accessed, and nearly run out.
+    ("i-short", "720m", 3, 0, False),
+    ("j-short-late", "720m", 3, 10 * 3600, False),
+    # A drive file that reads, with an area table orsel list calls damaged.
+    ("k-areas-damaged", None, None, 0, False),
 ]
+UNREADABLE = ("h-damaged", "k-areas-damaged")
 
 
 def sample_lines(text):
@@ -72,7 +83,8 @@ class Fleet(unittest.TestCase):
             env = dict(cls.env, ORSEL_VDRIVE_DIR=alone)
             run = lambda *args, **kw: subprocess.run(list(args), env=env, check=True, capture_output=True,
                                                      timeout=60, **kw)
-            run(VDRIVE, "create", "--clock-valid", name)
+            sectors = ["--sectors", str(2 ** 63)] if name == "k-areas-damaged" else []
+            run(VDRIVE, "create", "--clock-valid", *sectors, name)
             if period:
                 run(ORSEL, "setup", "--limit", "5", "--erase-after", period,
                     input=f"{PASSWORD}\n{PASSWORD}\n".encode())
@@ -88,11 +100,11 @@ class Fleet(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.root, True)
 
-    def orsel(self, *args, env=None, drives=None):
+    def orsel(self, *args, env=None, drives=None, **kw):
         env = dict(env or self.env)
         if drives is not None:
             env["ORSEL_VDRIVE_DIR"] = drives
-        run = subprocess.run([ORSEL, *args], env=env, capture_output=True, text=True, timeout=60)
+        run = subprocess.run([ORSEL, *args], env=env, capture_output=True, text=True, timeout=60, **kw)
         return run.returncode, run.stdout, run.stderr
 
     def index(self, name):
@@ -111,14 +123,14 @@ class MetricsFormat(Fleet):
         for index, (name, period, state, elapsed, level2) in enumerate(DRIVES):
             label = f'{{drive="{index}"}}'
             series = {key[:-len(label)]: value for key, value in samples.items() if key.endswith(label)}
-            if name == "h-damaged":
+            if name in UNREADABLE:
                 self.assertEqual(series, {"orsel_drive_readable": 0}, name)
                 continue
             self.assertEqual(series["orsel_drive_readable"], 1, name)
             self.assertEqual(series["orsel_drive_lock_state"], state or 0, name)
             self.assertEqual(series["orsel_drive_lost"], 1 if state == 5 else 0, name)
             self.assertEqual(series["orsel_drive_level2_password_set"], 1 if level2 else 0, name)
-            seconds = 30 * DAY if period == "30d" else 0
+            seconds = PERIODS.get(period, 0)
             self.assertEqual(series["orsel_drive_erase_period_seconds"], seconds, name)
             if seconds:
                 # The drive's own count, to the second, as the test's clock moves on.
@@ -218,14 +230,18 @@ class Rules(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
 
 
-FIRST_LINE = re.compile(r"^ORSEL (OK|WARNING|CRITICAL|UNKNOWN) - [^|\n]+"
-                        r"( \| ('drive \d+ remaining'=\d+s;\d+;\d+;0; ?)+)?\n$")
+PERFDATA = r"'drive (\d+) remaining'=(\d+)s;(\d+):;(\d+):;0;(\d+)"
+OUTPUT = re.compile(r"^ORSEL (OK|WARNING|CRITICAL|UNKNOWN) - [^|\n]+"
+                    r"( \| (" + PERFDATA + r" ?)+)?\n(drive \d+: (OK|WARNING|CRITICAL|UNKNOWN) - [^\n]+\n)*$")
+STATUS = {"OK": 0, "WARNING": 1, "CRITICAL": 2, "UNKNOWN": 3}
 
 
 class CheckPlugin(Fleet):
-    def check(self, *args, drives=None):
-        code, out, err = self.orsel("check", *args, drives=drives)
-        self.assertRegex(out, FIRST_LINE, err)
+    def check(self, *args, drives=None, **kw):
+        code, out, err = self.orsel("check", *args, drives=drives, **kw)
+        self.assertRegex(out, OUTPUT, args)
+        # Standard error may be merged into the output: the check writes nothing there.
+        self.assertEqual(err, "", args)
         return code, out
 
     def test_each_drive_by_the_plugin_convention(self):
@@ -233,57 +249,193 @@ class CheckPlugin(Fleet):
             # drive, options, exit status, first words (a pattern: a whole period
             # reads 30d while the second it was set in lasts)
             ("b-keyset", [], 0, "ORSEL OK - drive 1: key erased in (29d 23h|30d 0h)"),
-            ("a-new", [], 0, "ORSEL OK - drive 0: erasure off"),
-            ("g-off", [], 0, "ORSEL OK - drive 6: erasure off"),
+            ("a-new", [], 0, "ORSEL OK - drive 0: erasure off\n"),
+            ("g-off", [], 0, "ORSEL OK - drive 6: erasure off\n"),
             ("c-locked", [], 1, "ORSEL WARNING - drive 2: key erased in 4d"),
             ("c-locked", ["--warning", "4d"], 0, "ORSEL OK - drive 2: key erased in 4d"),
             ("c-locked", ["--critical", "5d"], 2, "ORSEL CRITICAL - drive 2: key erased in 4d"),
+            ("c-locked", ["-w", "20%", "-c10%"], 1, "ORSEL WARNING - drive 2: key erased in 4d"),
             ("d-unlocked", [], 2, "ORSEL CRITICAL - drive 3: key erased in 11h"),
             ("d-unlocked", ["--warning=720m", "--critical=600m"], 1, "ORSEL WARNING - drive 3: key erased in 11h"),
-            ("e-lost", [], 2, "ORSEL CRITICAL - drive 4: key lost"),
+            ("d-unlocked", ["-w", "1d", "-c", "11h"], 1, "ORSEL WARNING - drive 3: key erased in 11h"),
+            ("e-lost", [], 2, "ORSEL CRITICAL - drive 4: key lost\n"),
             ("f-level2", [], 0, "ORSEL OK - drive 5: key erased in (29d 23h|30d 0h)"),
-            ("h-damaged", [], 3, "ORSEL UNKNOWN - drive 7: cannot be read"),
+            ("h-damaged", [], 3, "ORSEL UNKNOWN - drive 7: cannot be read\n"),
+            # Just accessed is the best state a drive can be in, whatever its period.
+            ("i-short", [], 0, "ORSEL OK - drive 8: key erased in (11h 59m|12h 0m)"),
+            ("i-short", ["-w", "50%", "-c", "25%"], 0, "ORSEL OK - drive 8: key erased in (11h 59m|12h 0m)"),
+            ("j-short-late", [], 2, "ORSEL CRITICAL - drive 9: key erased in (1h 59m|2h 0m)"),
+            ("j-short-late", ["-w", "50%", "-c", "10%"], 1, "ORSEL WARNING - drive 9: key erased in"),
+            ("k-areas-damaged", [], 2, "ORSEL CRITICAL - drive 10: area table damaged\n"),
+            # The manual's own example.
+            ("b-keyset", ["--warning", "3d", "--critical", "12h"], 0, "ORSEL OK - drive 1: key erased in"),
+            ("d-unlocked", ["--warning", "3d", "--critical", "12h"], 2, "ORSEL CRITICAL - drive 3: key erased in"),
+            # Thresholds a drive's period can never be above.
+            ("i-short", ["--warning", "3d", "--critical", "12h"], 3,
+             "ORSEL UNKNOWN - drive 8: warning 3d 0h 0m is not below the erase period 12h 0m\n$"),
         ]
         for name, options, status, start in cases:
             code, out = self.check("--drive", str(self.index(name)), *options)
             self.assertEqual(code, status, f"{name} {options}: {out}")
             self.assertRegex(out, "^" + start, f"{name} {options}: {out}")
+            if code != 3:
+                self.assertEqual(out.count("\n"), 2, f"{name} {options}: a status line and the drive's line")
 
     def test_every_drive_together_names_the_worst(self):
         code, out = self.check()
         self.assertEqual(code, 2, out)
-        self.assertTrue(out.startswith("ORSEL CRITICAL - drive 3: key erased in 11h"), out)
-        perfdata = re.findall(r"'drive (\d+) remaining'=(\d+)s;(\d+);(\d+);0;", out.split(" | ")[1])
-        # Time left for each drive whose erasure is on, with the default thresholds in seconds.
-        self.assertEqual([int(item[0]) for item in perfdata], [1, 2, 3, 4, 5], out)
-        self.assertEqual({item[2:] for item in perfdata}, {("604800", "86400")}, out)
+        self.assertRegex(out, r"^ORSEL CRITICAL - drive 9: key erased in (1h 59m|2h 0m) \(11 drives, 5 more not OK\)")
+        first, *drive_lines = out.splitlines()
+        perfdata = re.findall(PERFDATA, first.split(" | ")[1])
+        # Time left for each drive that counts down to erasing a key, with the
+        # thresholds of its own period.
+        self.assertEqual([int(item[0]) for item in perfdata], [1, 2, 3, 5, 8, 9], out)
+        for index, left, warning, critical, period in perfdata:
+            expected = {str(30 * DAY): ("604800", "86400"), str(720 * 60): ("21600", "10800")}[period]
+            self.assertEqual((warning, critical), expected, out)
+            self.assertLessEqual(int(left), int(period), out)
+        self.assertEqual([line.split(":")[0] for line in drive_lines], [f"drive {i}" for i in range(len(DRIVES))])
 
     def test_no_drive_is_critical(self):
         code, out = self.check(drives=os.path.join(self.root, "none"))
         self.assertEqual((code, out), (2, "ORSEL CRITICAL - no drive attached\n"))
-        code, out = self.check("--drive", "8")
-        self.assertEqual((code, out), (2, "ORSEL CRITICAL - no drive 8\n"))
+        code, out = self.check("--drive", "99")
+        self.assertEqual((code, out), (2, "ORSEL CRITICAL - no drive 99\n"))
 
-    def test_a_bad_argument_is_unknown_not_a_usage_error(self):
+    def test_a_bad_argument_is_unknown_on_standard_output_alone(self):
         for args in (["--warning", "soon"], ["--critical", "off"], ["--bogus"], ["--drive", "x"],
-                     ["--output", "f"], ["--warning", "1d", "--warning", "2d"]):
-            code, out, err = self.orsel("check", *args)
-            self.assertEqual(code, 3, f"{args}: {out} {err}")
-            self.assertRegex(out, FIRST_LINE, args)
+                     ["--output", "f"], ["--warning", "1d", "--warning", "2d"], ["-w", "100%"], ["-t", "x"],
+                     ["--timeout", "86401"], ["--warning", "1d", "--critical", "7d"], ["-w", "10%", "-c", "20%"]):
+            code, out = self.check(*args)
+            self.assertEqual(code, 3, f"{args}: {out}")
+            self.assertEqual(out.count("\n"), 1, args)
             self.assertTrue(out.startswith("ORSEL UNKNOWN - "), args)
-            self.assertTrue(err.startswith("orsel: "), args)
-        # Other commands keep their usage status.
-        self.assertEqual(self.orsel("metrics", "--warning", "1d")[0], 2)
+        # Other commands keep their usage status and their message.
+        code, out, err = self.orsel("metrics", "--warning", "1d")
+        self.assertEqual(code, 2)
+        self.assertTrue(err.startswith("orsel: "), err)
+
+    def test_no_standard_input_is_needed(self):
+        code, out = self.check("--drive", str(self.index("b-keyset")), preexec_fn=lambda: os.close(0))
+        self.assertEqual(code, 0, out)
+
+    def test_a_drive_that_does_not_answer_is_unknown_when_the_time_runs_out(self):
+        # The drive's owner holds its lock: every call on it waits.
+        lock = os.open(os.path.join(self.drives, ".drive-lock"), os.O_RDWR | os.O_CREAT, 0o600)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            code, out = self.check("-t", "1")
+        finally:
+            os.close(lock)
+        self.assertEqual((code, out), (3, "ORSEL UNKNOWN - no answer within 1s\n"))
 
 
-NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": []}
+# What Monitoring::Plugin makes of one line of performance data each: for
+# each value its label, the status its thresholds give it, its unit and its
+# range, as JSON.
+PERL_JUDGE = r"""
+use strict;
+use warnings;
+use JSON::PP;
+use Monitoring::Plugin::Performance;
+while (my $line = <STDIN>) {
+    chomp $line;
+    my @judged = map {
+        { label => $_->label, status => $_->threshold->get_status($_->value), uom => $_->uom,
+          min => $_->min, max => $_->max, value => $_->value }
+    } Monitoring::Plugin::Performance->parse_perfstring($line);
+    print encode_json(\@judged), "\n";
+}
+"""
+
+
+class PluginParser(Fleet):
+    """The performance data as the plugins' own parser reads it agrees with
+    the status orsel check gives each drive."""
+
+    def judge(self, perfdata_lines):
+        run = subprocess.run([PERL, "-e", PERL_JUDGE], input="".join(line + "\n" for line in perfdata_lines),
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual((run.returncode, run.stderr), (0, ""), run.stderr)
+        return [json.loads(line) for line in run.stdout.splitlines()]
+
+    def drive_statuses(self, out):
+        """{drive number: status} from the check's line for each drive."""
+        statuses = {}
+        for line in out.splitlines()[1:]:
+            match = re.match(r"drive (\d+): (\w+) - ", line)
+            statuses[int(match.group(1))] = STATUS[match.group(2)]
+        return statuses
+
+    def test_the_parser_reads_each_band_as_the_check_does(self):
+        cases = [
+            # drive, options, the band
+            ("b-keyset", [], "OK"),
+            ("i-short", [], "OK"),
+            ("c-locked", [], "WARNING"),
+            ("c-locked", ["-w", "4d"], "OK"),
+            ("c-locked", ["-c", "5d"], "CRITICAL"),
+            ("d-unlocked", [], "CRITICAL"),
+            ("d-unlocked", ["-w", "720m", "-c", "600m"], "WARNING"),
+            ("j-short-late", [], "CRITICAL"),
+            ("j-short-late", ["-w", "50%", "-c", "10%"], "WARNING"),
+            ("e-lost", [], "key lost"),
+            ("g-off", [], "erasure off"),
+            ("a-new", [], "erasure off"),
+        ]
+        runs = []
+        for name, options, band in cases:
+            code, out, err = self.orsel("check", "--drive", str(self.index(name)), *options)
+            self.assertEqual(err, "", name)
+            first = out.splitlines()[0]
+            runs.append((name, options, band, code, first.split(" | ")[1] if " | " in first else ""))
+        judged = self.judge([perfdata for *_, perfdata in runs])
+        for (name, options, band, code, perfdata), values in zip(runs, judged):
+            what = f"{name} {options}: {perfdata}"
+            if band in STATUS:
+                self.assertEqual(code, STATUS[band], what)
+                self.assertEqual(len(values), 1, what)
+                value = values[0]
+                self.assertEqual(value["label"], f"drive {self.index(name)} remaining", what)
+                self.assertEqual(int(value["status"]), code, what)
+                period = PERIODS[DRIVES[self.index(name)][1]]
+                self.assertEqual((value["uom"], float(value["min"]), float(value["max"])), ("s", 0, period), what)
+                self.assertLessEqual(float(value["value"]), period, what)
+            else:
+                # No countdown to judge: a lost key has none, nor has erasure off.
+                self.assertEqual(values, [], what)
+                self.assertEqual(code, {"key lost": 2, "erasure off": 0}[band], what)
+
+    def test_the_parser_agrees_on_every_drive_of_the_fleet(self):
+        for options in ([], ["-w", "50%", "-c", "25%"], ["-w", "10h", "-c", "2h"]):
+            code, out, err = self.orsel("check", *options)
+            self.assertEqual(err, "", options)
+            first = out.splitlines()[0]
+            statuses = self.drive_statuses(out)
+            (values,) = self.judge([first.split(" | ")[1]])
+            self.assertEqual(len(values), first.count("remaining'="), first)
+            for value in values:
+                drive = int(re.match(r"drive (\d+) remaining$", value["label"]).group(1))
+                self.assertEqual(int(value["status"]), statuses[drive], f"{options}: {value}")
+            # The plugin's own status is the worst of the drives': CRITICAL,
+            # WARNING, UNKNOWN, OK.
+            self.assertEqual(code, max(statuses.values(), key=[0, 2, 3, 1].__getitem__), out)
+
+
+def perl_has_the_plugin_module():
+    return PERL is not None and subprocess.run(
+        [PERL, "-MMonitoring::Plugin::Performance", "-MJSON::PP", "-e1"], capture_output=True).returncode == 0
+
+
+NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": [],
+         "PluginParser": [perl_has_the_plugin_module()]}
 
 if __name__ == "__main__":
     ORSEL, VDRIVE, RULES_TEST = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
     chosen = [arg for arg in sys.argv[4:] if not arg.startswith("-")] or list(NEEDS)
     missing = [name for name in chosen if not all(NEEDS.get(name.split(".")[0], []))]
     if missing:
-        print(f"skipped: {', '.join(missing)} need promtool and prometheus-node-exporter "
-              "(packages prometheus, prometheus-node-exporter)")
+        print(f"skipped: {', '.join(missing)} need promtool, prometheus-node-exporter or perl's "
+              "Monitoring::Plugin (packages prometheus, prometheus-node-exporter, libmonitoring-plugin-perl)")
         sys.exit(77)
     unittest.main(argv=[sys.argv[0], *sys.argv[4:]])
