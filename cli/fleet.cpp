@@ -29,14 +29,14 @@ std::optional<TimeLeftThreshold> TimeLeftOf(const std::optional<Threshold>& thre
 
 // The check's answer when its time runs out, written by the signal handler:
 // composed before the alarm is set, so the handler only writes and ends.
-std::array<char, 64> timedOutLine{};
+char timedOutLine[64] = {};
 std::size_t timedOutLength = 0;
 volatile sig_atomic_t answered = 0;
 
 void TimedOut(int /*signal*/) {
   if (answered != 0) return;
   // Nothing else can be written after this: the process ends here.
-  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, timedOutLine.data(), timedOutLength);
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, timedOutLine, timedOutLength);
   _exit(static_cast<int>(orsel::ExitStatus::kCheckUnknown));
 }
 
@@ -47,8 +47,8 @@ class CheckDeadline {
   explicit CheckDeadline(uint32_t seconds) {
     if (seconds == 0) return;
     const std::string line = CheckUnknownLine("no answer within " + std::to_string(seconds) + "s");
-    timedOutLength = std::min(line.size(), timedOutLine.size());
-    std::copy_n(line.begin(), timedOutLength, timedOutLine.begin());
+    timedOutLength = std::min(line.size(), sizeof timedOutLine);
+    std::copy_n(line.begin(), timedOutLength, timedOutLine);
     answered = 0;
     struct sigaction action {};
     action.sa_handler = TimedOut;
