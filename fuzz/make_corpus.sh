@@ -99,6 +99,7 @@ for name, args in [
         ("reset_yes", ["reset", "--yes"]),
         ("metrics_output", ["metrics", "--output=/var/lib/prometheus/node-exporter/orsel.prom"]),
         ("check_thresholds", ["--drive", "1", "check", "--warning", "7d", "--critical=90m"]),
+        ("check_short", ["check", "-w", "50%", "-c12h", "-t", "5"]),
         ("help", ["--help", "set-clock", "--frob"])]:
     write("orsel_command_line_fuzzer", name, b"\0".join(a.encode() for a in args))
 PY

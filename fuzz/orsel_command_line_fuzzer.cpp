@@ -15,6 +15,23 @@ namespace {
 
 constexpr std::size_t kMaxArguments = 12;
 
+// The largest count of each unit: the longest erase period, or 99%.
+uint32_t ThresholdLimit(cli::ThresholdUnit unit) {
+  switch (unit) {
+    case cli::ThresholdUnit::kSeconds:
+      return cli::kMaxThresholdSeconds;
+    case cli::ThresholdUnit::kMinutes:
+      return cli::kMaxThresholdSeconds / 60;
+    case cli::ThresholdUnit::kHours:
+      return cli::kMaxThresholdSeconds / 3600;
+    case cli::ThresholdUnit::kDays:
+      return cli::kMaxThresholdSeconds / 86400;
+    case cli::ThresholdUnit::kPercent:
+      break;
+  }
+  return cli::kMaxThresholdPercent;
+}
+
 void CheckAccepted(const cli::Request& request) {
   using cli::Command;
   using orsel::fuzz::Expect;
@@ -32,8 +49,9 @@ void CheckAccepted(const cli::Request& request) {
   Expect(!request.drive || request.command != Command::kList, "--drive for every command but list");
   Expect(!request.askPassword || request.command == Command::kUnlock, "--ask-password only for unlock");
   Expect(!request.askPassword || !request.passwordFd, "one source of the password");
-  Expect((!request.tries && !request.timeoutSeconds) || request.askPassword,
-         "--tries and --timeout only asking");
+  Expect(!request.tries || request.askPassword, "--tries only asking");
+  Expect(!request.timeoutSeconds || request.askPassword || request.command == Command::kCheck,
+         "--timeout only asking or checking");
   Expect(!request.before || request.command == Command::kRemind, "--before only for remind");
   Expect(!request.yes || request.command == Command::kReset, "--yes only for reset");
   Expect(!request.output || (request.command == Command::kMetrics && !request.output->empty()),
@@ -41,8 +59,8 @@ void CheckAccepted(const cli::Request& request) {
   Expect(!request.drive || request.command != Command::kMetrics, "metrics takes every drive");
   for (const auto& threshold : {request.warning, request.critical}) {
     Expect(!threshold || request.command == Command::kCheck, "thresholds only for check");
-    Expect(!threshold || (threshold->unit != cli::PeriodUnit::kOff && threshold->count <= 9999),
-           "a threshold is a time of at most four digits");
+    Expect(!threshold || threshold->count <= ThresholdLimit(threshold->unit),
+           "a threshold is a time within the longest period, or a percentage below 100");
   }
   const bool takesLimit = request.command == Command::kSetup || request.command == Command::kChangePassword;
   Expect(request.retryLimit.has_value() == takesLimit, "a limit exactly where one is needed");
