@@ -98,9 +98,9 @@ orsel::ExitStatus Remind(const RemindOptions& options, Reporter& reporter) {
     const std::time_t deadline = EraseDeadline(times->time, reporter.Now());
     const bool due = ReminderFor(times->lockState, times->time, options.leadSeconds).has_value();
     read.push_back({.drive = {.index = index, .handle = handle, .deadline = deadline}, .due = due});
-    auto [reminders, first] =
-        byDeadline.try_emplace(deadline, ReminderStatePath(stateHome, home, deadline), 0);
-    if (due) ++reminders->second.drivesDue;
+    DeadlineReminders& reminders =
+        byDeadline.try_emplace(deadline, ReminderStatePath(stateHome, home, deadline), 0).first->second;
+    if (due) ++reminders.drivesDue;
   }
   bool anyDue = false;
   std::vector<std::time_t> deadlines;
