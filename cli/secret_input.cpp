@@ -226,6 +226,114 @@ int PollMilliseconds(Clock::duration left, std::chrono::milliseconds tick) {
   return static_cast<int>(std::max(wait, std::chrono::milliseconds{0}).count());
 }
 
+// The agent's process group while an ask runs (0: none), and orsel's
+// terminal (-1: not handed over) with its own modes, for the handler below.
+volatile sig_atomic_t askingGroup = 0;
+volatile sig_atomic_t handedTerminal = -1;
+termios modesBeforeAgent{};
+std::array<struct sigaction, NSIG> actionsBeforeAsk{};
+std::array<bool, NSIG> takenForAsk{};
+
+// Reaps the agent when it has ended and says whether its whole group is
+// gone. Async-signal-safe.
+bool AgentGroupGone(pid_t group) {
+  while (waitpid(group, nullptr, WNOHANG) < 0 && errno == EINTR) {
+  }
+  return kill(-group, 0) != 0;
+}
+
+// SIGTERM, then SIGKILL, each given a second to take the whole group.
+// Async-signal-safe.
+void EndAgentGroup(pid_t group) {
+  constexpr int kTicks = static_cast<int>(kAgentGrace / kExitTick);
+  for (const int ending : {SIGTERM, SIGKILL}) {
+    if (kill(-group, ending) != 0) return;
+    // A stopped one would not see it.
+    kill(-group, SIGCONT);
+    for (int tick = 0; tick < kTicks && !AgentGroupGone(group); ++tick)
+      poll(nullptr, 0, static_cast<int>(kExitTick.count()));
+    if (AgentGroupGone(group)) return;
+  }
+}
+
+// A signal that ends orsel while it asks: the agent and all it started hold
+// orsel's output (a pipe's reader waits on them) and would ask on, so they
+// end first; the terminal comes back with orsel's modes; then the signal
+// takes the course it had before the ask.
+void OnEndingSignalWhileAsking(int signal) {
+  const int savedErrno = errno;
+  if (const pid_t group = askingGroup; group > 0) {
+    askingGroup = 0;
+    EndAgentGroup(group);
+    // Every signal is blocked here, SIGTTOU too: taken back from the
+    // background, but not from a shell that took it meanwhile.
+    if (const int terminal = handedTerminal; terminal >= 0) {
+      if (tcgetpgrp(terminal) == group) tcsetpgrp(terminal, getpgrp());
+      if (tcgetpgrp(terminal) == getpgrp()) tcsetattr(terminal, TCSANOW, &modesBeforeAgent);
+    }
+    handedTerminal = -1;
+  }
+  sigaction(signal, &actionsBeforeAsk[signal], nullptr);
+  // Delivered once the handler returns, a fault's at its own instruction.
+  // NOLINTNEXTLINE(cert-err33-c): on the way out; a failure has no one to tell
+  raise(signal);
+  errno = savedErrno;
+}
+
+// While it lives, every signal that would end orsel ends the agent's group
+// first. Taken with those signals blocked, so none comes between the start
+// of the agent and the note of its group. Ignored ones stay ignored, and a
+// handler that takes the signal's details (a sanitizer's) is left alone.
+class EndingSignalsEndTheAgent {
+ public:
+  EndingSignalsEndTheAgent() {
+    sigemptyset(&ending_);
+    for (const RestoringSignal& restoring : TerminalRestoringSignals()) {
+      if (restoring.stops) continue;
+      const int signal = restoring.number;
+      takenForAsk[signal] = false;
+      if (sigaction(signal, nullptr, &actionsBeforeAsk[signal]) != 0) continue;
+      if ((actionsBeforeAsk[signal].sa_flags & SA_SIGINFO) != 0 ||
+          actionsBeforeAsk[signal].sa_handler == SIG_IGN)
+        continue;
+      sigaddset(&ending_, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &ending_, &before_);
+    for (int signal = 1; signal < NSIG; ++signal) {
+      if (sigismember(&ending_, signal) != 1) continue;
+      struct sigaction action {};
+      action.sa_handler = OnEndingSignalWhileAsking;
+      sigfillset(&action.sa_mask);
+      takenForAsk[signal] = sigaction(signal, &action, nullptr) == 0;
+    }
+  }
+  ~EndingSignalsEndTheAgent() {
+    Asking(0);
+    for (int signal = 1; signal < NSIG; ++signal) {
+      if (takenForAsk[signal]) sigaction(signal, &actionsBeforeAsk[signal], nullptr);
+      takenForAsk[signal] = false;
+    }
+  }
+  EndingSignalsEndTheAgent(const EndingSignalsEndTheAgent&) = delete;
+  EndingSignalsEndTheAgent& operator=(const EndingSignalsEndTheAgent&) = delete;
+
+  // The mask the agent starts with: orsel's own before the ask.
+  const sigset_t& MaskBefore() const { return before_; }
+
+  // The agent's group from now on (0: none), and the signals let through.
+  void Asking(pid_t group) {
+    askingGroup = group;
+    if (unblocked_) return;
+    unblocked_ = true;
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+
+ private:
+  sigset_t ending_{};
+  sigset_t before_{};
+  bool unblocked_ = false;
+};
+
 // The agent as a child of ours: its answer read from a pipe that never
 // blocks, nothing waited on without a bound, and the child reaped.
 //
@@ -299,6 +407,8 @@ class Agent {
         poll(nullptr, 0, PollMilliseconds(until - Clock::now(), kExitTick));
       if (GroupGone()) break;
     }
+    // Its id may be another group's from now on.
+    askingGroup = 0;
     TakeTerminalBack(TCSANOW);
   }
 
@@ -310,8 +420,13 @@ class Agent {
     if (terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp() && tcgetattr(terminal_, &ownModes_) == 0) {
       // What the agent had set when it was stopped, as a shell gives a job.
       if (agentModes_) tcsetattr(terminal_, TCSANOW, &*agentModes_);
+      modesBeforeAgent = ownModes_;
+      handedTerminal = terminal_;
       handedOver_ = tcsetpgrp(terminal_, pid_) == 0;
-      if (!handedOver_) tcsetattr(terminal_, TCSANOW, &ownModes_);
+      if (!handedOver_) {
+        handedTerminal = -1;
+        tcsetattr(terminal_, TCSANOW, &ownModes_);
+      }
     }
     kill(-pid_, SIGCONT);
   }
@@ -335,6 +450,7 @@ class Agent {
       if (tcgetattr(terminal_, &agents) == 0) agentModes_ = agents;
       tcsetattr(terminal_, when, &ownModes_);
     }
+    handedTerminal = -1;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
@@ -418,15 +534,18 @@ SecretLine AskThroughAgent(const char* prompt, std::optional<uint32_t> timeoutSe
   // The answer comes on its standard output, nowhere else.
   posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
   // A group of its own, so that ending it ends all it started.
+  EndingSignalsEndTheAgent endingSignals;
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &endingSignals.MaskBefore());
   pid_t child = -1;
   const int spawned = posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(answer[1]);
+  endingSignals.Asking(spawned == 0 ? child : 0);
   if (spawned != 0) {
     close(answer[0]);
     return SecretLine::kEnd;

@@ -444,8 +444,8 @@ printf '%s\\n' "$answer"
 
     def test_ask_password_ends_what_the_agent_started(self):
         """An agent whose child outlives it holding orsel's output: orsel
-        ends the agent's whole group at --timeout, so a pipeline after
-        orsel ends then, not when the child would."""
+        ends the agent's whole group at --timeout, or when a signal ends
+        orsel, so a pipeline after orsel ends then, not when the child would."""
         self.drive_with_a_password()
         folder = os.path.join(self.session.dir, "lingering-agent")
         os.makedirs(folder, exist_ok=True)
@@ -467,6 +467,16 @@ exec sleep 300
         with open(os.path.join(folder, "sleeper")) as f:
             sleeper = int(f.read())
         wait_for(lambda: self.ended(sleeper), "the agent's child ended")
+        self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
+
+        # No time limit of its own: timeout(1) ends orsel with SIGTERM, and the agent's group first.
+        os.remove(os.path.join(folder, "sleeper"))
+        run = subprocess.run(["sh", "-c", f"timeout 3 '{self.orsel_path}' unlock --ask-password --timeout 0 "
+                              "</dev/null 2>&1 | cat"], capture_output=True, text=True, env=env, timeout=60)
+        self.outputs += [run.stdout, run.stderr]
+        with open(os.path.join(folder, "sleeper")) as f:
+            sleeper = int(f.read())
+        self.assertTrue(self.ended(sleeper), "the agent's child outlived orsel")
         self.assertEqual(self.session.drive("drive")["failedAttempts"], 0)
 
     def agent_asking_on_the_terminal(self):

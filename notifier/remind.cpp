@@ -1,6 +1,7 @@
 #include "notifier/remind.h"
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,19 +45,25 @@ orsel::Result<DriveTimes, orsel::ExitStatus> ReadTimes(Reporter& reporter, ORSEL
   return DriveTimes{status->LockState(), *time};
 }
 
-// The erase deadline of each drive the library finds now, by its number:
-// a search of its own, as the listing may have changed since the reminder.
-std::vector<std::optional<std::time_t>> SearchDeadlines(const Reporter& reporter) {
+// Each drive the library finds now, by its number: a search of its own, as
+// the listing may have changed since the reminder.
+std::vector<AttachedDrive> SearchDrives(const Reporter& reporter) {
   const uint32_t count = ORSEL_SearchDevices();
-  std::vector<std::optional<std::time_t>> deadlines(count);
+  std::vector<AttachedDrive> drives(count);
   for (uint32_t index = 0; index < count; ++index) {
     const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
+    drives[index].handle = handle;
     if (handle == 0) continue;
     if (const orsel::Result<orsel::TimeStatus> time = orsel::DeviceLink(handle).ReadTimeStatus())
-      deadlines[index] = EraseDeadline(*time, reporter.Now());
+      drives[index].deadline = EraseDeadline(*time, reporter.Now());
   }
-  return deadlines;
+  return drives;
 }
+
+struct ReadDrive {
+  RemindedDrive drive;
+  bool due = false;
+};
 
 }  // namespace
 
@@ -78,21 +85,38 @@ orsel::ExitStatus Remind(const RemindOptions& options, Reporter& reporter) {
   const char* home = orsel::EnvironmentValue("HOME");
   SessionDesktop desktop(kNotificationWait);
   orsel::ExitStatus ending = orsel::ExitStatus::kDone;
-  std::vector<std::time_t> deadlines;
-  bool anyDue = false;
+  // Every deadline first: how many drives share each decides whether each
+  // of them is reminded.
+  std::vector<ReadDrive> read;
+  std::map<std::time_t, DeadlineReminders> byDeadline;
   for (const auto& [index, handle] : handles) {
-    const orsel::Result<DriveTimes, orsel::ExitStatus> read = ReadTimes(reporter, handle);
-    if (!read) {
-      ending = read.Error();
+    const orsel::Result<DriveTimes, orsel::ExitStatus> times = ReadTimes(reporter, handle);
+    if (!times) {
+      ending = times.Error();
       continue;
     }
-    const std::time_t deadline = EraseDeadline(read->time, reporter.Now());
-    deadlines.push_back(deadline);
-    anyDue = anyDue || ReminderFor(read->lockState, read->time, options.leadSeconds).has_value();
+    const std::time_t deadline = EraseDeadline(times->time, reporter.Now());
+    const bool due = ReminderFor(times->lockState, times->time, options.leadSeconds).has_value();
+    read.push_back({.drive = {.index = index, .handle = handle, .deadline = deadline}, .due = due});
+    DeadlineReminders& reminders =
+        byDeadline.try_emplace(deadline, ReminderStatePath(stateHome, home, deadline), 0).first->second;
+    if (due) ++reminders.drivesDue;
+  }
+  bool anyDue = false;
+  std::vector<std::time_t> deadlines;
+  for (const ReadDrive& each : read) {
+    deadlines.push_back(each.drive.deadline);
+    if (!each.due) continue;
+    anyDue = true;
+    // Read again: a notification before it may have waited minutes.
+    const orsel::Result<DriveTimes, orsel::ExitStatus> times = ReadTimes(reporter, each.drive.handle);
+    if (!times) {
+      ending = times.Error();
+      continue;
+    }
     const orsel::ExitStatus reminded =
-        RemindAbout({.index = index, .deadline = deadline}, read->lockState, read->time, options.leadSeconds,
-                    reporter, desktop, ReminderStatePath(stateHome, home, deadline),
-                    [&reporter] { return SearchDeadlines(reporter); });
+        RemindAbout(each.drive, times->lockState, times->time, options.leadSeconds, reporter, desktop,
+                    byDeadline.at(each.drive.deadline), [&reporter] { return SearchDrives(reporter); });
     if (reminded != orsel::ExitStatus::kDone) ending = reminded;
   }
   // A state is written only for a reminder due: only then can they pile up.

@@ -49,6 +49,17 @@ std::optional<long long> NumberAfter(std::string_view name, std::string_view pre
   return value;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The whole of `text` as a number that fits `value`.
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& value) {
+  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return failed == std::errc{} && end == text.data() + text.size();
+}
+
 bool DaysOfMonthFit(uint16_t year, uint8_t month, uint8_t day) {
   constexpr uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return false;
@@ -154,18 +165,27 @@ void RemoveStaleReminderStates(const std::string& folder, std::time_t now,
   closedir(entries);
 }
 
-std::optional<std::time_t> ParseReminderState(std::string_view text) {
+std::optional<ReminderState> ParseReminderState(std::string_view text) {
   if (!text.ends_with('\n')) return std::nullopt;
   text.remove_suffix(1);
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const std::size_t space = text.find(' ');
+  const std::string_view time = text.substr(0, space);
+  ReminderState state;
   long long value = 0;
-  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failed != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return static_cast<std::time_t>(value);
+  if (!AllDigits(time) || !ReadNumber(time, value)) return std::nullopt;
+  state.reminded = static_cast<std::time_t>(value);
+  // One drive is written as the single figure older versions wrote.
+  if (space != std::string_view::npos) {
+    const std::string_view drives = text.substr(space + 1);
+    if (!AllDigits(drives) || !ReadNumber(drives, state.drives) || state.drives < 2) return std::nullopt;
+  }
+  return state;
 }
 
-std::string ReminderStateText(std::time_t reminded) {
-  return std::to_string(reminded) + "\n";
+std::string ReminderStateText(const ReminderState& state) {
+  std::string text = std::to_string(state.reminded);
+  if (state.drives != 1) text += " " + std::to_string(state.drives);
+  return text + "\n";
 }
 
 StoredReminder ReadReminderState(const std::string& path) {
@@ -185,17 +205,20 @@ StoredReminder ReadReminderState(const std::string& path) {
     }
   }
   close(fd);
-  stored.reminded = ParseReminderState(text);
+  if (const std::optional<ReminderState> state = ParseReminderState(text)) {
+    stored.reminded = state->reminded;
+    stored.drives = state->drives;
+  }
   return stored;
 }
 
-int WriteReminderState(const std::string& path, std::time_t reminded) {
+int WriteReminderState(const std::string& path, std::time_t reminded, uint32_t drives) {
   if (path.empty()) return ENOENT;
   if (!MakeFolders(path)) return errno;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  const std::string text = ReminderStateText(reminded);
+  const std::string text = ReminderStateText({.reminded = reminded, .drives = drives});
   int failed = orsel::WriteFull(fd, text).error;
   if (close(fd) != 0 && failed == 0) failed = errno;
   if (failed == 0 && rename(temporary.c_str(), path.c_str()) != 0) failed = errno;
@@ -211,26 +234,33 @@ std::string LocalDateTime(std::time_t when) {
   return std::string(text, length);
 }
 
-std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::time_t>>& deadlines,
-                                          std::time_t deadline) {
-  std::optional<uint32_t> found;
-  for (uint32_t index = 0; index < deadlines.size(); ++index) {
-    if (deadlines[index] != deadline) continue;
-    if (found) return std::nullopt;
-    found = index;
+std::optional<uint32_t> IndexOfRemindedDrive(const std::vector<AttachedDrive>& attached,
+                                             const RemindedDrive& drive) {
+  for (uint32_t index = 0; index < attached.size(); ++index) {
+    if (drive.handle != 0 && attached[index].handle == drive.handle) {
+      if (attached[index].deadline != drive.deadline) return std::nullopt;
+      return index;
+    }
   }
-  return found;
+  return std::nullopt;
 }
 
 orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
                               uint32_t leadSeconds, Reporter& reporter, Desktop& desktop,
-                              const std::string& statePath, const DeadlinesNow& deadlinesNow) {
+                              DeadlineReminders& reminders, const DrivesNow& drivesNow) {
   const std::optional<ReminderDue> due = ReminderFor(lockState, time, leadSeconds);
   if (!due) return orsel::ExitStatus::kDone;
   const std::time_t now = reporter.Now();
-  const StoredReminder stored = ReadReminderState(statePath);
-  if (stored.untrusted) reporter.Message(orsel::Tr(texts::kStateFileUntrusted) + ": " + statePath);
-  if (!NagWindowPassed(stored.reminded, now, due->secondsLeft)) return orsel::ExitStatus::kDone;
+  const std::string& statePath = reminders.statePath;
+  if (!reminders.stored) {
+    reminders.stored = ReadReminderState(statePath);
+    if (reminders.stored->untrusted)
+      reporter.Message(orsel::Tr(texts::kStateFileUntrusted) + ": " + statePath);
+  }
+  const StoredReminder& stored = *reminders.stored;
+  // A drive with this deadline that the last reminder did not name.
+  const bool unnamed = stored.drives < reminders.drivesDue;
+  if (!unnamed && !NagWindowPassed(stored.reminded, now, due->secondsLeft)) return orsel::ExitStatus::kDone;
 
   const std::string left = auth::FormatRemainingTime(time);
   const std::string when = LocalDateTime(now + static_cast<std::time_t>(due->secondsLeft));
@@ -240,21 +270,22 @@ orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, c
                         FillReminderText(orsel::Tr(texts::kReminderBody), drive.index, left, when),
                         due->urgency, orsel::Tr(texts::kUnlockNow)));
   if (answer == NotificationAnswer::kNotShown) return orsel::ExitStatus::kDone;
-  if (const int failed = WriteReminderState(statePath, now); failed != 0) {
+  ++reminders.shown;
+  if (const int failed = WriteReminderState(statePath, now, reminders.shown); failed != 0) {
     reporter.Message(orsel::Tr(texts::kCannotWriteState) + ": " + statePath + ": " +
                      orsel::ErrorText(failed));
   }
   if (answer != NotificationAnswer::kActionInvoked) return orsel::ExitStatus::kDone;
   // The listing may have changed while the notification waited: its number
   // then names another drive, whose failures a password typed would add to.
-  const std::vector<std::optional<std::time_t>> deadlines = deadlinesNow();
-  const std::optional<uint32_t> index = IndexWithDeadline(deadlines, drive.deadline);
+  const std::vector<AttachedDrive> attached = drivesNow();
+  const std::optional<uint32_t> index = IndexOfRemindedDrive(attached, drive);
   if (!index) {
     reporter.Message(orsel::Tr(texts::kNotifiedDriveGone));
     return orsel::ExitStatus::kNoDrive;
   }
-  const auto attached = static_cast<uint32_t>(deadlines.size());
-  if (const int failed = desktop.Start(AuthCommandForIndex(*index, attached)); failed != 0) {
+  const auto count = static_cast<uint32_t>(attached.size());
+  if (const int failed = desktop.Start(AuthCommandForIndex(*index, count)); failed != 0) {
     reporter.Message(orsel::Tr(texts::kCannotStartAuth) + ": " + orsel::ErrorText(failed));
     return orsel::ExitStatus::kRefused;
   }

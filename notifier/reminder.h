@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/time_units.h"
@@ -71,12 +72,24 @@ inline constexpr std::time_t kStateKeptPastDeadline = std::time_t{7} * orsel::kS
 void RemoveStaleReminderStates(const std::string& folder, std::time_t now,
                                const std::vector<std::time_t>& attached);
 
-// The time a state file's text holds; nothing when it is damaged.
-std::optional<std::time_t> ParseReminderState(std::string_view text);
-std::string ReminderStateText(std::time_t reminded);
+// What a state file holds: when the last notification about its deadline
+// was shown, and to how many drives with that deadline, one each.
+struct ReminderState {
+  std::time_t reminded = 0;
+  uint32_t drives = 1;
+
+  bool operator==(const ReminderState&) const = default;
+};
+
+// "T\n", or "T N\n" for more than one drive; nothing when the text is
+// damaged.
+std::optional<ReminderState> ParseReminderState(std::string_view text);
+std::string ReminderStateText(const ReminderState& state);
 
 struct StoredReminder {
   std::optional<std::time_t> reminded;
+  // How many drives it was shown to; 0 without one.
+  uint32_t drives = 0;
   // The file is there but another user owns it or may write it: whoever
   // could would keep the reminders back.
   bool untrusted = false;
@@ -88,7 +101,7 @@ struct StoredReminder {
 StoredReminder ReadReminderState(const std::string& path);
 // Writes it in one step (a new file renamed over the old one), making the
 // folders on the way with mode 0700. 0, or the errno of the failure.
-int WriteReminderState(const std::string& path, std::time_t reminded);
+int WriteReminderState(const std::string& path, std::time_t reminded, uint32_t drives = 1);
 
 // The local date and time of `when`, "2026-12-18 14:36".
 std::string LocalDateTime(std::time_t when);
@@ -97,31 +110,58 @@ std::string LocalDateTime(std::time_t when);
 inline constexpr std::chrono::minutes kNotificationWait{10};
 
 // Which drive a reminder is for: its number in the listing it was found in,
-// and its erase deadline, which tells it apart later.
+// the library's handle for it, which it keeps while each search lists it,
+// and its erase deadline.
 struct RemindedDrive {
   uint32_t index = 0;
+  uint32_t handle = 0;
   std::time_t deadline = 0;
 };
 
-// The erase deadline of each drive attached now, by its number; none for a
-// drive whose time status cannot be read.
-using DeadlinesNow = std::function<std::vector<std::optional<std::time_t>>()>;
+// A drive as a search finds it now: its handle, and its erase deadline when
+// its time status can be read.
+struct AttachedDrive {
+  uint32_t handle = 0;
+  std::optional<std::time_t> deadline;
+};
+// Every drive attached now, by its number.
+using DrivesNow = std::function<std::vector<AttachedDrive>()>;
 
-// The number of the one drive of `deadlines` with `deadline`; nothing when
-// none has it, or more than one.
-std::optional<uint32_t> IndexWithDeadline(const std::vector<std::optional<std::time_t>>& deadlines,
-                                          std::time_t deadline);
+// The number in `attached` of the drive a reminder was about: the one with
+// its handle, as long as its deadline is still the reminder's. Nothing when
+// it is gone, or its deadline moved (it was accessed, or another drive took
+// its place): a password typed would count on a drive nobody was reminded of.
+std::optional<uint32_t> IndexOfRemindedDrive(const std::vector<AttachedDrive>& attached,
+                                             const RemindedDrive& drive);
+
+// The reminders of one erase deadline in a run. Drives that share it cannot
+// be told apart between runs, so they share its state file: read once, before
+// the first of them, and all of them reminded while fewer drives were named
+// by the last reminder than are due now.
+struct DeadlineReminders {
+  explicit DeadlineReminders(std::string path, uint32_t due = 1)
+      : statePath(std::move(path)), drivesDue(due) {}
+
+  std::string statePath;
+  // The drives attached with this deadline whose reminder is due.
+  uint32_t drivesDue = 1;
+  // Filled at the first reminder due.
+  std::optional<StoredReminder> stored;
+  // Notifications shown in this run.
+  uint32_t shown = 0;
+};
 
 // The reminder for a drive whose status and time status were read: the line
 // on standard error and the notification when one is due and the last one is
-// old enough. When its action is chosen the drives are searched again and
-// orsel-auth started for the one with the same deadline, told its number now
-// when more than one is attached; when that drive is gone, or cannot be told
-// apart, nothing is started and that is said. The time of a notification
-// shown goes to `statePath`; one that could not be shown is tried again at
-// the next run. A state file ignored or not written is said.
+// old enough, or named fewer drives with its deadline. When its action is
+// chosen the drives are searched again and orsel-auth started for the same
+// drive, told its number now when more than one is attached; when that drive
+// is gone or changed, nothing is started and that is said. The time of a
+// notification shown, and how many of the deadline's drives were shown one,
+// go to its state file; one that could not be shown is tried again at the
+// next run. A state file ignored or not written is said.
 orsel::ExitStatus RemindAbout(RemindedDrive drive, orsel::LockState lockState, const orsel::TimeStatus& time,
                               uint32_t leadSeconds, Reporter& reporter, Desktop& desktop,
-                              const std::string& statePath, const DeadlinesNow& deadlinesNow);
+                              DeadlineReminders& reminders, const DrivesNow& drivesNow);
 
 }  // namespace notifier

@@ -18,7 +18,8 @@ inline constexpr orsel::SourceText kReminderLine = TR_NOOP(
 inline constexpr orsel::SourceText kUnlockNow = TR_NOOP("今すぐアンロック");
 inline constexpr orsel::SourceText kCannotStartAuth = TR_NOOP("orsel-auth を起動できません");
 // The action of a notification whose drive is no longer attached (or, for a
-// reminder, no longer the only one with its deadline).
+// reminder, whose erase deadline moved since: accessed, or another drive in
+// its place).
 inline constexpr orsel::SourceText kNotifiedDriveGone =
     TR_NOOP("通知したドライブが見つからないか見分けられないため、orsel-auth を起動しません。");
 // Followed by ": " and the file's path.

@@ -500,10 +500,10 @@ class StandInAgent {
   }
   ~StandInAgent() {
     setenv("PATH", savedPath_.c_str(), 1);
-    // What the agent left running of its own.
-    std::ifstream grandchild(folder_ / "grandchild");
-    pid_t pid = 0;
-    if (grandchild >> pid && pid > 0) kill(pid, SIGKILL);
+    // What the agent left running of its own, and the agent if orsel did.
+    for (const char* name : {"grandchild", "agent"}) {
+      if (const pid_t pid = Recorded(name); pid > 0) kill(pid, SIGKILL);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -513,17 +513,37 @@ class StandInAgent {
   // Whether what the agent started and recorded in $d/grandchild has ended
   // (gone, or dead and waiting for init), within 10 s.
   bool GrandchildEnded() const {
-    std::ifstream recorded(folder_ / "grandchild");
-    pid_t pid = 0;
-    if (!(recorded >> pid) || pid <= 0) return true;
+    const pid_t pid = Recorded("grandchild");
+    if (pid <= 0) return true;
     for (int tick = 0; tick < 1000; ++tick) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string field;
-      // pid (comm) state: a comm with spaces is not ours.
-      if (!(stat >> field >> field >> field) || field == "Z") return true;
+      if (Ended(pid)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+  }
+
+  // The process the agent recorded in $d/NAME; 0 when none is.
+  pid_t Recorded(const char* name) const {
+    std::ifstream recorded(folder_ / name);
+    pid_t pid = 0;
+    return recorded >> pid ? pid : 0;
+  }
+
+  // Whether $d/ready is there, within 30 s.
+  bool Ready() const {
+    for (int tick = 0; tick < 3000; ++tick) {
+      if (std::filesystem::exists(folder_ / "ready")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // Gone, or dead and waiting for init.
+  static bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    // pid (comm) state: a comm with spaces is not ours.
+    return !(stat >> field >> field >> field) || field == "Z";
   }
 
  private:
@@ -590,6 +610,52 @@ TEST(AskThroughAgent, EndsWhateverTheAgentDoesAndLeavesNoAgentBehind) {
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+  }
+}
+
+// orsel ended by a signal while its agent asks, with no time limit: the
+// agent and what it started hold orsel's output (a pipeline after orsel
+// waits on them), so they have ended by the time orsel has, whatever the
+// agent does with SIGTERM.
+TEST(AskThroughAgent, ASignalThatEndsOrselEndsTheAgentsGroupFirst) {
+  const struct {
+    const char* what;
+    int signal;
+    bool agentIgnoresTerm;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, false},   {"SIGTERM, the agent and its child ignoring it", SIGTERM, true},
+      {"SIGHUP", SIGHUP, false},     {"SIGINT", SIGINT, false},
+      {"SIGQUIT", SIGQUIT, false},   {"SIGALRM", SIGALRM, false},
+      {"SIGUSR1", SIGUSR1, false},   {"SIGPIPE", SIGPIPE, false},
+      {"SIGXCPU", SIGXCPU, false},   {"SIGRTMIN", SIGRTMIN, false},
+      {"SIGRTMAX", SIGRTMAX, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInAgent agent(std::string(c.agentIgnoresTerm ? "trap '' TERM\n" : "") +
+                       "sleep 300 &\necho $! >\"$d/grandchild\"\necho $$ >\"$d/agent\"\n"
+                       ": >\"$d/ready\"\nexec sleep 300\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      orsel::StayOutOfCoreFiles();
+      // As a shell starts a command; no terminal to hand over.
+      ::signal(c.signal, SIG_DFL);
+      const int nothing = open("/dev/null", O_RDONLY);
+      if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) _exit(10);
+      orsel::SecretText secret;
+      AskThroughAgent("Password:", std::nullopt, secret);
+      _exit(11);
+    }
+    alarm(60);
+    ASSERT_TRUE(agent.Ready());
+    ASSERT_EQ(kill(child, c.signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    alarm(0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    EXPECT_TRUE(StandInAgent::Ended(agent.Recorded("agent"))) << "the agent outlived orsel";
+    EXPECT_TRUE(StandInAgent::Ended(agent.Recorded("grandchild"))) << "the agent's child outlived orsel";
   }
 }
 

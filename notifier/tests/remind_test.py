@@ -244,6 +244,32 @@ class RemindTest(unittest.TestCase):
         self.assertEqual((again.returncode, again.stderr), (0, ""))
         self.assertEqual(len(desk.notifications()), 2)
 
+    def test_drives_sharing_a_deadline_are_each_reminded(self):
+        # Set up at the same moment: one deadline, one state, a notification each.
+        desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).start_service()
+        done = desk.remind(left=2 * DAY)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        bodies = [shown["body"] for shown in desk.notifications()]
+        self.assertEqual(len(bodies), 2, bodies)
+        for drive, body in enumerate(bodies):
+            self.assertTrue(body.startswith(f"ドライブ: {drive} (orsel list の番号)\n"), body)
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), 2, done.stderr)
+        for drive, line in enumerate(lines):
+            self.assertIn(f"ドライブ {drive} の", line)
+        self.assertEqual(os.listdir(os.path.join(desk.state, "orsel")), [os.path.basename(desk.state_path())])
+        # Again within the day: both were named.
+        again = desk.remind(left=2 * DAY)
+        self.assertEqual((again.returncode, again.stderr), (0, ""))
+        self.assertEqual(len(desk.notifications()), 2)
+        # A third with the deadline cannot be told from the two named: all three are reminded.
+        desk.make_drive("3d", "c", index=2)
+        third = desk.remind(left=2 * DAY)
+        self.assertEqual(third.returncode, 0, third.stderr)
+        bodies = [shown["body"] for shown in desk.notifications()[2:]]
+        self.assertEqual([body.split("\n", 1)[0] for body in bodies],
+                         [f"ドライブ: {drive} (orsel list の番号)" for drive in range(3)])
+
     def test_drive_option_limits_the_reminder_to_that_drive(self):
         desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=1).start_service()
         done = desk.remind("--drive", "1", left=2 * DAY)
@@ -294,14 +320,17 @@ class RemindTest(unittest.TestCase):
 
     def test_unlock_action_finds_the_drive_where_it_is_now(self):
         cases = [
-            # (name, drive detached while the reminder of drive 1 waits, orsel-auth's arguments)
-            ("the drive before it detached: it is drive 0 now", "a", ["--drive", "0"]),
-            ("the drive after it detached: still drive 1", "c", ["--drive", "1"]),
-            ("the drive itself detached: nothing started", "b", None),
+            # (name, drive 1 set up with drive 0 (one deadline), drive detached while
+            #  the reminder of drive 1 waits, orsel-auth's arguments)
+            ("the drive before it detached: it is drive 0 now", False, "a", ["--drive", "0"]),
+            ("the drive after it detached: still drive 1", False, "c", ["--drive", "1"]),
+            ("the drive itself detached: nothing started", False, "b", None),
+            ("drive 0 has its deadline: still drive 1", True, "c", ["--drive", "1"]),
+            ("the drive itself detached, drive 0 with its deadline left: nothing started", True, "b", None),
         ]
-        for name, detached, arguments in cases:
+        for name, twin, detached, arguments in cases:
             with self.subTest(name):
-                desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=60)
+                desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=0 if twin else 60)
                 desk.make_drive("3d", "c", index=2, at=120).start_service("keep")
                 running = desk.remind_waiting("--drive", "1", left=2 * DAY)
                 deadline = time.time() + 60

@@ -146,32 +146,47 @@ TEST(EraseDeadline, FromTheDriveClockAloneElseTheLocalClockRounded) {
   }
 }
 
-TEST(IndexWithDeadline, TheOneDriveWithItOrNone) {
-  using Deadlines = std::vector<std::optional<std::time_t>>;
+// The reminded drive is drive 1 of three, handle 12, deadline 200.
+TEST(IndexOfRemindedDrive, TheDriveWithItsHandleWhileItsDeadlineHolds) {
+  using Attached = std::vector<AttachedDrive>;
   struct Case {
     const char* name;
-    Deadlines deadlines;
+    Attached attached;
     std::optional<uint32_t> index;
   };
   const std::vector<Case> cases{
-      {"where it was", {100, 200, 300}, 1},
-      {"moved up a place", {200, 300}, 0},
-      {"the only drive", {200}, 0},
-      {"gone", {100, 300}, std::nullopt},
+      {"where it was", {{11, 100}, {12, 200}, {13, 300}}, 1},
+      {"moved up a place", {{12, 200}, {13, 300}}, 0},
+      {"the only drive", {{12, 200}}, 0},
+      {"gone", {{11, 100}, {13, 300}}, std::nullopt},
       {"no drive", {}, std::nullopt},
-      {"two with it: cannot be told apart", {200, 100, 200}, std::nullopt},
-      {"an unreadable drive beside it", {std::nullopt, 200}, 1},
+      {"another with its deadline before it", {{11, 200}, {12, 200}}, 1},
+      {"gone, another with its deadline left", {{11, 200}, {13, 200}}, std::nullopt},
+      {"its deadline moved: accessed, or another drive in its place", {{11, 100}, {12, 900}}, std::nullopt},
+      {"its time status unreadable now", {{12, std::nullopt}}, std::nullopt},
+      {"a drive without a handle", {{0, 200}, {12, 200}}, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IndexWithDeadline(c.deadlines, 200), c.index) << c.name;
+    EXPECT_EQ(IndexOfRemindedDrive(c.attached, {.index = 1, .handle = 12, .deadline = 200}), c.index)
+        << c.name;
   }
+  EXPECT_EQ(IndexOfRemindedDrive({{0, 200}}, {.index = 0, .handle = 0, .deadline = 200}), std::nullopt)
+      << "no handle names no drive";
 }
 
 TEST(ReminderState, TextReadsBackAndDamageReadsAsNone) {
-  EXPECT_EQ(ParseReminderState(ReminderStateText(1'800'000'000)), 1'800'000'000);
-  EXPECT_EQ(ParseReminderState("0\n"), 0);
-  for (const char* damaged : {"", "\n", "1800000000", "-5\n", "+5\n", "18 00\n", "12x\n", "1800000000\n\n",
-                              "99999999999999999999999\n"}) {
+  for (const ReminderState state : {ReminderState{1'800'000'000, 1}, ReminderState{0, 1},
+                                    ReminderState{1'800'000'000, 2}, ReminderState{5, 4'000'000'000}}) {
+    EXPECT_EQ(ParseReminderState(ReminderStateText(state)), state) << ReminderStateText(state);
+  }
+  // One drive: the single figure of old.
+  EXPECT_EQ(ReminderStateText({1'800'000'000, 1}), "1800000000\n");
+  EXPECT_EQ(ParseReminderState("1800000000\n"), (ReminderState{1'800'000'000, 1}));
+  EXPECT_EQ(ParseReminderState("1800000000 3\n"), (ReminderState{1'800'000'000, 3}));
+  for (const char* damaged :
+       {"", "\n", "1800000000", "-5\n", "+5\n", "18 00\n", "12x\n", "1800000000\n\n",
+        "99999999999999999999999\n", "1800000000 \n", "1800000000 1\n", "1800000000 0\n", "1800000000 -2\n",
+        "1800000000 2 2\n", "1800000000  2\n", "1800000000 4294967296\n", " 2\n"}) {
     EXPECT_EQ(ParseReminderState(damaged), std::nullopt) << '"' << damaged << '"';
   }
 }
@@ -270,9 +285,11 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
   // The sixth of six drives, locked, two days left.
   const auto remindDriveFive = [&](MessageConsole& console, ScriptedDesktop& desktop) {
-    return RemindAbout({.index = 5, .deadline = 77}, LockState::kLocked, twoDaysLeft, kThreeDays, console,
-                       desktop, path_,
-                       [] { return std::vector<std::optional<std::time_t>>{1, 2, 3, 4, 5, 77}; });
+    DeadlineReminders reminders(path_);
+    return RemindAbout({.index = 5, .handle = 6, .deadline = 77}, LockState::kLocked, twoDaysLeft, kThreeDays,
+                       console, desktop, reminders, [] {
+                         return std::vector<AttachedDrive>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 77}};
+                       });
   };
   {
     MessageConsole console;
@@ -315,32 +332,81 @@ TEST_F(ReminderStateFile, ReminderNamesItsDriveAndSaysWhatWentWrongWithItsState)
   }
 }
 
+// Drives that share a deadline cannot be told apart between runs: each is
+// reminded in its own right, naming its number, they share one state, and a
+// drive due that the last reminder did not name brings all of theirs back.
+TEST_F(ReminderStateFile, DrivesSharingADeadlineAreEachReminded) {
+  const orsel::TimeStatus twoDaysLeft = Time(3 * kDay, kDay);
+  const std::string left = auth::FormatRemainingTime(twoDaysLeft);
+  const std::string when = LocalDateTime(1'800'000'000 + 2 * kDay);
+  constexpr std::time_t kDeadline = 1'800'172'800;
+  // One run over drives 0 to count - 1, all with kDeadline: the notifications shown.
+  const auto run = [&](uint32_t count, NotificationAnswer answer = NotificationAnswer::kClosed) {
+    MessageConsole console;
+    ScriptedDesktop desktop;
+    desktop.answer = answer;
+    DeadlineReminders reminders(path_, count);
+    for (uint32_t index = 0; index < count; ++index) {
+      EXPECT_EQ(RemindAbout({.index = index, .handle = index + 1, .deadline = kDeadline}, LockState::kLocked,
+                            twoDaysLeft, kThreeDays, console, desktop, reminders,
+                            [] { return std::vector<AttachedDrive>{}; }),
+                orsel::ExitStatus::kDone);
+    }
+    EXPECT_EQ(console.messages.size(), desktop.shown.size());
+    return desktop.shown;
+  };
+  const std::vector<DesktopNotification> both = run(2);
+  ASSERT_EQ(both.size(), 2u);
+  for (uint32_t index = 0; index < 2; ++index)
+    EXPECT_EQ(both[index].body, FillReminderText(orsel::Tr(texts::kReminderBody), index, left, when));
+  EXPECT_EQ(ReadReminderState(path_).drives, 2u);
+  EXPECT_TRUE(run(2).empty()) << "both named within the day";
+  EXPECT_TRUE(run(1).empty()) << "one of the two named";
+  EXPECT_EQ(run(3).size(), 3u) << "a third one due: none of them told apart from it";
+  EXPECT_EQ(ReadReminderState(path_).drives, 3u);
+
+  // Not shown to anyone (no notification service): nothing kept, all tried again.
+  std::filesystem::remove(path_);
+  EXPECT_EQ(run(2, NotificationAnswer::kNotShown).size(), 2u);
+  EXPECT_EQ(ReadReminderState(path_).reminded, std::nullopt);
+  // The state of one drive, as older versions wrote it: a second due is reminded, and so is the first.
+  ASSERT_EQ(WriteReminderState(path_, 1'800'000'000 - kHour), 0);
+  EXPECT_EQ(run(2).size(), 2u);
+}
+
 // "Unlock now" chosen after the listing changed: orsel-auth for the drive
-// with the reminder's deadline where it is now, or nothing, and said.
-TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
-  using Deadlines = std::vector<std::optional<std::time_t>>;
+// reminded of (handle 20) where it is now, or nothing, and said.
+TEST_F(ReminderStateFile, ActionFindsTheDriveWhereverItIsNow) {
+  using Attached = std::vector<AttachedDrive>;
   using Commands = std::vector<std::vector<std::string>>;
   constexpr std::time_t kDeadline = 1'800'172'800;
   struct Case {
     const char* name;
-    Deadlines now;
+    Attached now;
     orsel::ExitStatus exit;
     Commands started;
   };
   const std::vector<Case> cases{
-      {"still drive 1 of 3", {7, kDeadline, 9}, orsel::ExitStatus::kDone, {{"orsel-auth", "--drive", "1"}}},
+      {"still drive 1 of 3",
+       {{10, 7}, {20, kDeadline}, {30, 9}},
+       orsel::ExitStatus::kDone,
+       {{"orsel-auth", "--drive", "1"}}},
       {"drive 0 removed: now drive 0 of 2",
-       {kDeadline, 9},
+       {{20, kDeadline}, {30, 9}},
        orsel::ExitStatus::kDone,
        {{"orsel-auth", "--drive", "0"}}},
       {"a drive attached before it: drive 2 of 3",
-       {5, 7, kDeadline},
+       {{40, 5}, {10, 7}, {20, kDeadline}},
        orsel::ExitStatus::kDone,
        {{"orsel-auth", "--drive", "2"}}},
-      {"the only drive left: no number", {kDeadline}, orsel::ExitStatus::kDone, {{"orsel-auth"}}},
-      {"gone", {7, 9}, orsel::ExitStatus::kNoDrive, {}},
+      {"the only drive left: no number", {{20, kDeadline}}, orsel::ExitStatus::kDone, {{"orsel-auth"}}},
+      {"another with the same deadline before it",
+       {{10, kDeadline}, {20, kDeadline}},
+       orsel::ExitStatus::kDone,
+       {{"orsel-auth", "--drive", "1"}}},
+      {"gone", {{10, 7}, {30, 9}}, orsel::ExitStatus::kNoDrive, {}},
+      {"gone, another with the same deadline left", {{10, kDeadline}}, orsel::ExitStatus::kNoDrive, {}},
       {"no drive left", {}, orsel::ExitStatus::kNoDrive, {}},
-      {"another with the same deadline", {kDeadline, kDeadline}, orsel::ExitStatus::kNoDrive, {}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path_);
@@ -348,8 +414,9 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
     ScriptedDesktop desktop;
     desktop.answer = NotificationAnswer::kActionInvoked;
     int searches = 0;
-    EXPECT_EQ(RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay),
-                          kThreeDays, console, desktop, path_,
+    DeadlineReminders reminders(path_);
+    EXPECT_EQ(RemindAbout({.index = 1, .handle = 20, .deadline = kDeadline}, LockState::kLocked,
+                          Time(3 * kDay, kDay), kThreeDays, console, desktop, reminders,
                           [&] {
                             ++searches;
                             return c.now;
@@ -367,10 +434,11 @@ TEST_F(ReminderStateFile, ActionFindsTheDriveByItsDeadlineWhereverItIsNow) {
   MessageConsole console;
   ScriptedDesktop desktop;
   int searches = 0;
-  RemindAbout({.index = 1, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay), kThreeDays,
-              console, desktop, path_, [&] {
+  DeadlineReminders reminders(path_);
+  RemindAbout({.index = 1, .handle = 20, .deadline = kDeadline}, LockState::kLocked, Time(3 * kDay, kDay),
+              kThreeDays, console, desktop, reminders, [&] {
                 ++searches;
-                return Deadlines{};
+                return Attached{};
               });
   EXPECT_EQ(searches, 0);
   EXPECT_TRUE(desktop.started.empty());

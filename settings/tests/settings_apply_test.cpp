@@ -386,5 +386,27 @@ TEST_F(SettingsChangeTest, UnreadPeriodIsLeftAsTheDriveHoldsIt) {
   }
 }
 
+// A configured, unlocked drive that lists no protected area: the erase
+// controls are off and the drive's period was never read, yet clearing them
+// enables OK. OK then writes no period: the drive keeps the one it holds, as
+// a write nobody chose never switches a protection off.
+TEST_F(SettingsChangeTest, NoProtectedAreaListedLeavesThePeriodAsTheDriveHoldsIt) {
+  for (const uint32_t drivePeriod : {0u, 300u, 2592000u}) {
+    SCOPED_TRACE(std::to_string(drivePeriod) + " s on the drive");
+    orsel::fake::Reset();
+    SettingsDialogPtr dialog = Open({.table = NormalAreaOnly(), .time = Time(drivePeriod)});
+    ASSERT_FALSE(dialog->IsTicked(kEraseBox));
+    ASSERT_FALSE(dialog->IsControlEnabled(kEraseBox));
+    ASSERT_TRUE(dialog->IsControlEnabled(kOkButton));
+    recorder_.Clear();
+    const std::size_t mark = Mark();
+    Click(*dialog, kOkButton);
+    EXPECT_EQ(OpsSince(mark), std::vector<std::string>{"GetDeviceStatus"});
+    EXPECT_TRUE(orsel::fake::CallsTo(Op::kSetErasePeriod).empty());
+    EXPECT_TRUE(recorder_.Boxes().empty());
+    EXPECT_EQ(dialog->Result(), wxID_OK);
+  }
+}
+
 }  // namespace
 }  // namespace settings::testing
