@@ -208,8 +208,9 @@ Outcome ReadChecks::CheckDocumentedSize(const RecordKind& record) {
   }
   // A field left unwritten shows the buffer's fill, different in each read.
   if (const std::string differs = Differs(record.kind, a.record, b.record, seconds); !differs.empty()) {
-    return Outcome::Fail("fields read by the programs are not filled: they keep what the buffer held",
-                         "the same fields whatever the buffer held", differs);
+    return Outcome::Fail(
+        "reads into buffers of different fills differ: a field left unwritten, or one that changes",
+        "the same fields whatever the buffer held", differs);
   }
   if (record.kind == Kind::kDeviceStatus) status_ = a.record;
   if (record.kind == Kind::kAreaTable) table_ = a.record;
@@ -269,18 +270,21 @@ Outcome ReadChecks::CheckDecodes(const RecordKind& record) {
 
 Outcome ReadChecks::CheckRepeated(const RecordKind& record) {
   const auto start = std::chrono::steady_clock::now();
+  // Other reads between, as the programs' timers make them, then two in a row.
   const Answer first = ReadWith(record.kind, record.size, 0);
-  // Other reads between, as the programs' timers make them.
   for (const RecordKind& other : kRecords) ReadWith(other.kind, other.size, 0);
   const Answer second = ReadWith(record.kind, record.size, 0);
+  const Answer third = ReadWith(record.kind, record.size, 0);
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  if (first.result == 0 || second.result == 0) {
+  if (first.result == 0 || second.result == 0 || third.result == 0) {
     return Outcome::Fail("a read failed", "non-zero results", LastError(handle_).Text());
   }
-  if (const std::string differs = Differs(record.kind, first.record, second.record, seconds);
-      !differs.empty()) {
-    return Outcome::Fail("two reads with nothing changed answer differently", "the same answer", differs);
+  for (const auto& [earlier, later] : {std::pair{&first, &second}, std::pair{&second, &third}}) {
+    if (const std::string differs = Differs(record.kind, earlier->record, later->record, seconds);
+        !differs.empty()) {
+      return Outcome::Fail("reads with nothing changed answer differently", "the same answer", differs);
+    }
   }
   return Outcome::Pass();
 }

@@ -129,12 +129,21 @@ class WriteChecks {
   int count_ = kSymbolPoints + kReadPoints;
 };
 
-// Settings' reset, without its lock check (the drive is erased whatever it
-// holds): periods off unless the key is lost, the reset, and on SECURITY
-// ERROR its fallback: log out an unlocked drive, clear the encryption, reset again.
+// Settings' reset: periods off unless the key is lost, the reset, and on
+// SECURITY ERROR its fallback: log out an unlocked drive, clear the
+// encryption, reset again. Settings refuses a locked drive; the erase the
+// user confirmed clears its encryption first, as the fallback would.
 Outcome WriteChecks::ResetLayout() {
   auto status = Status();
   if (!status) return CallFailed("ORSEL_GetDeviceStatus");
+  const uint8_t before = LockState(*status);
+  if (before != 0 && before != 4 && before != 5) {
+    if (ops_.clearEncryptionInfo(h_, 1, 0) == 0) {
+      return CallFailed("ORSEL_ClearEncryptionInfo of a drive in lock state " + std::to_string(before));
+    }
+    status = Status();
+    if (!status) return CallFailed("ORSEL_GetDeviceStatus after the clearing");
+  }
   if (LockState(*status) != 5) {
     if (ops_.setErasePeriod(h_, 0) == 0) return CallFailed("ORSEL_SetErasePeriod(0)");
     if (ops_.setIdleLockPeriod(h_, 0) == 0) return CallFailed("ORSEL_SetIdleLockPeriod(0)");
