@@ -15,7 +15,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 cd "$root/usr"
-for file in bin/orsel-vdrive bin/orsel share/bash-completion/completions/orsel \
+for file in bin/orsel-vdrive bin/orselctrl-conformance bin/orsel share/bash-completion/completions/orsel \
   share/bash-completion/completions/orsel-vdrive lib/systemd/system/orsel-unlock.service include/orselctrl.h \
   share/locale/en/LC_MESSAGES/orsel.mo lib/systemd/user/orsel-remind.service lib/systemd/user/orsel-remind.timer \
   lib/systemd/user/orsel-watch.service lib/systemd/system/orsel-metrics.service lib/systemd/system/orsel-metrics.timer \

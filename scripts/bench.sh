@@ -6,7 +6,9 @@
 # against /bin/true (within twice its time), `orsel metrics` the same way
 # against `orsel status` (within twice its time), the CPU `orsel watch` takes
 # while nothing happens (under 0.1 % of one core), and `orsel list` on 500
-# and on 4000 drives (4000 within 10 times 500).
+# and on 4000 drives (4000 within 10 times 500), and the read-only run of
+# orselctrl-conformance on that drive beside orsel status (under 250 ms:
+# quick enough for every boot of a test machine).
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
 #   BENCH_RUNS           start-ups per program (default 11; the median counts)
@@ -31,7 +33,7 @@ esac
 if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ] && [ "$only" = orsel ]; then
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target orsel orsel-vdrive >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target orsel orsel-vdrive orselctrl orselctrl-conformance >/dev/null
   # No dialog: no display either.
   exec env ORSEL_BENCH_UNDER_XVFB=1 bash "$0" "$@"
 fi
@@ -39,7 +41,7 @@ fi
 if [ -z "${ORSEL_BENCH_UNDER_XVFB:-}" ]; then
   bash scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target floor_dialog library_latency orsel-vdrive >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target floor_dialog library_latency orsel-vdrive orselctrl orselctrl-conformance >/dev/null
   cmake --build "$build" -j"$(nproc)" --target orsel >/dev/null 2>&1 || echo "orsel does not build yet: left out" >&2
   built=""
   for program in Auth Settings; do
@@ -210,6 +212,14 @@ if [ -x "$build/cli/orsel" ]; then
   # Only remind and watch load libsystemd: a status costs little over a bare process.
   status_ratio=$(awk -v a="$status_ms" -v b="$true_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
   orsel_line+=" ratio to /bin/true: $status_ratio ($(awk -v r="$status_ratio" 'BEGIN { print (r <= 2) ? "met" : "MISSED" }') within 2x)"
+  # The conformance check's read-only run on the same drive, the same way,
+  # on the library beside orsel (the one it loads).
+  conformance_ms=$(ORSEL_VDRIVE_DIR=$work/orsel start_to_exit_ms "$build/orselctrl/orselctrl-conformance" \
+    --library "$build/orselctrl/liborselctrl.so.1")
+  conformance_ratio=$(awk -v a="$conformance_ms" -v b="$status_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+  orsel_line+=$'\n\n'"orselctrl-conformance, read-only, on the same drive, measured the same way: $conformance_ms ms"
+  orsel_line+=" ($(awk -v t="$conformance_ms" 'BEGIN { print (t < 250) ? "met" : "MISSED" }') under 250 ms);"
+  orsel_line+=" ratio to orsel status: $conformance_ratio"
   # orsel metrics on the same drive, the same way: within twice orsel status.
   metrics_ms=$(ORSEL_VDRIVE_DIR=$work/orsel start_to_exit_ms "$build/cli/orsel" metrics)
   metrics_ratio=$(awk -v a="$metrics_ms" -v b="$status_ms" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')

@@ -1,0 +1,53 @@
+// The report in TAP version 14: one test point per promise, a YAML block
+// with what was expected and what came back, and skips for the points whose
+// prerequisite did not pass.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orselctrl::conformance {
+
+// What a failed point adds to its YAML block, in order.
+using Diagnostics = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome {
+  bool passed = false;
+  Diagnostics diagnostics;
+
+  static Outcome Pass() { return Outcome{true, {}}; }
+  static Outcome Fail(std::string message, std::string expected, std::string got) {
+    return Outcome{
+        false, {{"message", std::move(message)}, {"expected", std::move(expected)}, {"got", std::move(got)}}};
+  }
+};
+
+class TapReport {
+ public:
+  explicit TapReport(std::FILE* out) : out_(out) {}
+
+  void Start(int planned);
+  // Reports a point and answers its number. `operation` and `record` name
+  // what the point checked; they lead the YAML block.
+  int Report(const std::string& description, const std::string& operation, const std::string& record,
+             const Outcome& outcome);
+  // A point not run: ok with a SKIP directive, as TAP reads it.
+  int Skip(const std::string& description, const std::string& reason);
+  void BailOut(const std::string& reason);
+
+  bool AnyFailed() const { return failed_ > 0; }
+
+ private:
+  std::FILE* out_;
+  int number_ = 0;
+  int failed_ = 0;
+};
+
+// A YAML double-quoted scalar (and the text of a description made safe for
+// a TAP line: no '#' that would start a directive, no line break).
+std::string YamlQuoted(const std::string& text);
+std::string TapDescription(const std::string& text);
+
+}  // namespace orselctrl::conformance
