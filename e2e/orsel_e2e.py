@@ -2,8 +2,10 @@
 
 Controls are found through the accessibility tree (AT-SPI), the same one a
 screen reader reads; input goes through the X server with xdotool (keys and
-mouse), as a user's would. The drive is a virtual drive, checked with
-`orsel-vdrive show --json`.
+mouse), as a user's would. On Wayland (ORSEL_E2E_WAYLAND=1, under sway) a
+button is pressed through its accessible action, windows are found in the
+compositor's tree (swaymsg), and there is no keyboard (docs/wayland-notes.md).
+The drive is a virtual drive, checked with `orsel-vdrive show --json`.
 """
 
 import json
@@ -22,6 +24,7 @@ TIMEOUT = 90.0
 # The drives' notion of now (seconds since 1970) for every program and the
 # tool: it stands still, so the time left reads the same however slow the run.
 DRIVE_NOW = 1797408000
+WAYLAND = os.environ.get("ORSEL_E2E_WAYLAND") == "1"
 
 
 def wait_for(predicate, what, timeout=TIMEOUT):
@@ -59,6 +62,39 @@ def descendants(root):
     for child in children:
         if child is None:
             continue
+        yield child
+        yield from descendants(child)
+
+
+def sway_tree():
+    """The compositor's tree of outputs, workspaces and windows."""
+    return json.loads(subprocess.run(["swaymsg", "-r", "-t", "get_tree"], capture_output=True, text=True,
+                                     check=True).stdout)
+
+
+def sway_windows(node=None):
+    """Every window in the compositor's tree (tiled or floating)."""
+    node = sway_tree() if node is None else node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if child.get("pid") is not None:
+            yield child
+        yield from sway_windows(child)
+
+
+def no_keyboard_on_wayland():
+    if WAYLAND:
+        raise unittest.SkipTest("no keys reach the programs on the headless compositor (docs/wayland-notes.md)")
+
+
+def box_content(window):
+    """What a message box shows inside its frame. On Wayland GTK draws the
+    box's title bar itself: a first child holding one label, the caption."""
+    children = [child for child in window if child is not None]
+    if WAYLAND and children and role(children[0]) == "filler":
+        inner = [child for child in children[0] if child is not None]
+        if len(inner) == 1 and role(inner[0]) == "label":
+            children = children[1:]
+    for child in children:
         yield child
         yield from descendants(child)
 
@@ -117,7 +153,7 @@ class Program:
         def find():
             for window in self.windows():
                 if role(window) == "alert":
-                    labels = [a.name for a in descendants(window) if role(a) == "label" and a.name]
+                    labels = [a.name for a in box_content(window) if role(a) == "label" and a.name]
                     if labels:
                         return window, "\n".join(labels)
             return None
@@ -219,6 +255,13 @@ class Session:
 
     def click(self, accessible):
         wait_for(lambda: "enabled" in states(accessible), f"{accessible.name!r} enabled")
+        if WAYLAND:
+            # Only for what opens no modal loop (a box's buttons, a dialog's
+            # Cancel): the action returns once the program has done what the
+            # click does.
+            accessible.queryAction().doAction(0)
+            time.sleep(0.3)
+            return
         # A box just shown may still be placed over its parent: click where
         # the button has come to rest, not where it first stood.
         extents = wait_for(lambda: self._resting_extents(accessible), f"{accessible.name!r} at rest")
@@ -235,6 +278,7 @@ class Session:
         return second if first == second and second[2] > 0 and second[3] > 0 else None
 
     def focus_window(self, program, title):
+        no_keyboard_on_wayland()
         window_id = wait_for(lambda: self._window_id(program, title), f"X window {title!r}")
         self.xdotool("windowfocus", window_id)
         # The toolkit then gives the focus to a control of the window; keys
@@ -243,6 +287,9 @@ class Session:
 
     @staticmethod
     def _window_id(program, title):
+        if WAYLAND:
+            return next((str(w["id"]) for w in sway_windows()
+                         if w["pid"] == program.process.pid and w.get("name") == title), None)
         # Searching by name misses UTF-8 titles; the program's own windows are few.
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)],
                                capture_output=True, text=True).stdout.split()
@@ -253,6 +300,7 @@ class Session:
         return None
 
     def type(self, text):
+        no_keyboard_on_wayland()
         self.xdotool("type", "--delay", "40", text)
         time.sleep(0.2)
 
@@ -285,6 +333,7 @@ class Session:
         return False
 
     def key(self, *keys):
+        no_keyboard_on_wayland()
         for key in keys:
             self.xdotool("key", key)
             time.sleep(0.15)
@@ -341,7 +390,8 @@ class Session:
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run(["import", "-window", "root", path], capture_output=True)
+        command = ["grim", path] if WAYLAND else ["import", "-window", "root", path]
+        subprocess.run(command, capture_output=True)
 
 
 class SystemTest(unittest.TestCase):
@@ -374,7 +424,7 @@ class SystemTest(unittest.TestCase):
         self.assertEqual(len(icons), 1, "one icon in the box")
         self.assertEqual(tuple(icons[0].queryImage().getImageSize()), (48, 48))
         icon_x, icon_y, icon_width, icon_height = icons[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        label = next(a for a in descendants(window) if role(a) == "label" and a.name)
+        label = next(a for a in box_content(window) if role(a) == "label" and a.name)
         label_x, label_y, _, label_height = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.assertLessEqual(icon_x + icon_width, label_x, "the icon stands left of the text")
         self.assertLess(label_y, icon_y + icon_height, "beside the text, not above it")

@@ -1,13 +1,16 @@
-"""The programs on a desktop: windows that carry their desktop entry's class,
-and a main dialog that fits a small screen at a large scale."""
+"""The programs on a desktop: windows that carry their desktop entry's class
+(on Wayland: their application id), and a main dialog that fits a small
+screen at a large scale (on Wayland: an output of 1366x768 at scale 2, which
+scripts/wayland-session.sh gives this suite)."""
 
+import json
 import os
 import re
 import subprocess
 
 import pyatspi
 
-from orsel_e2e import SystemTest, descendants, role, wait_for
+from orsel_e2e import WAYLAND, SystemTest, descendants, role, sway_windows, wait_for
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")
 TITLES = {"Settings": "Orsel設定", "Auth": "Orselパスワード認証"}
@@ -27,16 +30,43 @@ def entry_keys(entry_id):
 
 
 def window_class(window_id):
+    if WAYLAND:
+        # One id where X11 has instance and class.
+        app_id = next(w.get("app_id") for w in sway_windows() if str(w["id"]) == window_id)
+        return [app_id, app_id]
     out = subprocess.run(["xprop", "-id", window_id, "WM_CLASS"], capture_output=True, text=True,
                          check=True).stdout
     return re.findall(r'"([^"]*)"', out)
 
 
 def geometry(window_id):
+    if WAYLAND:
+        # The program's own surface. The compositor draws its title bar and
+        # border around it, of a size no client is told: sway puts them off
+        # the output when the surface takes all of it.
+        rect = next(w["window_rect"] for w in sway_windows() if str(w["id"]) == window_id)
+        window = next(w["rect"] for w in sway_windows() if str(w["id"]) == window_id)
+        return window["x"] + rect["x"], window["y"] + rect["y"], rect["width"], rect["height"]
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id], capture_output=True,
                          text=True, check=True).stdout
     values = dict(line.split("=", 1) for line in out.split())
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screen_size():
+    """The screen as the window's place is given: on X11 in device pixels, on
+    Wayland in the output's logical ones."""
+    if WAYLAND:
+        outputs = json.loads(subprocess.run(["swaymsg", "-r", "-t", "get_outputs"], capture_output=True,
+                                            text=True, check=True).stdout)
+        (output,) = outputs
+        mode = output["current_mode"]
+        assert (mode["width"], mode["height"], output["scale"]) == (1366, 768, 2.0), output
+        return output["rect"]["width"], output["rect"]["height"]
+    screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                            check=True).stdout.split()
+    assert (int(screen[0]), int(screen[1])) == (1280, 1024), screen
+    return int(screen[0]), int(screen[1])
 
 
 def extents(accessible):
@@ -67,12 +97,9 @@ class DesktopTest(SystemTest):
                 self.session.vdrive("remove", "drive")
 
     def test_at_scale_2_the_main_dialog_fits_the_screen_with_every_button_inside(self):
-        screen = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
-                                check=True).stdout.split()
-        screen_width, screen_height = int(screen[0]), int(screen[1])
-        self.assertEqual((screen_width, screen_height), (1280, 1024))
-        program, window = self.start_on_a_drive("Settings", GDK_SCALE="2")
-        window_id = wait_for(lambda: self.session._window_id(program, TITLES["Settings"]), "the X window of Settings")
+        screen_width, screen_height = screen_size()
+        program, window = self.start_on_a_drive("Settings", **({} if WAYLAND else {"GDK_SCALE": "2"}))
+        window_id = wait_for(lambda: self.session._window_id(program, TITLES["Settings"]), "the window of Settings")
         x, y, width, height = geometry(window_id)
         self.assertTrue(0 <= x and x + width <= screen_width and 0 <= y and y + height <= screen_height,
                         f"window at {x},{y} {width}x{height} on a {screen_width}x{screen_height} screen")

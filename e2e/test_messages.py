@@ -66,9 +66,13 @@ class DiscoveryMessagesTest(SystemTest):
         drives = os.path.join(scratch, "vdrives")
         os.mkdir(drives, 0o700)
         os.chown(drives, user.pw_uid, user.pw_gid)
-        # No accessibility bus for the user's copy: it is root's.
+        # No accessibility bus for the user's copy: it is root's. A runtime
+        # folder of the user's own: the toolkit refuses root's.
+        runtime = os.path.join(scratch, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.chown(runtime, user.pw_uid, user.pw_gid)
         as_user = dict(HOME=user.pw_dir, ORSEL_VDRIVE_DIR=drives, LD_LIBRARY_PATH=scratch, GTK_MODULES=None,
-                       NO_AT_BRIDGE="1")
+                       NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=runtime)
         # Under the sanitizers their suppressions come along too.
         leak_options = os.environ.get("LSAN_OPTIONS", "")
         suppressions = re.search(r"suppressions=([^:]+)", leak_options)

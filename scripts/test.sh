@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test (GUI tests under Xvfb).
+# Installs, builds and runs every test (GUI tests under Xvfb) but the Wayland
+# lane's (scripts/test-wayland.sh).
 # ORSEL_PRESET=asan runs the same suite with AddressSanitizer and UBSan.
 #   scripts/test.sh [build|test]   only that half (CI times them apart)
 set -euo pipefail
@@ -19,5 +20,5 @@ ORSEL_VDRIVE_DIR=$(mktemp -d)
 trap 'rm -rf "$ORSEL_VDRIVE_DIR"' EXIT
 # Most tests wait on windows, terminals or the bus more than they compute:
 # twice as many as there are cores.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build_dir" --output-on-failure -LE wayland \
   -j"$(($(nproc) * 2))"

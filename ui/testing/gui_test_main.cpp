@@ -1,6 +1,8 @@
-// Test entry for dialog tests: a real wx application on the X display (Xvfb
-// in CI), wx assertions reported as test failures.
+// Test entry for dialog tests: a real wx application on the display (Xvfb,
+// or a headless Wayland compositor), wx assertions reported as test failures.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -22,6 +24,27 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 }  // namespace
+
+// The desktop places every window: on Wayland a client cannot place one at
+// all, so a window placed by coordinates, by our code or by wx on its behalf,
+// would stand where the compositor puts it instead. Any such request fails
+// the test that made it. wx asks for the place a window already has as it
+// hides it (so that it comes back there): that is no placing. This
+// definition takes the toolkit's place (the executable exports it, see
+// orsel_add_test) and passes the call on.
+extern "C" void gtk_window_move(GtkWindow* window, gint x, gint y) {  // NOLINT(readability-identifier-naming)
+  gint currentX = 0;
+  gint currentY = 0;
+  gtk_window_get_position(window, &currentX, &currentY);
+  if (x != currentX || y != currentY) {
+    const gchar* title = gtk_window_get_title(window);
+    ADD_FAILURE() << "window '" << (title ? title : "") << "' placed at " << x << "," << y << " from "
+                  << currentX << "," << currentY;
+  }
+  using Move = void (*)(GtkWindow*, gint, gint);
+  static const auto toolkitMove = reinterpret_cast<Move>(dlsym(RTLD_NEXT, "gtk_window_move"));
+  if (toolkitMove != nullptr) toolkitMove(window, x, y);
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -126,8 +126,18 @@ void ReadButtons(GtkDialog* dialog, RecordedBox& box) {
   box.buttons = yesNo ? MessageButtons::kYesNo : MessageButtons::kOk;
 }
 
+wxWindow* TopLevelOf(GtkWindow* window) {
+  if (window == nullptr) return nullptr;
+  for (wxWindow* topLevel : wxTopLevelWindows) {
+    if (topLevel->GetHandle() == GTK_WIDGET(window)) return topLevel;
+  }
+  return nullptr;
+}
+
 RecordedBox Read(GtkWidget* shown) {
   RecordedBox box{};
+  box.parent = TopLevelOf(gtk_window_get_transient_for(GTK_WINDOW(shown)));
+  box.modal = gtk_window_get_modal(GTK_WINDOW(shown)) != FALSE;
   const gchar* title = gtk_window_get_title(GTK_WINDOW(shown));
   box.caption = wxString::FromUTF8(title ? title : "");
   GtkWidget* textArea = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(shown));
@@ -211,6 +221,8 @@ bool ModalRecorder::AnswerShownBox() {
   g_object_ref(shown);
   boxes_.push_back(Read(shown));
   const RecordedBox recorded = boxes_.back();
+  // Every box of ours waits for its answer.
+  EXPECT_TRUE(recorded.modal) << "a box that is not modal: " << recorded.text.utf8_str().data();
   MessageAnswer answer =
       recorded.buttons == MessageButtons::kYesNo ? MessageAnswer::kYes : MessageAnswer::kOk;
   if (!answers_.empty()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/modalhook.h>
+#include <wx/window.h>
 
 #include <deque>
 #include <functional>
@@ -37,6 +38,10 @@ struct RecordedBox {
   std::string defaultButton;              // label of the button Enter presses, if any
   bool alert = false;                     // its accessible role
   std::string accessibleName;
+  // The window the box stands over (transient for, in GTK's terms): the
+  // compositor keeps the box with it; nullptr when none.
+  wxWindow* parent = nullptr;
+  bool modal = false;  // it blocks input to its parent
 };
 
 class ModalRecorder : public wxModalDialogHook {

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "ui/testing/modal_recorder.h"
+#include "ui/tests/sample_dialog.h"
 
 namespace ui::testing {
 namespace {
@@ -69,6 +70,30 @@ TEST(MessageBoxTest, EveryKindDrawsItsThemedIconLeftOfTheTextAndStaysAnAlert) {
       EXPECT_EQ(box.buttonLabels, (std::vector<std::string>{"_OK"}));
     }
   }
+}
+
+// The compositor keeps a box over its dialog only when the box names it as
+// its parent; a box without one is a window of its own, which a Wayland
+// desktop may open anywhere, behind the dialog it answers for.
+TEST(MessageBoxTest, ABoxStandsOverTheDialogThatShowsItAndBlocksIt) {
+  auto* main = new SampleDialog;
+  main->Show();
+  auto* over = new TemplateDialog(main, SampleTemplate());
+  over->Show();
+  struct Case {
+    const char* name;
+    wxWindow* owner;
+  };
+  for (const Case& c : {Case{"the main dialog", main}, Case{"a dialog over it", over}}) {
+    SCOPED_TRACE(c.name);
+    ModalRecorder recorder;
+    ShowMessage(c.owner, "text", MessageButtons::kYesNo);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].parent, c.owner);
+    EXPECT_TRUE(recorder.Boxes()[0].modal);
+  }
+  over->Destroy();
+  main->Destroy();
 }
 
 TEST(MessageBoxTest, UnscriptedYesNoIsAnsweredYes) {

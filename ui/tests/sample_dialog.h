@@ -49,6 +49,7 @@ class SampleDialog : public TemplateDialog {
 
   using TemplateDialog::CloseWithMessage;
   using TemplateDialog::InstallAboutItem;
+  using TemplateDialog::ShowMessage;
   using TemplateDialog::StartRepeatingTimer;
 
   std::vector<std::string> events;

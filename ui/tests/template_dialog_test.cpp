@@ -2,8 +2,10 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -174,6 +176,35 @@ TEST(TemplateDialogTest, RealTimerKeepsTickingInsideANestedModalLoop) {
   EXPECT_GE(dialog->ticks, 5);
   dialog->EndDialog(wxID_CANCEL);
   EXPECT_FALSE(dialog->IsTimerRunning()) << "ending the dialog ends its timer";
+  TemplateDialog::HoldTimers(true);
+}
+
+// And while a message box stands, whose loop is the toolkit's own.
+TEST(TemplateDialogTest, RealTimerKeepsTickingWhileAMessageBoxStands) {
+  TemplateDialog::HoldTimers(false);
+  SamplePtr dialog = MakeSample();
+  dialog->Show();
+  dialog->StartRepeatingTimer(20);
+  bool boxSeen = false;
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+      auto* window = static_cast<GtkWidget*>(item->data);
+      if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_mapped(window)) {
+        boxSeen = true;
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+      }
+    }
+    g_list_free(windows);
+  });
+  closer.Start(400);
+  const int before = dialog->ticks;
+  dialog->ShowMessage("standing");
+  closer.Stop();
+  EXPECT_TRUE(boxSeen);
+  EXPECT_GE(dialog->ticks - before, 5);
+  dialog->EndDialog(wxID_CANCEL);
   TemplateDialog::HoldTimers(true);
 }
 
