@@ -119,6 +119,18 @@ def erasure_times(done, left):
 
 
 class RemindTest(unittest.TestCase):
+    def assert_drives_named(self, done, shown, count):
+        """The run showed `shown` and wrote as many lines, the Nth of each naming drive N; the bodies."""
+        bodies = [notification["body"] for notification in shown]
+        self.assertEqual(len(bodies), count, bodies)
+        for drive, body in enumerate(bodies):
+            self.assertTrue(body.startswith(f"ドライブ: {drive} (orsel list の番号)\n"), body)
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), count, done.stderr)
+        for drive, line in enumerate(lines):
+            self.assertIn(f"ドライブ {drive} の", line)
+        return bodies
+
     def test_two_days_left_one_notification_with_time_left_and_unlock_action(self):
         desk = Desk(self).make_drive("3d").start_service("close")
         done = desk.remind(left=2 * DAY)
@@ -228,15 +240,8 @@ class RemindTest(unittest.TestCase):
         desk.start_service()
         done = desk.remind(left=2 * DAY)
         self.assertEqual(done.returncode, 0, done.stderr)
-        bodies = [shown["body"] for shown in desk.notifications()]
-        self.assertEqual(len(bodies), 2, bodies)
-        for drive, body in enumerate(bodies):
-            self.assertTrue(body.startswith(f"ドライブ: {drive} (orsel list の番号)\n"), body)
+        for body in self.assert_drives_named(done, desk.notifications(), 2):
             self.assertIn("残り時間: 2 日 0 分\n", body)
-        lines = done.stderr.splitlines()
-        self.assertEqual(len(lines), 2, done.stderr)
-        for drive, line in enumerate(lines):
-            self.assertIn(f"ドライブ {drive} の", line)
         for drive in (0, 1):
             self.assertTrue(os.path.exists(desk.state_path(at=drive)), drive)
         # Again: each drive's own state keeps it quiet.
@@ -249,14 +254,7 @@ class RemindTest(unittest.TestCase):
         desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1).start_service()
         done = desk.remind(left=2 * DAY)
         self.assertEqual(done.returncode, 0, done.stderr)
-        bodies = [shown["body"] for shown in desk.notifications()]
-        self.assertEqual(len(bodies), 2, bodies)
-        for drive, body in enumerate(bodies):
-            self.assertTrue(body.startswith(f"ドライブ: {drive} (orsel list の番号)\n"), body)
-        lines = done.stderr.splitlines()
-        self.assertEqual(len(lines), 2, done.stderr)
-        for drive, line in enumerate(lines):
-            self.assertIn(f"ドライブ {drive} の", line)
+        self.assert_drives_named(done, desk.notifications(), 2)
         self.assertEqual(os.listdir(os.path.join(desk.state, "orsel")), [os.path.basename(desk.state_path())])
         # Again within the day: both were named.
         again = desk.remind(left=2 * DAY)
@@ -266,9 +264,7 @@ class RemindTest(unittest.TestCase):
         desk.make_drive("3d", "c", index=2)
         third = desk.remind(left=2 * DAY)
         self.assertEqual(third.returncode, 0, third.stderr)
-        bodies = [shown["body"] for shown in desk.notifications()[2:]]
-        self.assertEqual([body.split("\n", 1)[0] for body in bodies],
-                         [f"ドライブ: {drive} (orsel list の番号)" for drive in range(3)])
+        self.assert_drives_named(third, desk.notifications()[2:], 3)
 
     def test_drive_option_limits_the_reminder_to_that_drive(self):
         desk = Desk(self).make_drive("3d", "a").make_drive("3d", "b", index=1, at=1).start_service()
