@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/status_report.h"
 #include "cli/texts.h"
 #include "device/device_link.h"
 #include "process/c_runtime.h"
@@ -101,15 +102,23 @@ int ReplaceFile(const std::string& path, std::string_view content) {
 }
 
 FleetDrive ReadDrive(uint32_t index) {
-  FleetDrive drive{.index = index};
+  FleetDrive drive{.index = index, .failure = ReadFailure::kNoHandle};
   const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
   if (handle == 0) return drive;
   const orsel::DeviceLink link(handle);
   const orsel::Result<orsel::DeviceStatus> status = link.ReadDeviceStatus();
+  drive.failure = ReadFailure::kStatusRead;
   if (!status) return drive;
+  const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
+  drive.failure = ReadFailure::kAreaRead;
+  if (!areas) return drive;
+  drive.failure = ReadFailure::kAreaTableDamaged;
+  if (!SizesAddUp(*areas)) return drive;
   const orsel::Result<orsel::TimeStatus> time = link.ReadTimeStatus();
+  drive.failure = ReadFailure::kTimeRead;
   if (!time) return drive;
   drive.status = *status;
+  drive.areas = *areas;
   drive.time = *time;
   drive.readable = true;
   return drive;
@@ -125,7 +134,7 @@ std::vector<FleetDrive> ReadFleet(uint32_t attached) {
 // No drive and unreadable drives are what the metrics tell, not failures.
 orsel::ExitStatus Metrics(const Request& request, Console& console) {
   const uint32_t attached = ORSEL_SearchDevices();
-  const std::string text = MetricsText(attached, ReadFleet(attached));
+  const std::string text = MetricsText(attached, ReadFleet(attached), console.Now());
   if (!request.output) {
     console.Data(text);
     return orsel::ExitStatus::kDone;

@@ -12,8 +12,10 @@
 
 namespace cli {
 
-// Drive `index` read with one status and one time status read, which the
-// drive does not count as an access; ReadFleet reads drives 0 to attached-1.
+// Drive `index` read as orsel list and status read it: its status, area
+// table and time status, reads the drive does not count as an access; a
+// failed read or a damaged table makes it unreadable, and says which.
+// ReadFleet reads drives 0 to attached-1.
 FleetDrive ReadDrive(uint32_t index);
 std::vector<FleetDrive> ReadFleet(uint32_t attached);
 

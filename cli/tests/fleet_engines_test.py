@@ -46,6 +46,22 @@ DRIVES = [
 ]
 
 
+SERIES = re.compile(r'^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})?$')
+LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)",?')
+
+
+def drive_series(samples, drive):
+    """{(family, ((label, value), ...)): value} of drive N's samples, the
+    drive label left out."""
+    found = {}
+    for series, value in samples.items():
+        name, labels = SERIES.match(series).groups()
+        labels = dict(LABEL.findall(labels or ""))
+        if labels.pop("drive", None) == str(drive):
+            found[(name, tuple(sorted(labels.items())))] = value
+    return found
+
+
 def sample_lines(text):
     """{series: value} of an exposition's samples."""
     samples = {}
@@ -100,40 +116,72 @@ class Fleet(unittest.TestCase):
 
 
 class MetricsFormat(Fleet):
-    def test_promtool_accepts_the_metrics_of_drives_in_every_state(self):
-        code, out, err = self.orsel("metrics")
-        self.assertEqual((code, err), (0, ""))
-        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
+    def promtool_check(self, text):
+        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=text, capture_output=True, text=True,
                                  timeout=60)
-        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""), out)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""), text)
+
+    def test_promtool_accepts_the_metrics_of_drives_in_every_state(self):
+        before = time.time()
+        code, out, err = self.orsel("metrics")
+        after = time.time()
+        self.assertEqual((code, err), (0, ""))
+        self.promtool_check(out)
         samples = sample_lines(out)
         self.assertEqual(samples["orsel_drives"], len(DRIVES))
+        states = {0: "open", 1: "open", 2: "level2-locked", 3: "locked", 4: "unlocked", 5: "lost"}
         for index, (name, period, state, elapsed, level2) in enumerate(DRIVES):
-            label = f'{{drive="{index}"}}'
-            series = {key[:-len(label)]: value for key, value in samples.items() if key.endswith(label)}
+            found = drive_series(samples, index)
+            series = {family: value for (family, labels), value in found.items() if not labels}
             if name == "h-damaged":
-                self.assertEqual(series, {"orsel_drive_readable": 0}, name)
+                # A drive file the library cannot read: its status read fails.
+                self.assertEqual(found, {("orsel_drive_readable", (("reason", "status_read_error"),)): 0}, name)
                 continue
             self.assertEqual(series["orsel_drive_readable"], 1, name)
             self.assertEqual(series["orsel_drive_lock_state"], state or 0, name)
+            self.assertEqual({labels[0][1]: value for (family, labels), value in found.items()
+                              if family == "orsel_drive_state"},
+                             {word: 1 if word == states[state or 0] else 0
+                              for word in ("open", "level2-locked", "locked", "unlocked", "lost", "unknown")}, name)
+            info = [dict(labels) for family, labels in found if family == "orsel_drive_info"]
+            # A new drive has no layout; setup plans a normal and a protected half.
+            self.assertEqual(info, [{"capacity_bytes": str(7864320 * 512),
+                                     "layout": "normal:2013265920,protected:2013265920" if period
+                                     else "unallocated"}], name)
             self.assertEqual(series["orsel_drive_lost"], 1 if state == 5 else 0, name)
             self.assertEqual(series["orsel_drive_level2_password_set"], 1 if level2 else 0, name)
             seconds = 30 * DAY if period == "30d" else 0
             self.assertEqual(series["orsel_drive_erase_period_seconds"], seconds, name)
-            if seconds:
-                # The drive's own count, to the second, as the test's clock moves on.
-                self.assertAlmostEqual(series["orsel_drive_erase_remaining_seconds"], seconds - elapsed,
-                                       delta=120, msg=name)
+            if seconds and state != 5:
+                # The drive's own count, to the second, as the test's clock
+                # moves on, and the moment it reaches zero.
+                remaining = series["orsel_drive_erase_remaining_seconds"]
+                self.assertAlmostEqual(remaining, seconds - elapsed, delta=120, msg=name)
+                deadline = series["orsel_drive_erase_deadline_timestamp_seconds"]
+                self.assertTrue(before + remaining - 1 <= deadline <= after + remaining + 1, name)
             else:
+                # Nothing counts down while erasure is off or once the key is lost.
                 self.assertNotIn("orsel_drive_erase_remaining_seconds", series, name)
+                self.assertNotIn("orsel_drive_erase_deadline_timestamp_seconds", series, name)
+
+    def test_a_drive_orsel_list_calls_damaged_is_unreadable(self):
+        # More sectors than the library's 32-bit megabytes tell: orsel list
+        # refuses the table, and so do the metrics.
+        folder = os.path.join(self.root, "huge")
+        subprocess.run([VDRIVE, "create", "--sectors", str(1 << 43), "huge"], check=True, capture_output=True,
+                       env=dict(self.env, ORSEL_VDRIVE_DIR=folder), timeout=60)
+        self.assertEqual(self.orsel("list", drives=folder)[0], 1)
+        code, out, err = self.orsel("metrics", drives=folder)
+        self.assertEqual((code, err), (0, ""))
+        self.promtool_check(out)
+        self.assertEqual(drive_series(sample_lines(out), 0),
+                         {("orsel_drive_readable", (("reason", "area_table_damaged"),)): 0})
 
     def test_no_drive_is_a_count_of_zero_not_an_error(self):
         code, out, err = self.orsel("metrics", drives=os.path.join(self.root, "none"))
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(sample_lines(out), {"orsel_drives": 0})
-        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
-                                 timeout=60)
-        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.promtool_check(out)
 
     def test_output_replaces_the_file_whole_and_readable_by_all(self):
         folder = os.path.join(self.root, "textfile")
@@ -204,7 +252,10 @@ class NodeExporter(Fleet):
         damaged = self.index("h-damaged")
         self.assertEqual(samples.get(f'orsel_drive_lost{{drive="{lost}"}}'), 1)
         self.assertEqual(samples.get(f'orsel_drive_lock_state{{drive="{lost}"}}'), 5)
-        self.assertEqual(samples.get(f'orsel_drive_readable{{drive="{damaged}"}}'), 0)
+        self.assertEqual(samples.get(f'orsel_drive_readable{{drive="{damaged}",reason="status_read_error"}}'), 0)
+        self.assertEqual(samples.get(f'orsel_drive_state{{drive="{lost}",state="lost"}}'), 1)
+        self.assertNotIn(f'orsel_drive_erase_deadline_timestamp_seconds{{drive="{lost}"}}', samples)
+        self.assertIn(f'orsel_drive_erase_deadline_timestamp_seconds{{drive="{self.index("c-locked")}"}}', samples)
         self.assertEqual(samples.get(f'orsel_drive_level2_password_set{{drive="{self.index("f-level2")}"}}'), 1)
         self.assertNotIn(f'orsel_drive_erase_remaining_seconds{{drive="{self.index("g-off")}"}}', samples)
         self.assertIn("# HELP orsel_drive_erase_remaining_seconds ", scraped)
