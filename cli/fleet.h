@@ -24,7 +24,18 @@ orsel::ExitStatus Check(const Request& request, Console& console);
 
 // Replaces `path` with `content` as a reader of the folder never sees it
 // half written: a new file beside it, mode 0644 whatever the umask, synced,
-// then renamed over it. The errno of what failed, else 0.
-int ReplaceFile(const std::string& path, std::string_view content);
+// then renamed over it. The folder is opened as the library opens a drive
+// folder: a symlink on the way is followed only where root or this user
+// alone may write (else ELOOP). A signal that ends the process removes the
+// new file first; those an earlier run left where no handler ran are
+// removed the next time.
+struct ReplaceFailure {
+  int error = 0;        // errno of what failed, else 0
+  bool folder = false;  // the folder could not be opened
+};
+ReplaceFailure ReplaceFile(const std::string& path, std::string_view content);
+
+// The folder part of a path as given: "." for a bare name.
+std::string ParentFolder(const std::string& path);
 
 }  // namespace cli

@@ -119,6 +119,9 @@ inline constexpr orsel::SourceText kBadInterval =
 
 // orsel metrics --output. Followed by ": ", the file's path and the system's reason.
 inline constexpr orsel::SourceText kCannotWriteMetrics = TR_NOOP("メトリクスのファイルを書き込めません");
+// Why its folder is refused: a symlink in a folder others may write.
+inline constexpr orsel::SourceText kUntrustedLinkOnTheWay =
+    TR_NOOP("途中のシンボリックリンクは、ほかのユーザーも書き換えられるフォルダーにあるため、たどりません");
 
 // A drive whose sizes do not add up: nothing of them is shown.
 inline constexpr orsel::SourceText kDamagedAreaTable = TR_NOOP("ドライブの領域情報が壊れています。");

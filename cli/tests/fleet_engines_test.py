@@ -10,8 +10,11 @@ rules, and the plugin convention of orsel check.
 Exits 77 (skipped) when the engines the chosen tests need are not installed
 (packages prometheus and prometheus-node-exporter).
 """
+import fcntl
 import os
+import pwd
 import re
+import signal
 import shutil
 import socket
 import stat
@@ -210,6 +213,150 @@ class MetricsFormat(Fleet):
         self.assertTrue(err.startswith("orsel: ") and "missing" in err, err)
 
 
+def as_user(user):
+    """setpriv's arguments that run a command as `user` alone."""
+    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--"]
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root, to write on another user's behalf")
+class OutputFolder(Fleet):
+    """--output as root, in folders another user (nobody) owns, as
+    /var/lib/prometheus is the prometheus user's on Debian."""
+
+    def setUp(self):
+        self.user = pwd.getpwnam("nobody")
+        self.scratch = tempfile.mkdtemp(prefix="orsel-output-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        os.chmod(self.scratch, 0o755)
+        self.target = os.path.join(self.scratch, "target")
+        os.mkdir(self.target, 0o755)
+
+    def folder(self, name, owner=0, mode=0o755):
+        path = os.path.join(self.scratch, name)
+        os.makedirs(path)
+        os.chown(path, owner, owner)
+        os.chmod(path, mode)
+        return path
+
+    def test_a_link_on_the_way_is_followed_only_where_no_other_user_may_have_put_it(self):
+        nobody = self.user.pw_uid
+        cases = [
+            # holder of the link: owner, mode; written through it?
+            ("root's folder", 0, 0o755, True),
+            ("another user's folder", nobody, 0o755, False),
+            ("root's folder all may write", 0, 0o777, False),
+            ("root's folder its group may write", 0, 0o775, False),
+        ]
+        for what, owner, mode, followed in cases:
+            with self.subTest(what):
+                shutil.rmtree(self.target)
+                os.mkdir(self.target, 0o755)
+                holder = self.folder(f"holder-{owner}-{mode:o}", owner, 0o755)
+                # Put there by the folder's owner, as the attack would.
+                subprocess.run((as_user(self.user) if owner else []) + ["ln", "-s", self.target,
+                                                                        os.path.join(holder, "node-exporter")],
+                               check=True, timeout=60)
+                os.chmod(holder, mode)
+                code, out, err = self.orsel("metrics", "--output",
+                                            os.path.join(holder, "node-exporter", "orsel.prom"))
+                if followed:
+                    self.assertEqual((code, out, err), (0, "", ""))
+                    self.assertEqual(os.listdir(self.target), ["orsel.prom"])
+                    continue
+                self.assertEqual((code, out), (1, ""), err)
+                # The folder and why: a link we will not follow, not the system's "too many links".
+                self.assertEqual(err, f"orsel: メトリクスのファイルを書き込めません: {holder}/node-exporter: "
+                                      "途中のシンボリックリンクは、ほかのユーザーも書き換えられるフォルダーにあるため、たどりません\n")
+                self.assertEqual(os.listdir(self.target), [], "written through the link")
+
+    def test_a_folder_of_root_inside_another_users_folder_is_written(self):
+        # Debian's layout itself: /var/lib/prometheus/node-exporter.
+        parent = self.folder("prometheus", self.user.pw_uid)
+        collector = os.path.join(parent, "node-exporter")
+        os.mkdir(collector, 0o755)
+        code, out, err = self.orsel("metrics", "--output", os.path.join(collector, "orsel.prom"))
+        self.assertEqual((code, out, err), (0, "", ""))
+        self.assertEqual(os.listdir(collector), ["orsel.prom"])
+
+    def test_the_user_follows_links_of_the_own_folder(self):
+        # A copy the user can run, wherever the build is.
+        bin_dir = self.folder("bin")
+        program = shutil.copy(ORSEL, bin_dir)
+        shutil.copy(os.path.join(os.path.dirname(VDRIVE), "liborselctrl.so.1"), bin_dir)
+        home = self.folder("home", self.user.pw_uid, 0o700)
+        own = os.path.join(home, "own")
+        subprocess.run(as_user(self.user) + ["sh", "-c", f"mkdir {own} && ln -s {own} {home}/link"], check=True,
+                       timeout=60)
+        env = dict(self.env, HOME=home, LD_LIBRARY_PATH=bin_dir, ORSEL_VDRIVE_DIR=os.path.join(home, "none"))
+        run = subprocess.run(as_user(self.user) + [program, "metrics", "--output", f"{home}/link/orsel.prom"],
+                             env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertEqual(os.listdir(own), ["orsel.prom"])
+        self.assertEqual(os.stat(os.path.join(own, "orsel.prom")).st_uid, self.user.pw_uid)
+
+
+class TemporaryFile(Fleet):
+    """The new file beside the old one never outlives the run."""
+
+    def test_an_ending_signal_during_the_write_removes_the_new_file(self):
+        strace = shutil.which("strace")
+        self.assertIsNotNone(strace, "strace (a test dependency) is not installed")
+        folder = tempfile.mkdtemp(prefix="orsel-signal-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        target = os.path.join(folder, "orsel.prom")
+        with open(target, "w") as old:
+            old.write("old\n")
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal.Signals(signal_number).name):
+                # The file's sync held for long enough to be caught in it.
+                traced = subprocess.Popen(
+                    [strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                     "-e", "inject=fsync:delay_enter=3000000:when=1", ORSEL, "metrics", "--output", target],
+                    env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+                temporary = []
+                for _ in range(200):
+                    temporary = [name for name in os.listdir(folder) if name != "orsel.prom"]
+                    if temporary:
+                        break
+                    time.sleep(0.02)
+                self.assertEqual(len(temporary), 1, "no new file appeared")
+                with open(f"/proc/{traced.pid}/task/{traced.pid}/children") as listed:
+                    children = listed.read().split()
+                self.assertEqual(len(children), 1)
+                os.kill(int(children[0]), signal_number)
+                traced.communicate(timeout=60)
+                # Ended by the signal, as it would be without the clean-up.
+                self.assertEqual(traced.returncode, -signal_number)
+                self.assertEqual(os.listdir(folder), ["orsel.prom"], "the new file was left behind")
+                with open(target) as kept:
+                    self.assertEqual(kept.read(), "old\n")
+
+    def test_files_an_earlier_run_left_are_removed_and_nothing_else(self):
+        folder = tempfile.mkdtemp(prefix="orsel-sweep-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        names = {
+            # name: removed by the next run?
+            ".orsel.prom.0123456789ab": True,   # ours, left by a killed run
+            ".orsel.prom.fedcba987654": False,  # ours, but a live run holds it
+            ".orsel.prom.0123456789": False,    # not our kind of name
+            ".other.prom.0123456789ab": False,  # another file's
+            "orsel.prom.0123456789ab": False,
+        }
+        for name in names:
+            with open(os.path.join(folder, name), "w") as file:
+                file.write("left\n")
+        held = open(os.path.join(folder, ".orsel.prom.fedcba987654"))
+        self.addCleanup(held.close)
+        fcntl.flock(held, fcntl.LOCK_EX)
+        # Not a file of ours at all: a link to one we must not touch.
+        os.symlink(os.path.join(folder, "orsel.prom.0123456789ab"), os.path.join(folder, ".orsel.prom.aaaaaaaaaaaa"))
+        code, out, err = self.orsel("metrics", "--output", os.path.join(folder, "orsel.prom"))
+        self.assertEqual((code, out, err), (0, "", ""))
+        expected = {name for name, removed in names.items() if not removed} | {"orsel.prom",
+                                                                               ".orsel.prom.aaaaaaaaaaaa"}
+        self.assertEqual(set(os.listdir(folder)), expected)
+
+
 class NodeExporter(Fleet):
     def test_the_textfile_collector_serves_the_drives_series(self):
         folder = os.path.join(self.root, "collector")
@@ -327,7 +474,8 @@ class CheckPlugin(Fleet):
         self.assertEqual(self.orsel("metrics", "--warning", "1d")[0], 2)
 
 
-NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": []}
+NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": [],
+         "OutputFolder": [], "TemporaryFile": []}
 
 if __name__ == "__main__":
     ORSEL, VDRIVE, RULES_TEST = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
