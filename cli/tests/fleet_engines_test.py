@@ -288,6 +288,11 @@ class OutputFolder(Fleet):
         subprocess.run(as_user(self.user) + ["sh", "-c", f"mkdir {own} && ln -s {own} {home}/link"], check=True,
                        timeout=60)
         env = dict(self.env, HOME=home, LD_LIBRARY_PATH=bin_dir, ORSEL_VDRIVE_DIR=os.path.join(home, "none"))
+        # Under the sanitizers their suppressions come along, where the user reads them.
+        suppressions = re.search(r"suppressions=([^:]+)", env.get("LSAN_OPTIONS", ""))
+        if suppressions:
+            copy = shutil.copy(suppressions.group(1), bin_dir)
+            env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(suppressions.group(1), copy)
         run = subprocess.run(as_user(self.user) + [program, "metrics", "--output", f"{home}/link/orsel.prom"],
                              env=env, capture_output=True, text=True, timeout=60)
         self.assertEqual((run.returncode, run.stderr), (0, ""))
