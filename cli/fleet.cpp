@@ -1,6 +1,8 @@
 #include "cli/fleet.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "device/device_link.h"
 #include "process/c_runtime.h"
 #include "process/whole_buffer.h"
+#include "safe_folder.h"
 
 namespace cli {
 
@@ -72,10 +76,12 @@ class CheckDeadline {
   bool armed_ = false;
 };
 
+constexpr std::size_t kRandomBytes = 6;
+
 // A name no reader of the folder takes for the file: it begins with a dot
 // and does not end as the file does (the textfile collector reads *.prom).
 std::string TemporaryName(const std::string& name) {
-  std::array<unsigned char, 6> random{};
+  std::array<unsigned char, kRandomBytes> random{};
   if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) return {};
   static constexpr char kHex[] = "0123456789abcdef";
   std::string temporary = "." + name + ".";
@@ -84,6 +90,12 @@ std::string TemporaryName(const std::string& name) {
     temporary += kHex[byte & 0x0f];
   }
   return temporary;
+}
+
+bool IsTemporaryOf(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (!entry.starts_with(prefix) || entry.size() != prefix.size() + 2 * kRandomBytes) return false;
+  return entry.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 class Descriptor {
@@ -116,56 +128,165 @@ int Fill(int fd, std::string_view content) {
   return 0;
 }
 
+// Removes what an earlier run left when it was killed where no handler
+// runs: our names only, regular files of this user that no live writer
+// holds locked.
+void SweepTemporaries(int folder, const std::string& name) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    if (!IsTemporaryOf(entry->d_name, name)) continue;
+    const Descriptor file(
+        openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (file.Get() < 0 || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_uid != geteuid() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    if (fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+      unlinkat(folder, entry->d_name, 0);
+  }
+  closedir(entries);
+}
+
+// The temporary file a signal that ends the process removes on its way out:
+// set only while the file stands under its name.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+volatile sig_atomic_t pendingFolder = -1;
+std::array<char, NAME_MAX + 1> pendingName{};
+
+extern "C" void RemovePendingAndEnd(int signal) {
+  if (pendingFolder >= 0) unlinkat(pendingFolder, pendingName.data(), 0);
+  // The handler was reset on entry: the signal ends the process as it would have.
+  raise(signal);
+}
+
+// While it lives, the ending signals remove the temporary file first. A
+// signal the process ignores stays ignored.
+class RemovedOnSignal {
+ public:
+  RemovedOnSignal() {
+    sigemptyset(&endings_);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      const int signal = kEndingSignals[i];
+      sigaddset(&endings_, signal);
+      struct sigaction action {};
+      action.sa_handler = RemovePendingAndEnd;
+      action.sa_flags = SA_RESETHAND;
+      sigfillset(&action.sa_mask);
+      if (sigaction(signal, nullptr, &previous_[i]) != 0 || previous_[i].sa_handler == SIG_IGN) continue;
+      taken_[i] = sigaction(signal, &action, nullptr) == 0;
+    }
+  }
+  RemovedOnSignal(const RemovedOnSignal&) = delete;
+  RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+  ~RemovedOnSignal() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      if (taken_[i]) sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    }
+  }
+
+  // Runs `step` (which makes or removes the name) with the signals held, so
+  // that none comes between the step and the handler's knowing of it.
+  template <class Step>
+  auto Held(Step step) {
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &endings_, &before);
+    auto result = step();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return result;
+  }
+
+ private:
+  sigset_t endings_{};
+  std::array<struct sigaction, std::size(kEndingSignals)> previous_{};
+  std::array<bool, std::size(kEndingSignals)> taken_{};
+};
+
+void SetPending(int folder, const std::string& name) {
+  if (name.size() >= pendingName.size()) return;
+  std::copy(name.begin(), name.end(), pendingName.begin());
+  pendingName[name.size()] = '\0';
+  pendingFolder = folder;
+}
+
 }  // namespace
 
-int ReplaceFile(const std::string& path, std::string_view content) {
+std::string ParentFolder(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+ReplaceFailure ReplaceFile(const std::string& path, std::string_view content) {
+  const std::string folder = ParentFolder(path);
+  const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return EISDIR;
-  const Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() < 0) return errno;
+  if (name.empty() || name == "." || name == "..") return {EISDIR, false};
+  // As the library opens a drive folder: a link on the way only where
+  // nobody but root or this user could have put it.
+  auto opened = orsel::vdrive::OpenFolder(folder, false, geteuid());
+  if (!opened) return {static_cast<int>(opened.Error().errorCode), true};
+  const int directory = opened->Get();
+  SweepTemporaries(directory, name);
+  RemovedOnSignal removed;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temporary = TemporaryName(name);
-    if (temporary.empty()) return errno;
-    fd = openat(directory.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                0600);
+    if (temporary.empty()) return {errno, false};
+    fd = removed.Held([&] {
+      const int created =
+          openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (created >= 0) SetPending(directory, temporary);
+      return created;
+    });
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return errno;
+  if (fd < 0) return {errno, false};
   Descriptor file(fd);
+  // Held until the rename: a later run's sweep leaves a live writer's file alone.
+  const Descriptor held(openat(directory, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (held.Get() >= 0) flock(held.Get(), LOCK_EX | LOCK_NB);
   int failed = Fill(file.Get(), content);
   if (file.Close() != 0 && failed == 0) failed = errno;
-  if (failed == 0 && renameat(directory.Get(), temporary.c_str(), directory.Get(), name.c_str()) != 0)
-    failed = errno;
-  if (failed != 0) {
-    unlinkat(directory.Get(), temporary.c_str(), 0);
-    return failed;
-  }
+  failed = removed.Held([&] {
+    int step = failed;
+    if (step == 0 && renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) step = errno;
+    if (step != 0) unlinkat(directory, temporary.c_str(), 0);
+    pendingFolder = -1;
+    return step;
+  });
+  if (failed != 0) return {failed, false};
   // The rename itself lasts once the folder is synced.
-  if (fsync(directory.Get()) != 0) return errno;
-  return 0;
+  if (fsync(directory) != 0) return {errno, false};
+  return {0, false};
 }
 
 FleetDrive ReadDrive(uint32_t index) {
-  FleetDrive drive{.index = index};
+  FleetDrive drive{.index = index, .failure = ReadFailure::kNoHandle};
   const ORSEL_HANDLE handle = ORSEL_GetDeviceHandle(index);
   if (handle == 0) return drive;
   const orsel::DeviceLink link(handle);
   const orsel::Result<orsel::DeviceStatus> status = link.ReadDeviceStatus();
+  drive.failure = ReadFailure::kStatusRead;
   if (!status) return drive;
-  // The three records the rest of orsel reads: a damaged drive is not a good one here either.
   const orsel::Result<orsel::AreaTable> areas = link.ReadAreaTable();
+  drive.failure = ReadFailure::kAreaRead;
   if (!areas) return drive;
-  if (!SizesAddUp(*areas)) {
-    drive.areasDamaged = true;
-    return drive;
-  }
+  drive.failure = ReadFailure::kAreaTableDamaged;
+  if (!SizesAddUp(*areas)) return drive;
   const orsel::Result<orsel::TimeStatus> time = link.ReadTimeStatus();
+  drive.failure = ReadFailure::kTimeRead;
   if (!time) return drive;
   drive.status = *status;
+  drive.areas = *areas;
   drive.time = *time;
   drive.readable = true;
   return drive;
@@ -181,14 +302,18 @@ std::vector<FleetDrive> ReadFleet(uint32_t attached) {
 // No drive and unreadable drives are what the metrics tell, not failures.
 orsel::ExitStatus Metrics(const Request& request, Console& console) {
   const uint32_t attached = ORSEL_SearchDevices();
-  const std::string text = MetricsText(attached, ReadFleet(attached));
+  const std::string text = MetricsText(attached, ReadFleet(attached), console.Now());
   if (!request.output) {
     console.Data(text);
     return orsel::ExitStatus::kDone;
   }
-  if (const int failed = ReplaceFile(*request.output, text); failed != 0) {
-    const std::string reason = orsel::ErrorText(failed);
-    console.Message(Translate(texts::kCannotWriteMetrics) + ": " + *request.output + ": " + reason);
+  if (const ReplaceFailure failed = ReplaceFile(*request.output, text); failed.error != 0) {
+    // A folder refused is named, with a link we will not follow said as such.
+    const std::string where = failed.folder ? ParentFolder(*request.output) : *request.output;
+    const std::string reason = failed.folder && failed.error == ELOOP
+                                   ? Translate(texts::kUntrustedLinkOnTheWay)
+                                   : orsel::ErrorText(failed.error);
+    console.Message(Translate(texts::kCannotWriteMetrics) + ": " + where + ": " + reason);
     return orsel::ExitStatus::kRefused;
   }
   return orsel::ExitStatus::kDone;

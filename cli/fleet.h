@@ -12,9 +12,10 @@
 
 namespace cli {
 
-// Drive `index` read with one status, one area table and one time status
-// read, which the drive does not count as an access; ReadFleet reads drives
-// 0 to attached-1.
+// Drive `index` read as orsel list and status read it: its status, area
+// table and time status, reads the drive does not count as an access; a
+// failed read or a damaged table makes it unreadable, and says which.
+// ReadFleet reads drives 0 to attached-1.
 FleetDrive ReadDrive(uint32_t index);
 std::vector<FleetDrive> ReadFleet(uint32_t attached);
 
@@ -26,7 +27,18 @@ orsel::ExitStatus Check(const Request& request, Console& console);
 
 // Replaces `path` with `content` as a reader of the folder never sees it
 // half written: a new file beside it, mode 0644 whatever the umask, synced,
-// then renamed over it. The errno of what failed, else 0.
-int ReplaceFile(const std::string& path, std::string_view content);
+// then renamed over it. The folder is opened as the library opens a drive
+// folder: a symlink on the way is followed only where root or this user
+// alone may write (else ELOOP). A signal that ends the process removes the
+// new file first; those an earlier run left where no handler ran are
+// removed the next time.
+struct ReplaceFailure {
+  int error = 0;        // errno of what failed, else 0
+  bool folder = false;  // the folder could not be opened
+};
+ReplaceFailure ReplaceFile(const std::string& path, std::string_view content);
+
+// The folder part of a path as given: "." for a bare name.
+std::string ParentFolder(const std::string& path);
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "auth/rules/remaining_time.h"
+#include "cli/status_report.h"
 
 namespace cli {
 
@@ -26,15 +27,62 @@ std::string Flag(bool value) {
   return value ? "1" : "0";
 }
 
-// One family: its HELP and TYPE, then a sample for each drive that has one.
+// A sample's labels after drive="N" (",state=\"locked\"") and its value.
+struct Sample {
+  std::string labels;
+  std::string value;
+};
+using Samples = std::vector<Sample>;
+
+// One family: its HELP and TYPE, then the samples of each drive that has any.
 struct Family {
   const char* name;
   const char* help;
-  std::function<std::optional<std::string>(const FleetDrive&)> value;
+  std::function<Samples(const FleetDrive&)> samples;
 };
 
-std::string DriveLabel(uint32_t index) {
-  return "{drive=\"" + EscapeLabelValue(std::to_string(index)) + "\"}";
+Samples One(std::string value) {
+  return {{"", std::move(value)}};
+}
+
+std::string Label(const char* name, std::string_view value) {
+  return std::string(",") + name + "=\"" + EscapeLabelValue(value) + "\"";
+}
+
+std::string AreaTypeWord(uint8_t type) {
+  switch (type) {
+    case orsel::AreaEntry::kNormalArea:
+      return "normal";
+    case orsel::AreaEntry::kProtectedArea:
+      return "protected";
+    default:
+      break;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  return std::string("0x") + kHex[type >> 4] + kHex[type & 0x0f];
+}
+
+// "normal:536870912,protected:536870912": each listed area's type and bytes
+// in order, "unallocated" for an area without sectors. Only for a table whose
+// sizes add up, which fit.
+std::string Layout(const orsel::AreaTable& areas) {
+  if (areas.FirstEntryUnallocated()) return "unallocated";
+  std::string layout;
+  for (std::size_t i = 0; i < areas.ListedEntryCount(); ++i) {
+    const orsel::AreaEntry entry = areas.Entry(i);
+    if (!layout.empty()) layout += ",";
+    layout +=
+        AreaTypeWord(entry.AreaType()) + ":" +
+        (entry.IsUnallocated() ? std::string("unallocated") : std::to_string(entry.SectorCount() * 512));
+  }
+  return layout;
+}
+
+// The words of orsel status --json, each once, in the order of the states.
+constexpr const char* kStateNames[] = {"open", "level2-locked", "locked", "unlocked", "lost", "unknown"};
+
+std::string DriveLabels(uint32_t index, const std::string& more) {
+  return "{drive=\"" + EscapeLabelValue(std::to_string(index)) + "\"" + more + "}";
 }
 
 std::string Header(const char* name, const char* help) {
@@ -68,7 +116,30 @@ std::string Printable(std::string_view text) {
   return printable;
 }
 
+// Seconds left while the key can still be erased: none while erasure is
+// off or once the key is lost, when nothing counts down any more.
+std::optional<uint32_t> Countdown(const FleetDrive& drive) {
+  if (KeyLost(drive)) return std::nullopt;
+  return Remaining(drive);
+}
+
 }  // namespace
+
+const char* ReadFailureName(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::kNoHandle:
+      return "no_handle";
+    case ReadFailure::kStatusRead:
+      return "status_read_error";
+    case ReadFailure::kAreaRead:
+      return "area_read_error";
+    case ReadFailure::kAreaTableDamaged:
+      return "area_table_damaged";
+    case ReadFailure::kTimeRead:
+      break;
+  }
+  return "time_read_error";
+}
 
 std::string EscapeLabelValue(std::string_view value) {
   std::string escaped;
@@ -86,31 +157,61 @@ std::string EscapeLabelValue(std::string_view value) {
   return escaped;
 }
 
-std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives) {
-  using Value = std::optional<std::string>;
+std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives, std::time_t now) {
   const Family families[] = {
-      {"orsel_drive_readable", "Whether the drive's status and time status could be read (1) or not (0).",
-       [](const FleetDrive& d) -> Value { return Flag(d.readable); }},
+      {"orsel_drive_readable",
+       "Whether the drive's status, area table and time status could be read (1) or not (0, with the "
+       "reason).",
+       [](const FleetDrive& d) {
+         if (d.readable) return One("1");
+         return Samples{{Label("reason", ReadFailureName(d.failure)), "0"}};
+       }},
+      {"orsel_drive_info",
+       "What tells the drive apart now: its capacity in bytes and its areas' types and bytes.",
+       [](const FleetDrive& d) {
+         return Samples{{Label("capacity_bytes", std::to_string(d.areas.TotalSectors() * 512)) +
+                             Label("layout", Layout(d.areas)),
+                         "1"}};
+       }},
       {"orsel_drive_lock_state",
        "The drive's lock state: 0 or 1 open, 2 level-2 locked, 3 locked, 4 unlocked, 5 lost, 6 or 7 other.",
-       [](const FleetDrive& d) -> Value {
-         return std::to_string(static_cast<unsigned>(d.status.LockState()));
+       [](const FleetDrive& d) { return One(std::to_string(static_cast<unsigned>(d.status.LockState()))); }},
+      {"orsel_drive_state",
+       "The drive's lock state as a state set: 1 for the state it is in, 0 for the others.",
+       [](const FleetDrive& d) {
+         const std::string_view current = LockStateName(d.status.LockState());
+         Samples samples;
+         for (const char* name : kStateNames)
+           samples.push_back({Label("state", name), Flag(current == name)});
+         return samples;
        }},
       {"orsel_drive_key_present",
        "Whether the drive holds a key that erasure can take (lock state 1-4, 6, 7).",
-       [](const FleetDrive& d) -> Value { return Flag(KeyPresent(d.status.LockState()) && !KeyLost(d)); }},
-      {"orsel_drive_lost", "Whether the drive has lost its key for good (lock state 5).",
-       [](const FleetDrive& d) -> Value { return Flag(KeyLost(d)); }},
+       [](const FleetDrive& d) { return One(Flag(KeyPresent(d.status.LockState()) && !KeyLost(d))); }},
+      {"orsel_drive_lost",
+       "Whether the drive has lost its key for good (lock state 5, or its period ran out).",
+       [](const FleetDrive& d) { return One(Flag(KeyLost(d))); }},
       {"orsel_drive_level2_password_set", "Whether a level-2 password is set on the drive.",
-       [](const FleetDrive& d) -> Value { return Flag(d.status.Level2PasswordSet()); }},
+       [](const FleetDrive& d) { return One(Flag(d.status.Level2PasswordSet())); }},
       {"orsel_drive_erase_period_seconds",
        "The drive's automatic-erasure period: it erases its key when not accessed for so long; 0 is off.",
-       [](const FleetDrive& d) -> Value { return std::to_string(d.time.ErasePeriodSeconds()); }},
+       [](const FleetDrive& d) { return One(std::to_string(d.time.ErasePeriodSeconds())); }},
       {"orsel_drive_erase_remaining_seconds",
-       "Seconds left before the drive erases its key unless it is accessed; absent while erasure is off.",
-       [](const FleetDrive& d) -> Value {
-         const std::optional<uint32_t> left = Remaining(d);
-         return left ? Value(std::to_string(*left)) : std::nullopt;
+       "Seconds left before the drive erases its key unless it is accessed; absent while erasure is off or "
+       "the key "
+       "is lost.",
+       [](const FleetDrive& d) {
+         const std::optional<uint32_t> left = Countdown(d);
+         return left ? One(std::to_string(*left)) : Samples{};
+       }},
+      // A reader that stops hearing from us still sees the deadline come
+      // nearer, where a count of seconds left would stand still.
+      {"orsel_drive_erase_deadline_timestamp_seconds",
+       "When the drive erases its key unless it is accessed before, in seconds since the epoch; absent while "
+       "erasure is off or the key is lost.",
+       [now](const FleetDrive& d) {
+         const std::optional<uint32_t> left = Countdown(d);
+         return left ? One(std::to_string(static_cast<int64_t>(now) + *left)) : Samples{};
        }},
   };
   std::string text = Header("orsel_drives", "Orsel drives the device library reports on this machine.");
@@ -120,8 +221,9 @@ std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives
     for (const FleetDrive& drive : drives) {
       // An unreadable drive has nothing to say but that.
       if (!drive.readable && std::string_view(family.name) != "orsel_drive_readable") continue;
-      if (const Value value = family.value(drive))
-        text += std::string(family.name) + DriveLabel(drive.index) + " " + *value + "\n";
+      for (const Sample& sample : family.samples(drive))
+        text +=
+            std::string(family.name) + DriveLabels(drive.index, sample.labels) + " " + sample.value + "\n";
     }
   }
   return text;
@@ -218,7 +320,7 @@ bool CountsDown(const FleetDrive& drive) {
 
 DriveVerdict VerdictOf(const FleetDrive& drive, const DriveThresholds& thresholds) {
   // The drive answered, and what it says is that its layout cannot be right.
-  if (drive.areasDamaged) return {CheckStatus::kCritical, "area table damaged", std::nullopt};
+  if (drive.failure == ReadFailure::kAreaTableDamaged) return {CheckStatus::kCritical, "area table damaged", std::nullopt};
   if (!drive.readable) return {CheckStatus::kUnknown, "cannot be read", std::nullopt};
   // No countdown where there is no key to erase.
   if (KeyLost(drive)) return {CheckStatus::kCritical, "key lost", std::nullopt};

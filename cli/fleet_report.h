@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,26 +14,42 @@
 
 #include "base/result.h"
 #include "base/time_units.h"
+#include "device/area_table.h"
 #include "device/device_status.h"
 #include "device/time_status.h"
 
 namespace cli {
 
-// A drive as one status read and one time status read found it.
+// Why a drive could not be read: a small fixed set, so that a rule may
+// match it and a label never carries free text.
+enum class ReadFailure : uint8_t {
+  kNoHandle,
+  kStatusRead,
+  kAreaRead,
+  kAreaTableDamaged,  // sizes that do not add up, as orsel list refuses them
+  kTimeRead,
+};
+
+// "no_handle", "status_read_error", "area_read_error", "area_table_damaged",
+// "time_read_error".
+const char* ReadFailureName(ReadFailure failure);
+
+// A drive as its status, area table and time status reads found it, the
+// three records every other command of orsel reads too.
 struct FleetDrive {
   uint32_t index = 0;  // in the library's listing, as orsel list numbers it
   bool readable = false;
-  orsel::DeviceStatus status{};  // only when readable
-  orsel::TimeStatus time{};      // only when readable
-  // Not readable because the area table read but its sizes do not add up,
-  // as orsel list finds it.
-  bool areasDamaged = false;
+  ReadFailure failure = ReadFailure::kNoHandle;  // only when not readable
+  orsel::DeviceStatus status{};                  // only when readable
+  orsel::AreaTable areas{};                      // only when readable
+  orsel::TimeStatus time{};                      // only when readable
 };
 
 // Every family with its HELP and TYPE, the drives' series labelled
-// drive="N". An unreadable drive has its orsel_drive_readable 0 and no other
-// series; a drive with erasure off has no remaining time.
-std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives);
+// drive="N". An unreadable drive has its orsel_drive_readable 0, with the
+// reason, and no other series; a drive with erasure off or its key lost has
+// no remaining time and no deadline, which is `now` plus the time left.
+std::string MetricsText(uint32_t attached, const std::vector<FleetDrive>& drives, std::time_t now);
 
 // A label value as the exposition format quotes it: backslash, double quote
 // and line feed escaped.

@@ -120,6 +120,9 @@ inline constexpr orsel::SourceText kBadInterval =
 
 // orsel metrics --output. Followed by ": ", the file's path and the system's reason.
 inline constexpr orsel::SourceText kCannotWriteMetrics = TR_NOOP("メトリクスのファイルを書き込めません");
+// Why its folder is refused: a symlink in a folder others may write.
+inline constexpr orsel::SourceText kUntrustedLinkOnTheWay =
+    TR_NOOP("途中のシンボリックリンクは、ほかのユーザーも書き換えられるフォルダーにあるため、たどりません");
 
 // A drive whose sizes do not add up: nothing of them is shown.
 inline constexpr orsel::SourceText kDamagedAreaTable = TR_NOOP("ドライブの領域情報が壊れています。");
@@ -245,7 +248,7 @@ inline constexpr orsel::SourceText kMetricsHelp = TR_NOOP(
     "\n"
     "ライブラリが見つけたすべてのドライブの状態を Prometheus のテキスト形式で出力します\n"
     "(ロック状態、L2パスワード、自動消去の期間と残り時間、読めたかどうか、台数)。\n"
-    "ドライブの状態と時刻状態を読むだけで、アクセスには数えられません。\n"
+    "ドライブの状態、領域情報、時刻状態を読むだけで、アクセスには数えられません。\n"
     "  --output FILE    FILE を置き換えます (同じフォルダの一時ファイルに書いてから\n"
     "                   名前を変えます。モードは 0644)。node exporter の textfile 用です\n"
     "\n"

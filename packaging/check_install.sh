@@ -8,7 +8,7 @@
 #   check_install.sh BUILD_DIR [desktop|terminal]
 # terminal: a build without the desktop, which must install none of it.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 mode=${2:-desktop}
 case $mode in desktop | terminal) ;; *) echo "check_install.sh: no such mode: $mode" >&2; exit 2 ;; esac
 root=$(mktemp -d)
@@ -30,9 +30,31 @@ pc=$(find . -name orselctrl.pc | head -n 1)
 grep -qx 'prefix=/usr' "$pc" || { echo "orselctrl.pc does not name the install prefix"; exit 1; }
 grep -q '^ExecStart=/usr/bin/orsel remind$' lib/systemd/user/orsel-remind.service
 grep -q '^ExecStart=/usr/bin/orsel watch$' lib/systemd/user/orsel-watch.service
-# Written at configure time, as orsel-unlock.service: the configured prefix.
-grep -q '^ExecStart=/.*/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
+grep -q '^ExecStart=/usr/bin/orsel metrics --output /var/lib/prometheus/node-exporter/orsel.prom$' \
   lib/systemd/system/orsel-metrics.service
+grep -q '^ExecStart=/usr/bin/orsel unlock' lib/systemd/system/orsel-unlock.service
+
+# A source install names its own prefix wherever a path is told: units,
+# rules and manual pages, with no placeholder left.
+local_root=$(mktemp -d)
+trap 'rm -rf "$root" "$local_root"' EXIT
+DESTDIR=$local_root cmake --install "$build" --prefix /usr/local >/dev/null
+(
+  cd "$local_root/usr/local"
+  grep -q '^ExecStart=/usr/local/bin/orsel metrics --output ' lib/systemd/system/orsel-metrics.service
+  grep -q '^ExecStart=/usr/local/bin/orsel unlock' lib/systemd/system/orsel-unlock.service
+  grep -q '^ExecStart=/usr/local/bin/orsel remind$' lib/systemd/user/orsel-remind.service
+  grep -q 'rule_files: \[/usr/local/share/orsel/prometheus/orsel-rules.yml\]' share/orsel/prometheus/orsel-rules.yml
+  page=share/man/man1/orsel.1
+  for told in '/usr/local/share/orsel/prometheus/orsel-rules' '/usr/local/bin/orsel check' \
+    '/usr/local/lib/systemd/system/orsel-metrics' '/usr/local/lib/systemd/user/orsel-remind'; do
+    grep -q -F "$told" "$page" || { echo "$page does not name $told"; exit 1; }
+  done
+  if grep -n -E '@[A-Z]+@|/usr/share/orsel|/usr/bin/orsel' -r share/man share/orsel lib/systemd; then
+    echo "a source install names the package's paths"
+    exit 1
+  fi
+)
 
 for command in bin/*; do
   [ -e "share/man/man1/${command#bin/}.1" ] || { echo "no manual page for $command"; exit 1; }

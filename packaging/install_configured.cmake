@@ -3,16 +3,44 @@ set(prefix "${CMAKE_INSTALL_PREFIX}")
 # file(INSTALL) adds DESTDIR itself.
 set(root "${prefix}")
 
+# A folder the cache gives absolute as it is, else under the prefix.
+function(orsel_under_prefix variable folder)
+  if(IS_ABSOLUTE "${folder}")
+    set(${variable} "${folder}" PARENT_SCOPE)
+  else()
+    set(${variable} "${prefix}/${folder}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(ORSEL_BIN "${prefix}/${ORSEL_BINDIR}/orsel")
+orsel_under_prefix(user_units "${ORSEL_USER_UNIT_DIR}")
+orsel_under_prefix(system_units "${ORSEL_UNIT_DIR}")
 configure_file("${ORSEL_SOURCE_DIR}/orsel-remind.service.in" "${ORSEL_STAGE}/orsel-remind.service" @ONLY)
 configure_file("${ORSEL_SOURCE_DIR}/orsel-watch.service.in" "${ORSEL_STAGE}/orsel-watch.service" @ONLY)
-if(IS_ABSOLUTE "${ORSEL_USER_UNIT_DIR}")
-  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" "${ORSEL_STAGE}/orsel-watch.service"
-       DESTINATION "${ORSEL_USER_UNIT_DIR}")
-else()
-  file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" "${ORSEL_STAGE}/orsel-watch.service"
-       DESTINATION "${root}/${ORSEL_USER_UNIT_DIR}")
-endif()
+file(INSTALL "${ORSEL_STAGE}/orsel-remind.service" "${ORSEL_STAGE}/orsel-watch.service" DESTINATION "${user_units}")
+configure_file("${ORSEL_SOURCE_DIR}/orsel-unlock.service.in" "${ORSEL_STAGE}/orsel-unlock.service" @ONLY)
+configure_file("${ORSEL_SOURCE_DIR}/orsel-metrics.service.in" "${ORSEL_STAGE}/orsel-metrics.service" @ONLY)
+file(INSTALL "${ORSEL_STAGE}/orsel-unlock.service" "${ORSEL_STAGE}/orsel-metrics.service"
+     DESTINATION "${system_units}")
+
+# The alert rules say where they are; the manual pages where the programs,
+# the rules and the units are. Placeholders without underscores, which the
+# pages' markup would take for emphasis.
+set(ORSEL_RULES "${prefix}/${ORSEL_DATADIR}/orsel/prometheus/orsel-rules.yml")
+configure_file("${ORSEL_SOURCE_DIR}/prometheus/orsel-rules.yml" "${ORSEL_STAGE}/orsel-rules.yml" @ONLY)
+file(INSTALL "${ORSEL_STAGE}/orsel-rules.yml" DESTINATION "${root}/${ORSEL_DATADIR}/orsel/prometheus")
+set(BINDIR "${prefix}/${ORSEL_BINDIR}")
+set(RULES "${ORSEL_RULES}")
+set(UNITDIR "${system_units}")
+set(USERUNITDIR "${user_units}")
+foreach(page IN LISTS ORSEL_MAN_PAGES_BUILT)
+  get_filename_component(name "${page}" NAME)
+  string(REGEX MATCH "[0-9]$" section "${name}")
+  file(MAKE_DIRECTORY "${ORSEL_STAGE}/man")
+  configure_file("${page}" "${ORSEL_STAGE}/man/${name}" @ONLY)
+  orsel_under_prefix(man_dir "${ORSEL_MANDIR}/man${section}")
+  file(INSTALL "${ORSEL_STAGE}/man/${name}" DESTINATION "${man_dir}")
+endforeach()
 
 if(NOT ORSEL_DESKTOP)
   return()

@@ -5,10 +5,10 @@
 # times `orsel status` from start to exit on a configured virtual drive,
 # against /bin/true (within twice its time), `orsel metrics` the same way
 # against `orsel status` (within twice its time), the CPU `orsel watch` takes
-# while nothing happens (under 0.1 % of one core), and `orsel list` on 500
-# and on 4000 drives (4000 within 10 times 500), and the read-only run of
-# orselctrl-conformance on that drive beside orsel status (under 250 ms:
-# quick enough for every boot of a test machine).
+# while nothing happens (under 0.1 % of one core), `orsel list` and
+# `orsel metrics` on 500 and on 4000 drives (4000 within 10 times 500), and
+# the read-only run of orselctrl-conformance on that drive beside orsel status
+# (under 250 ms: quick enough for every boot of a test machine).
 # Prints a results table and keeps it in build-bench/bench-results.md.
 #
 #   BENCH_RUNS           start-ups per program (default 11; the median counts)
@@ -16,7 +16,7 @@
 #   BENCH_LATENCY_RUNS   calls per library operation (1000)
 #   BENCH_KEY_RUNS       calls per key operation, which hash with Argon2 (10)
 #   BENCH_WATCH_SECONDS  how long orsel watch is left alone (60)
-#   BENCH_LIST_RUNS      orsel list runs on 500 and on 4000 drives (3)
+#   BENCH_LIST_RUNS      orsel list and metrics runs on 500 and on 4000 drives (3)
 #   BENCH_ONLY=orsel     orsel's figures alone: no dialogs, no library table
 #
 # A program that does not build yet is left out of the table.
@@ -248,22 +248,30 @@ if [ -x "$build/cli/orsel" ]; then
   watch_line+=" ($(awk -v c="$watch_cpu" 'BEGIN { print (c < 0.1) ? "met" : "MISSED" }') under 0.1 %)"
   orsel_line+=$'\n\n'"$watch_line"
 
-  # orsel list on 500 and on 4000 drives: one look lists the folder once and
-  # finds each handle without a scan, so eight times the drives should take
-  # about eight times as long (target: within 10x). Copies of one drive file.
-  list_ms() {
+  # orsel list and orsel metrics on 500 and on 4000 drives: one look lists
+  # the folder once and finds each handle without a scan, and each drive is
+  # read once, so eight times the drives should take about eight times as
+  # long (target: within 10x). Copies of one drive file.
+  many_ms() {
     local count=$1 folder=$work/list-$1 i
-    mkdir -p "$folder"
-    ORSEL_VDRIVE_DIR=$folder "$vdrive" create --clock-valid d0 >/dev/null
-    for ((i = 1; i < count; i++)); do cp "$folder/d0.vdrive" "$folder/d$i.vdrive"; done
-    ORSEL_VDRIVE_DIR=$folder runs=$list_runs start_to_exit_ms "$build/cli/orsel" list
+    shift
+    if [ ! -d "$folder" ]; then
+      mkdir -p "$folder"
+      ORSEL_VDRIVE_DIR=$folder "$vdrive" create --clock-valid d0 >/dev/null
+      for ((i = 1; i < count; i++)); do cp "$folder/d0.vdrive" "$folder/d$i.vdrive"; done
+    fi
+    ORSEL_VDRIVE_DIR=$folder runs=$list_runs start_to_exit_ms "$build/cli/orsel" "$@"
   }
   list_runs=${BENCH_LIST_RUNS:-3}
-  list_500=$(list_ms 500)
-  list_4000=$(list_ms 4000)
-  list_ratio=$(awk -v a="$list_4000" -v b="$list_500" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
-  list_line="orsel list, start to exit, median of $list_runs: 500 drives $list_500 ms, 4000 drives $list_4000 ms;"
-  list_line+=" ratio $list_ratio ($(awk -v r="$list_ratio" 'BEGIN { print (r <= 10) ? "met" : "MISSED" }') within 10x)"
+  list_line=
+  for command in list metrics; do
+    at_500=$(many_ms 500 "$command")
+    at_4000=$(many_ms 4000 "$command")
+    ratio=$(awk -v a="$at_4000" -v b="$at_500" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
+    [ -z "$list_line" ] || list_line+=$'\n\n'
+    list_line+="orsel $command, start to exit, median of $list_runs: 500 drives $at_500 ms, 4000 drives $at_4000 ms;"
+    list_line+=" ratio $ratio ($(awk -v r="$ratio" 'BEGIN { print (r <= 10) ? "met" : "MISSED" }') within 10x)"
+  done
   orsel_line+=$'\n\n'"$list_line"
 fi
 

@@ -14,7 +14,9 @@ Exits 77 (skipped) when the engines the chosen tests need are not installed
 import json
 import fcntl
 import os
+import pwd
 import re
+import signal
 import shutil
 import socket
 import stat
@@ -55,6 +57,22 @@ DRIVES = [
     ("k-areas-damaged", None, None, 0, False),
 ]
 UNREADABLE = ("h-damaged", "k-areas-damaged")
+
+
+SERIES = re.compile(r'^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})?$')
+LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)",?')
+
+
+def drive_series(samples, drive):
+    """{(family, ((label, value), ...)): value} of drive N's samples, the
+    drive label left out."""
+    found = {}
+    for series, value in samples.items():
+        name, labels = SERIES.match(series).groups()
+        labels = dict(LABEL.findall(labels or ""))
+        if labels.pop("drive", None) == str(drive):
+            found[(name, tuple(sorted(labels.items())))] = value
+    return found
 
 
 def sample_lines(text):
@@ -112,40 +130,74 @@ class Fleet(unittest.TestCase):
 
 
 class MetricsFormat(Fleet):
-    def test_promtool_accepts_the_metrics_of_drives_in_every_state(self):
-        code, out, err = self.orsel("metrics")
-        self.assertEqual((code, err), (0, ""))
-        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
+    def promtool_check(self, text):
+        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=text, capture_output=True, text=True,
                                  timeout=60)
-        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""), out)
+        self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""), text)
+
+    def test_promtool_accepts_the_metrics_of_drives_in_every_state(self):
+        before = time.time()
+        code, out, err = self.orsel("metrics")
+        after = time.time()
+        self.assertEqual((code, err), (0, ""))
+        self.promtool_check(out)
         samples = sample_lines(out)
         self.assertEqual(samples["orsel_drives"], len(DRIVES))
+        states = {0: "open", 1: "open", 2: "level2-locked", 3: "locked", 4: "unlocked", 5: "lost"}
         for index, (name, period, state, elapsed, level2) in enumerate(DRIVES):
-            label = f'{{drive="{index}"}}'
-            series = {key[:-len(label)]: value for key, value in samples.items() if key.endswith(label)}
+            found = drive_series(samples, index)
+            series = {family: value for (family, labels), value in found.items() if not labels}
             if name in UNREADABLE:
-                self.assertEqual(series, {"orsel_drive_readable": 0}, name)
+                # A drive file the library cannot read fails its status read;
+                # one that reads but whose table orsel list calls damaged, its table.
+                reason = "status_read_error" if name == "h-damaged" else "area_table_damaged"
+                self.assertEqual(found, {("orsel_drive_readable", (("reason", reason),)): 0}, name)
                 continue
             self.assertEqual(series["orsel_drive_readable"], 1, name)
             self.assertEqual(series["orsel_drive_lock_state"], state or 0, name)
+            self.assertEqual({labels[0][1]: value for (family, labels), value in found.items()
+                              if family == "orsel_drive_state"},
+                             {word: 1 if word == states[state or 0] else 0
+                              for word in ("open", "level2-locked", "locked", "unlocked", "lost", "unknown")}, name)
+            info = [dict(labels) for family, labels in found if family == "orsel_drive_info"]
+            # A new drive has no layout; setup plans a normal and a protected half.
+            self.assertEqual(info, [{"capacity_bytes": str(7864320 * 512),
+                                     "layout": "normal:2013265920,protected:2013265920" if period
+                                     else "unallocated"}], name)
             self.assertEqual(series["orsel_drive_lost"], 1 if state == 5 else 0, name)
             self.assertEqual(series["orsel_drive_level2_password_set"], 1 if level2 else 0, name)
             seconds = PERIODS.get(period, 0)
             self.assertEqual(series["orsel_drive_erase_period_seconds"], seconds, name)
-            if seconds:
-                # The drive's own count, to the second, as the test's clock moves on.
-                self.assertAlmostEqual(series["orsel_drive_erase_remaining_seconds"], seconds - elapsed,
-                                       delta=120, msg=name)
+            if seconds and state != 5:
+                # The drive's own count, to the second, as the test's clock
+                # moves on, and the moment it reaches zero.
+                remaining = series["orsel_drive_erase_remaining_seconds"]
+                self.assertAlmostEqual(remaining, seconds - elapsed, delta=120, msg=name)
+                deadline = series["orsel_drive_erase_deadline_timestamp_seconds"]
+                self.assertTrue(before + remaining - 1 <= deadline <= after + remaining + 1, name)
             else:
+                # Nothing counts down while erasure is off or once the key is lost.
                 self.assertNotIn("orsel_drive_erase_remaining_seconds", series, name)
+                self.assertNotIn("orsel_drive_erase_deadline_timestamp_seconds", series, name)
+
+    def test_a_drive_orsel_list_calls_damaged_is_unreadable(self):
+        # More sectors than the library's 32-bit megabytes tell: orsel list
+        # refuses the table, and so do the metrics.
+        folder = os.path.join(self.root, "huge")
+        subprocess.run([VDRIVE, "create", "--sectors", str(1 << 43), "huge"], check=True, capture_output=True,
+                       env=dict(self.env, ORSEL_VDRIVE_DIR=folder), timeout=60)
+        self.assertEqual(self.orsel("list", drives=folder)[0], 1)
+        code, out, err = self.orsel("metrics", drives=folder)
+        self.assertEqual((code, err), (0, ""))
+        self.promtool_check(out)
+        self.assertEqual(drive_series(sample_lines(out), 0),
+                         {("orsel_drive_readable", (("reason", "area_table_damaged"),)): 0})
 
     def test_no_drive_is_a_count_of_zero_not_an_error(self):
         code, out, err = self.orsel("metrics", drives=os.path.join(self.root, "none"))
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(sample_lines(out), {"orsel_drives": 0})
-        checked = subprocess.run([PROMTOOL, "check", "metrics"], input=out, capture_output=True, text=True,
-                                 timeout=60)
-        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.promtool_check(out)
 
     def test_output_replaces_the_file_whole_and_readable_by_all(self):
         folder = os.path.join(self.root, "textfile")
@@ -172,6 +224,155 @@ class MetricsFormat(Fleet):
         code, out, err = self.orsel("metrics", "--output", os.path.join(self.root, "missing", "orsel.prom"))
         self.assertEqual((code, out), (1, ""))
         self.assertTrue(err.startswith("orsel: ") and "missing" in err, err)
+
+
+def as_user(user):
+    """setpriv's arguments that run a command as `user` alone."""
+    return ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", "--"]
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root, to write on another user's behalf")
+class OutputFolder(Fleet):
+    """--output as root, in folders another user (nobody) owns, as
+    /var/lib/prometheus is the prometheus user's on Debian."""
+
+    def setUp(self):
+        self.user = pwd.getpwnam("nobody")
+        self.scratch = tempfile.mkdtemp(prefix="orsel-output-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        os.chmod(self.scratch, 0o755)
+        self.target = os.path.join(self.scratch, "target")
+        os.mkdir(self.target, 0o755)
+
+    def folder(self, name, owner=0, mode=0o755):
+        path = os.path.join(self.scratch, name)
+        os.makedirs(path)
+        os.chown(path, owner, owner)
+        os.chmod(path, mode)
+        return path
+
+    def test_a_link_on_the_way_is_followed_only_where_no_other_user_may_have_put_it(self):
+        nobody = self.user.pw_uid
+        cases = [
+            # holder of the link: owner, mode; written through it?
+            ("root's folder", 0, 0o755, True),
+            ("another user's folder", nobody, 0o755, False),
+            ("root's folder all may write", 0, 0o777, False),
+            ("root's folder its group may write", 0, 0o775, False),
+        ]
+        for what, owner, mode, followed in cases:
+            with self.subTest(what):
+                shutil.rmtree(self.target)
+                os.mkdir(self.target, 0o755)
+                holder = self.folder(f"holder-{owner}-{mode:o}", owner, 0o755)
+                # Put there by the folder's owner, as the attack would.
+                subprocess.run((as_user(self.user) if owner else []) + ["ln", "-s", self.target,
+                                                                        os.path.join(holder, "node-exporter")],
+                               check=True, timeout=60)
+                os.chmod(holder, mode)
+                code, out, err = self.orsel("metrics", "--output",
+                                            os.path.join(holder, "node-exporter", "orsel.prom"))
+                if followed:
+                    self.assertEqual((code, out, err), (0, "", ""))
+                    self.assertEqual(os.listdir(self.target), ["orsel.prom"])
+                    continue
+                self.assertEqual((code, out), (1, ""), err)
+                # The folder and why: a link we will not follow, not the system's "too many links".
+                self.assertEqual(err, f"orsel: メトリクスのファイルを書き込めません: {holder}/node-exporter: "
+                                      "途中のシンボリックリンクは、ほかのユーザーも書き換えられるフォルダーにあるため、たどりません\n")
+                self.assertEqual(os.listdir(self.target), [], "written through the link")
+
+    def test_a_folder_of_root_inside_another_users_folder_is_written(self):
+        # Debian's layout itself: /var/lib/prometheus/node-exporter.
+        parent = self.folder("prometheus", self.user.pw_uid)
+        collector = os.path.join(parent, "node-exporter")
+        os.mkdir(collector, 0o755)
+        code, out, err = self.orsel("metrics", "--output", os.path.join(collector, "orsel.prom"))
+        self.assertEqual((code, out, err), (0, "", ""))
+        self.assertEqual(os.listdir(collector), ["orsel.prom"])
+
+    def test_the_user_follows_links_of_the_own_folder(self):
+        # A copy the user can run, wherever the build is.
+        bin_dir = self.folder("bin")
+        program = shutil.copy(ORSEL, bin_dir)
+        shutil.copy(os.path.join(os.path.dirname(VDRIVE), "liborselctrl.so.1"), bin_dir)
+        home = self.folder("home", self.user.pw_uid, 0o700)
+        own = os.path.join(home, "own")
+        subprocess.run(as_user(self.user) + ["sh", "-c", f"mkdir {own} && ln -s {own} {home}/link"], check=True,
+                       timeout=60)
+        env = dict(self.env, HOME=home, LD_LIBRARY_PATH=bin_dir, ORSEL_VDRIVE_DIR=os.path.join(home, "none"))
+        # Under the sanitizers their suppressions come along, where the user reads them.
+        suppressions = re.search(r"suppressions=([^:]+)", env.get("LSAN_OPTIONS", ""))
+        if suppressions:
+            copy = shutil.copy(suppressions.group(1), bin_dir)
+            env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(suppressions.group(1), copy)
+        run = subprocess.run(as_user(self.user) + [program, "metrics", "--output", f"{home}/link/orsel.prom"],
+                             env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertEqual(os.listdir(own), ["orsel.prom"])
+        self.assertEqual(os.stat(os.path.join(own, "orsel.prom")).st_uid, self.user.pw_uid)
+
+
+class TemporaryFile(Fleet):
+    """The new file beside the old one never outlives the run."""
+
+    def test_an_ending_signal_during_the_write_removes_the_new_file(self):
+        strace = shutil.which("strace")
+        self.assertIsNotNone(strace, "strace (a test dependency) is not installed")
+        folder = tempfile.mkdtemp(prefix="orsel-signal-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        target = os.path.join(folder, "orsel.prom")
+        with open(target, "w") as old:
+            old.write("old\n")
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal.Signals(signal_number).name):
+                # The file's sync held for long enough to be caught in it.
+                traced = subprocess.Popen(
+                    [strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync",
+                     "-e", "inject=fsync:delay_enter=3000000:when=1", ORSEL, "metrics", "--output", target],
+                    env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+                temporary = []
+                for _ in range(200):
+                    temporary = [name for name in os.listdir(folder) if name != "orsel.prom"]
+                    if temporary:
+                        break
+                    time.sleep(0.02)
+                self.assertEqual(len(temporary), 1, "no new file appeared")
+                with open(f"/proc/{traced.pid}/task/{traced.pid}/children") as listed:
+                    children = listed.read().split()
+                self.assertEqual(len(children), 1)
+                os.kill(int(children[0]), signal_number)
+                traced.communicate(timeout=60)
+                # Ended by the signal, as it would be without the clean-up.
+                self.assertEqual(traced.returncode, -signal_number)
+                self.assertEqual(os.listdir(folder), ["orsel.prom"], "the new file was left behind")
+                with open(target) as kept:
+                    self.assertEqual(kept.read(), "old\n")
+
+    def test_files_an_earlier_run_left_are_removed_and_nothing_else(self):
+        folder = tempfile.mkdtemp(prefix="orsel-sweep-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        names = {
+            # name: removed by the next run?
+            ".orsel.prom.0123456789ab": True,   # ours, left by a killed run
+            ".orsel.prom.fedcba987654": False,  # ours, but a live run holds it
+            ".orsel.prom.0123456789": False,    # not our kind of name
+            ".other.prom.0123456789ab": False,  # another file's
+            "orsel.prom.0123456789ab": False,
+        }
+        for name in names:
+            with open(os.path.join(folder, name), "w") as file:
+                file.write("left\n")
+        held = open(os.path.join(folder, ".orsel.prom.fedcba987654"))
+        self.addCleanup(held.close)
+        fcntl.flock(held, fcntl.LOCK_EX)
+        # Not a file of ours at all: a link to one we must not touch.
+        os.symlink(os.path.join(folder, "orsel.prom.0123456789ab"), os.path.join(folder, ".orsel.prom.aaaaaaaaaaaa"))
+        code, out, err = self.orsel("metrics", "--output", os.path.join(folder, "orsel.prom"))
+        self.assertEqual((code, out, err), (0, "", ""))
+        expected = {name for name, removed in names.items() if not removed} | {"orsel.prom",
+                                                                               ".orsel.prom.aaaaaaaaaaaa"}
+        self.assertEqual(set(os.listdir(folder)), expected)
 
 
 class NodeExporter(Fleet):
@@ -216,7 +417,10 @@ class NodeExporter(Fleet):
         damaged = self.index("h-damaged")
         self.assertEqual(samples.get(f'orsel_drive_lost{{drive="{lost}"}}'), 1)
         self.assertEqual(samples.get(f'orsel_drive_lock_state{{drive="{lost}"}}'), 5)
-        self.assertEqual(samples.get(f'orsel_drive_readable{{drive="{damaged}"}}'), 0)
+        self.assertEqual(samples.get(f'orsel_drive_readable{{drive="{damaged}",reason="status_read_error"}}'), 0)
+        self.assertEqual(samples.get(f'orsel_drive_state{{drive="{lost}",state="lost"}}'), 1)
+        self.assertNotIn(f'orsel_drive_erase_deadline_timestamp_seconds{{drive="{lost}"}}', samples)
+        self.assertIn(f'orsel_drive_erase_deadline_timestamp_seconds{{drive="{self.index("c-locked")}"}}', samples)
         self.assertEqual(samples.get(f'orsel_drive_level2_password_set{{drive="{self.index("f-level2")}"}}'), 1)
         self.assertNotIn(f'orsel_drive_erase_remaining_seconds{{drive="{self.index("g-off")}"}}', samples)
         self.assertIn("# HELP orsel_drive_erase_remaining_seconds ", scraped)
@@ -428,7 +632,7 @@ def perl_has_the_plugin_module():
 
 
 NEEDS = {"MetricsFormat": [PROMTOOL], "NodeExporter": [NODE_EXPORTER], "Rules": [PROMTOOL], "CheckPlugin": [],
-         "PluginParser": [perl_has_the_plugin_module()]}
+         "PluginParser": [perl_has_the_plugin_module()], "OutputFolder": [], "TemporaryFile": []}
 
 if __name__ == "__main__":
     ORSEL, VDRIVE, RULES_TEST = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])

@@ -131,8 +131,27 @@ FleetDrive Drive(uint32_t index, uint8_t lockByte, uint32_t period, uint32_t ela
   return drive;
 }
 
-FleetDrive Unreadable(uint32_t index) {
-  return FleetDrive{.index = index};
+FleetDrive Unreadable(uint32_t index, ReadFailure failure = ReadFailure::kNoHandle) {
+  return FleetDrive{.index = index, .failure = failure};
+}
+
+// A table of `total` sectors holding the areas of `sectors` (kUnallocated
+// for one without), normal first, then protected.
+orsel::AreaTable Areas(uint64_t total, std::vector<uint64_t> sectors) {
+  orsel::AreaTable table;
+  table.SetTotalSectors(total);
+  table.SetEntryCount(static_cast<uint8_t>(sectors.size()));
+  table.SetDataLength(static_cast<uint16_t>(10 + sectors.size() * orsel::AreaEntry::kSize));
+  uint64_t start = 0;
+  for (std::size_t i = 0; i < sectors.size(); ++i) {
+    orsel::AreaEntry entry;
+    entry.SetAreaType(i == 0 ? orsel::AreaEntry::kNormalArea : orsel::AreaEntry::kProtectedArea);
+    entry.SetStartLba(start);
+    entry.SetSectorCount(sectors[i]);
+    table.SetEntry(i, entry);
+    if (sectors[i] != orsel::AreaEntry::kUnallocated) start += sectors[i];
+  }
+  return table;
 }
 
 // The exposition as a scraper reads it: samples by series, and which
@@ -173,54 +192,115 @@ Exposition Read(const std::string& text) {
   return read;
 }
 
+constexpr std::time_t kNow = 1797408000;
+
 TEST(FleetMetrics, EveryFamilyHasHelpAndTypeEvenWithoutDrives) {
-  const Exposition read = Read(MetricsText(0, {}));
+  const Exposition read = Read(MetricsText(0, {}, kNow));
   EXPECT_EQ(read.samples, (std::map<std::string, std::string>{{"orsel_drives", "0"}}));
   const std::set<std::string> families{"orsel_drives",
                                        "orsel_drive_readable",
+                                       "orsel_drive_info",
                                        "orsel_drive_lock_state",
+                                       "orsel_drive_state",
                                        "orsel_drive_key_present",
                                        "orsel_drive_lost",
                                        "orsel_drive_level2_password_set",
                                        "orsel_drive_erase_period_seconds",
-                                       "orsel_drive_erase_remaining_seconds"};
+                                       "orsel_drive_erase_remaining_seconds",
+                                       "orsel_drive_erase_deadline_timestamp_seconds"};
   EXPECT_EQ(read.helped, families);
   EXPECT_EQ(read.typed, families);
 }
 
 TEST(FleetMetrics, EachDriveHasItsSeriesAndAnUnreadableOneOnlyReadable) {
-  const std::vector<FleetDrive> drives{
+  std::vector<FleetDrive> drives{
       Drive(0, 0x43, 2592000, 100),  // locked, level 2 flag, period on
       Drive(1, 0x00, 0),             // new: no key, erasure off
-      Unreadable(2), Drive(3, 0x05, 60, 120, orsel::TimeStatus::kExpiredBit),  // erased
+      Unreadable(2, ReadFailure::kAreaTableDamaged),
+      Drive(3, 0x05, 60, 120, orsel::TimeStatus::kExpiredBit),  // erased
+      Drive(4, 0x05, 600, 10),                                  // lost to wrong passwords, period on
   };
-  const Exposition read = Read(MetricsText(5, drives));
-  const std::map<std::string, std::string> expected{
-      {"orsel_drives", "5"},
+  drives[0].areas = Areas(2097152, {1048576, 1048576});
+  drives[1].areas = Areas(4096, {orsel::AreaEntry::kUnallocated});
+  drives[3].areas = Areas(4096, {4096, orsel::AreaEntry::kUnallocated});
+  drives[4].areas = Areas(2048, {0x7e, 0x10});
+  const Exposition read = Read(MetricsText(6, drives, kNow));
+  std::map<std::string, std::string> expected{
+      {"orsel_drives", "6"},
       {"orsel_drive_readable{drive=\"0\"}", "1"},
       {"orsel_drive_readable{drive=\"1\"}", "1"},
-      {"orsel_drive_readable{drive=\"2\"}", "0"},
+      {"orsel_drive_readable{drive=\"2\",reason=\"area_table_damaged\"}", "0"},
       {"orsel_drive_readable{drive=\"3\"}", "1"},
+      {"orsel_drive_readable{drive=\"4\"}", "1"},
+      {"orsel_drive_info{drive=\"0\",capacity_bytes=\"1073741824\",layout=\"normal:536870912,protected:"
+       "536870912\"}",
+       "1"},
+      {"orsel_drive_info{drive=\"1\",capacity_bytes=\"2097152\",layout=\"unallocated\"}", "1"},
+      {"orsel_drive_info{drive=\"3\",capacity_bytes=\"2097152\",layout=\"normal:2097152,protected:"
+       "unallocated\"}",
+       "1"},
+      {"orsel_drive_info{drive=\"4\",capacity_bytes=\"1048576\",layout=\"normal:64512,protected:8192\"}",
+       "1"},
       {"orsel_drive_lock_state{drive=\"0\"}", "3"},
       {"orsel_drive_lock_state{drive=\"1\"}", "0"},
       {"orsel_drive_lock_state{drive=\"3\"}", "5"},
+      {"orsel_drive_lock_state{drive=\"4\"}", "5"},
       {"orsel_drive_key_present{drive=\"0\"}", "1"},
       {"orsel_drive_key_present{drive=\"1\"}", "0"},
       {"orsel_drive_key_present{drive=\"3\"}", "0"},
+      {"orsel_drive_key_present{drive=\"4\"}", "0"},
       {"orsel_drive_lost{drive=\"0\"}", "0"},
       {"orsel_drive_lost{drive=\"1\"}", "0"},
       {"orsel_drive_lost{drive=\"3\"}", "1"},
+      {"orsel_drive_lost{drive=\"4\"}", "1"},
       {"orsel_drive_level2_password_set{drive=\"0\"}", "1"},
       {"orsel_drive_level2_password_set{drive=\"1\"}", "0"},
       {"orsel_drive_level2_password_set{drive=\"3\"}", "0"},
+      {"orsel_drive_level2_password_set{drive=\"4\"}", "0"},
       {"orsel_drive_erase_period_seconds{drive=\"0\"}", "2592000"},
       {"orsel_drive_erase_period_seconds{drive=\"1\"}", "0"},
       {"orsel_drive_erase_period_seconds{drive=\"3\"}", "60"},
-      // The drive's own seconds, not rounded; none while erasure is off.
+      {"orsel_drive_erase_period_seconds{drive=\"4\"}", "600"},
+      // The drive's own seconds, not rounded, and the moment they run out;
+      // neither while erasure is off or once the key is lost.
       {"orsel_drive_erase_remaining_seconds{drive=\"0\"}", "2591900"},
-      {"orsel_drive_erase_remaining_seconds{drive=\"3\"}", "0"},
+      {"orsel_drive_erase_deadline_timestamp_seconds{drive=\"0\"}", std::to_string(kNow + 2591900)},
   };
+  // One state set per readable drive: its state 1, every other 0.
+  const std::map<uint32_t, std::string> states{{0, "locked"}, {1, "open"}, {3, "lost"}, {4, "lost"}};
+  for (const auto& [drive, state] : states) {
+    for (const char* name : {"open", "level2-locked", "locked", "unlocked", "lost", "unknown"}) {
+      expected["orsel_drive_state{drive=\"" + std::to_string(drive) + "\",state=\"" + name + "\"}"] =
+          state == name ? "1" : "0";
+    }
+  }
   EXPECT_EQ(read.samples, expected);
+}
+
+TEST(FleetMetrics, TheStateSetHasEachLockStateInOnePlace) {
+  const std::vector<std::pair<uint8_t, std::string>> cases{
+      {0x00, "open"},     {0x01, "open"}, {0x02, "level2-locked"}, {0x03, "locked"},
+      {0x04, "unlocked"}, {0x05, "lost"}, {0x06, "unknown"},       {0x07, "unknown"},
+  };
+  for (const auto& [lockByte, state] : cases) {
+    const Exposition read = Read(MetricsText(1, {Drive(0, lockByte, 0)}, kNow));
+    std::set<std::string> set;
+    for (const auto& [series, value] : read.samples) {
+      if (series.starts_with("orsel_drive_state{") && value == "1") set.insert(series);
+    }
+    EXPECT_EQ(set, std::set<std::string>{"orsel_drive_state{drive=\"0\",state=\"" + state + "\"}"})
+        << int{lockByte};
+  }
+}
+
+TEST(FleetMetrics, EveryReadFailureHasItsOwnWordAsALabel) {
+  std::set<std::string> words;
+  for (ReadFailure failure : {ReadFailure::kNoHandle, ReadFailure::kStatusRead, ReadFailure::kAreaRead,
+                              ReadFailure::kAreaTableDamaged, ReadFailure::kTimeRead}) {
+    const std::string word = ReadFailureName(failure);
+    EXPECT_TRUE(words.insert(word).second) << word;
+    EXPECT_EQ(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << word;
+  }
 }
 
 TEST(FleetMetrics, LabelValuesAreEscapedAsTheFormatSays) {
@@ -240,7 +320,7 @@ struct VerdictCase {
 };
 
 FleetDrive Damaged(uint32_t index) {
-  return FleetDrive{.index = index, .areasDamaged = true};
+  return FleetDrive{.index = index, .failure = ReadFailure::kAreaTableDamaged};
 }
 
 // Less time left than a threshold alarms, as the plugins' range "N:" reads it.
@@ -573,21 +653,35 @@ TEST(FleetCommands, CheckOfOneDriveReadsThatDriveAlone) {
   EXPECT_THAT(orsel::fake::CallsTo(Op::kGetDeviceHandle), IsEmpty());
 }
 
-// A failed read at any step makes the drive unreadable, and only that one.
+// A failed read at any step, or an area table orsel list calls damaged,
+// makes the drive unreadable, and only that one, with the step as reason.
 TEST(FleetCommands, AFailedReadMakesThatDriveUnreadable) {
   const orsel::fake::ErrorRecord error = orsel::fake::ErrorRecord::FromCode(21);
-  for (Op failing : {Op::kGetDeviceHandle, Op::kGetDeviceStatus, Op::kGetAreaInfos, Op::kGetTimeStatus}) {
+  // More megabytes than the library's 32 bits tell: what orsel list refuses.
+  orsel::AreaTable damaged;
+  damaged.SetTotalSectors(uint64_t{1} << 43);
+  const std::vector<std::pair<Op, ReadFailure>> cases{
+      {Op::kGetDeviceHandle, ReadFailure::kNoHandle}, {Op::kGetDeviceStatus, ReadFailure::kStatusRead},
+      {Op::kGetAreaInfos, ReadFailure::kAreaRead},    {Op::kSearchDevices, ReadFailure::kAreaTableDamaged},
+      {Op::kGetTimeStatus, ReadFailure::kTimeRead},
+  };
+  for (const auto& [failing, failure] : cases) {
     orsel::fake::ScopedFake fake;
     orsel::fake::SetDefault(Op::kSearchDevices, orsel::fake::Returns(2));
     orsel::fake::SetDefault(Op::kGetDeviceStatus, orsel::fake::Succeed(Status(0x04)));
     orsel::fake::SetDefault(Op::kGetTimeStatus, orsel::fake::Succeed(Period(0)));
-    orsel::fake::Queue(failing,
-                       failing == Op::kGetDeviceHandle ? orsel::fake::Returns(0) : orsel::fake::Fail(error));
+    if (failing == Op::kSearchDevices) {
+      orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(damaged));
+    } else {
+      orsel::fake::Queue(
+          failing, failing == Op::kGetDeviceHandle ? orsel::fake::Returns(0) : orsel::fake::Fail(error));
+    }
     const std::vector<FleetDrive> drives = ReadFleet(2);
     ASSERT_EQ(drives.size(), 2u);
-    EXPECT_FALSE(drives[0].readable) << orsel::fake::OpName(failing);
-    EXPECT_FALSE(drives[0].areasDamaged) << orsel::fake::OpName(failing);
-    EXPECT_TRUE(drives[1].readable) << orsel::fake::OpName(failing);
+    const std::string what = ReadFailureName(failure);
+    EXPECT_FALSE(drives[0].readable) << what;
+    EXPECT_EQ(drives[0].failure, failure) << what;
+    EXPECT_TRUE(drives[1].readable) << what;
     FleetConsole console;
     EXPECT_EQ(RunCommand({.command = Command::kMetrics}, console), orsel::ExitStatus::kDone);
   }
@@ -610,7 +704,7 @@ TEST(FleetCommands, AnAreaTableWhoseSizesDoNotAddUpIsDamaged) {
   const std::vector<FleetDrive> drives = ReadFleet(2);
   ASSERT_EQ(drives.size(), 2u);
   EXPECT_FALSE(drives[0].readable);
-  EXPECT_TRUE(drives[0].areasDamaged);
+  EXPECT_EQ(drives[0].failure, ReadFailure::kAreaTableDamaged);
   EXPECT_TRUE(drives[1].readable);
 
   orsel::fake::Queue(Op::kGetAreaInfos, orsel::fake::Succeed(damaged));
