@@ -320,8 +320,11 @@ bool CountsDown(const FleetDrive& drive) {
 
 DriveVerdict VerdictOf(const FleetDrive& drive, const DriveThresholds& thresholds) {
   // The drive answered, and what it says is that its layout cannot be right.
-  if (drive.failure == ReadFailure::kAreaTableDamaged) return {CheckStatus::kCritical, "area table damaged", std::nullopt};
-  if (!drive.readable) return {CheckStatus::kUnknown, "cannot be read", std::nullopt};
+  if (!drive.readable) {
+    if (drive.failure == ReadFailure::kAreaTableDamaged)
+      return {CheckStatus::kCritical, "area table damaged", std::nullopt};
+    return {CheckStatus::kUnknown, "cannot be read", std::nullopt};
+  }
   // No countdown where there is no key to erase.
   if (KeyLost(drive)) return {CheckStatus::kCritical, "key lost", std::nullopt};
   const std::optional<uint32_t> left = Remaining(drive);
