@@ -42,7 +42,8 @@ class GuardedBuffer {
            " bytes)";
   }
   Bytes Record(std::size_t size) const {
-    return Bytes(bytes_.begin() + kGuardBytes, bytes_.begin() + kGuardBytes + size);
+    const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(kGuardBytes);
+    return Bytes(start, start + static_cast<std::ptrdiff_t>(size));
   }
 
  private:

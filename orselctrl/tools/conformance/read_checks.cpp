@@ -35,6 +35,7 @@ std::string Hex(const Bytes& bytes, std::size_t from, std::size_t to) {
   std::string text;
   char byte[4];
   for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
+    // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
     std::snprintf(byte, sizeof byte, "%02X", bytes[i]);
     if (!text.empty()) text += ' ';
     text += byte;

@@ -3,7 +3,7 @@
 // prerequisite did not pass.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +26,7 @@ struct Outcome {
 
 class TapReport {
  public:
-  explicit TapReport(std::FILE* out) : out_(out) {}
+  explicit TapReport(std::ostream& out) : out_(out) {}
 
   void Start(int planned);
   // Reports a point and answers its number. `operation` and `record` name
@@ -40,7 +40,7 @@ class TapReport {
   bool AnyFailed() const { return failed_ > 0; }
 
  private:
-  std::FILE* out_;
+  std::ostream& out_;
   int number_ = 0;
   int failed_ = 0;
 };

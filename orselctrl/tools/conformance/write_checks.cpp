@@ -186,7 +186,7 @@ Outcome WriteChecks::SetClock(int64_t seconds) {
   std::tm utc{};
   gmtime_r(&when, &utc);
   uint8_t clock[kClockRecordSize];
-  PutBigEndian(clock, static_cast<uint64_t>(utc.tm_year + 1900), 2);
+  PutBigEndian(clock, static_cast<uint64_t>(utc.tm_year) + 1900, 2);
   clock[2] = static_cast<uint8_t>(utc.tm_mon + 1);
   clock[3] = static_cast<uint8_t>(utc.tm_mday);
   clock[4] = static_cast<uint8_t>(utc.tm_hour);
@@ -272,7 +272,7 @@ void WriteChecks::Run() {
          const uint64_t half = BigEndian(*areas, 4, 8) / 2;
          uint8_t entries[2 * kAreaEntrySize] = {};
          const uint8_t types[2] = {0x00, 0x40}, flags[2] = {0x41, 0xC1};
-         for (int i = 0; i < 2; ++i) {
+         for (uint64_t i = 0; i < 2; ++i) {
            uint8_t* entry = entries + i * kAreaEntrySize;
            entry[0] = types[i];
            entry[1] = flags[i];
