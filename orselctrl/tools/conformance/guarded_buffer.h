@@ -1,6 +1,8 @@
 // A record buffer with guard bytes on both sides, all filled with one byte:
 // what the library wrote outside the length it was given shows in the guards,
-// and a field it left unwritten shows the fill.
+// and a field it left unwritten shows the fill. Every buffer handed to the
+// library is one, so a library that writes past it never reaches this
+// program's own memory.
 #pragma once
 
 #include <cstddef>
