@@ -38,6 +38,7 @@ class TapReport {
   void BailOut(const std::string& reason);
 
   bool AnyFailed() const { return failed_ > 0; }
+  int Reported() const { return number_; }
 
  private:
   std::ostream& out_;
