@@ -26,8 +26,9 @@ std::string YamlQuoted(const std::string& text) {
 std::string TapDescription(const std::string& text) {
   std::string safe;
   for (const char c : text) {
-    if (c == '#') {
-      safe += "no.";
+    if (c == '#' || c == '\\') {
+      safe += '\\';
+      safe += c;
     } else if (c == '\n' || c == '\r') {
       safe += ' ';
     } else {

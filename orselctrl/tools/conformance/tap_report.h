@@ -46,8 +46,9 @@ class TapReport {
   int failed_ = 0;
 };
 
-// A YAML double-quoted scalar (and the text of a description made safe for
-// a TAP line: no '#' that would start a directive, no line break).
+// A YAML double-quoted scalar; the text of a description or reason made safe
+// for a TAP line: '#' and the backslash escaped with a backslash, as TAP 14 escapes them, so
+// no '#' starts a directive, and no line break.
 std::string YamlQuoted(const std::string& text);
 std::string TapDescription(const std::string& text);
 
