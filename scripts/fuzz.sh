@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 seconds=${FUZZ_SECONDS:-20}
 fuzzers=(area_table_fuzzer time_status_fuzzer error_info_fuzzer drive_file_fuzzer operations_fuzzer command_line_fuzzer
-  orsel_command_line_fuzzer message_catalogue_fuzzer)
+  conformance_fuzzer orsel_command_line_fuzzer message_catalogue_fuzzer)
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORSEL_FUZZ=ON -DORSEL_BUILD_TESTS=OFF -DORSEL_DESKTOP=OFF >/dev/null

@@ -37,11 +37,12 @@ inline std::optional<int64_t> ClockSeconds(const Bytes& bytes, std::size_t offse
       hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  return DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
 }
 
 inline std::string ClockText(const Bytes& bytes, std::size_t offset) {
   char text[48];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC",
                 static_cast<unsigned>(BigEndian(bytes, offset, 2)), bytes.at(offset + 2),
                 bytes.at(offset + 3), bytes.at(offset + 4), bytes.at(offset + 5), bytes.at(offset + 6));

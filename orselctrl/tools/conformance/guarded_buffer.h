@@ -1,6 +1,8 @@
 // A record buffer with guard bytes on both sides, all filled with one byte:
 // what the library wrote outside the length it was given shows in the guards,
-// and a field it left unwritten shows the fill.
+// and a field it left unwritten shows the fill. Every buffer handed to the
+// library is one, so a library that writes past it never reaches this
+// program's own memory.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +44,8 @@ class GuardedBuffer {
            " bytes)";
   }
   Bytes Record(std::size_t size) const {
-    return Bytes(bytes_.begin() + kGuardBytes, bytes_.begin() + kGuardBytes + size);
+    const auto start = bytes_.begin() + static_cast<std::ptrdiff_t>(kGuardBytes);
+    return Bytes(start, start + static_cast<std::ptrdiff_t>(size));
   }
 
  private:

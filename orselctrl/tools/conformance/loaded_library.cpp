@@ -35,6 +35,7 @@ LoadedLibrary::LoadedLibrary(const std::string& name) {
   // may bind to them; RTLD_NOW: an unresolved dependency shows at once.
   handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
     const char* const reason = dlerror();
     error_ = reason != nullptr ? reason : "dlopen failed";
     return;

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -66,25 +66,25 @@ std::optional<Request> ParseArguments(int argc, char** argv) {
     const bool takesValue = arg == "--library" || arg == "--drive";
     if (takesValue && !value) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s: %s needs a value\n", kProgram, arg.c_str());
+        std::cerr << kProgram << ": " << arg << " needs a value\n";
         return std::nullopt;
       }
       value = argv[++i];
     }
     if (!takesValue && value) {
-      std::fprintf(stderr, "%s: %s takes no value\n", kProgram, arg.c_str());
+      std::cerr << kProgram << ": " << arg << " takes no value\n";
       return std::nullopt;
     }
     if (arg == "--library") {
       if (value->empty()) {
-        std::fprintf(stderr, "%s: --library needs a path\n", kProgram);
+        std::cerr << kProgram << ": --library needs a path\n";
         return std::nullopt;
       }
       request.library = *value;
     } else if (arg == "--drive") {
       const auto index = ParseIndex(*value);
       if (!index) {
-        std::fprintf(stderr, "%s: --drive takes a drive number from 0, not '%s'\n", kProgram, value->c_str());
+        std::cerr << kProgram << ": --drive takes a drive number from 0, not '" << *value << "'\n";
         return std::nullopt;
       }
       request.drive = *index;
@@ -95,12 +95,12 @@ std::optional<Request> ParseArguments(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       request.help = true;
     } else {
-      std::fprintf(stderr, "%s: unknown argument '%s'\n", kProgram, arg.c_str());
+      std::cerr << kProgram << ": unknown argument '" << arg << "'\n";
       return std::nullopt;
     }
   }
   if (request.yes && !request.write) {
-    std::fprintf(stderr, "%s: --yes goes with --write\n", kProgram);
+    std::cerr << kProgram << ": --yes goes with --write\n";
     return std::nullopt;
   }
   return request;
@@ -111,22 +111,19 @@ std::optional<Request> ParseArguments(int argc, char** argv) {
 bool Confirmed(const Request& request) {
   if (request.yes) return true;
   if (isatty(STDIN_FILENO) == 0) {
-    std::fprintf(stderr, "%s: --write erases drive %u; without a terminal to ask on, give --yes\n", kProgram,
-                 request.drive);
+    std::cerr << kProgram << ": --write erases drive " << request.drive
+              << "; without a terminal to ask on, give --yes\n";
     return false;
   }
-  std::fprintf(stderr,
-               "%s: --write ERASES drive %u: its layout, its key and the data of its protected area.\n"
-               "Type yes to go on: ",
-               kProgram, request.drive);
-  std::fflush(stderr);
+  std::cerr << kProgram << ": --write ERASES drive " << request.drive
+            << ": its layout, its key and the data of its protected area.\nType yes to go on: ";
   char answer[16] = {};
   if (std::fgets(answer, sizeof answer, stdin) == nullptr) {
-    std::fprintf(stderr, "\n%s: not confirmed, nothing done\n", kProgram);
+    std::cerr << "\n" << kProgram << ": not confirmed, nothing done\n";
     return false;
   }
   if (std::strcmp(answer, "yes\n") != 0) {
-    std::fprintf(stderr, "%s: not confirmed, nothing done\n", kProgram);
+    std::cerr << kProgram << ": not confirmed, nothing done\n";
     return false;
   }
   return true;
@@ -135,11 +132,11 @@ bool Confirmed(const Request& request) {
 int Run(int argc, char** argv) {
   const auto request = ParseArguments(argc, argv);
   if (!request) {
-    std::fprintf(stderr, "Try '%s --help'.\n", kProgram);
+    std::cerr << "Try '" << kProgram << " --help'.\n";
     return kCouldNotRun;
   }
   if (request->help) {
-    std::fputs(kUsage, stdout);
+    std::cout << kUsage;
     return kAllPassed;
   }
   if (request->write) {
@@ -149,12 +146,11 @@ int Run(int argc, char** argv) {
     setrlimit(RLIMIT_CORE, &noCore);
   }
 
-  TapReport tap(stdout);
+  TapReport tap(std::cout);
   const LoadedLibrary library(request->library);
   if (!library.Loaded()) {
-    std::fprintf(stderr, "%s: cannot load %s: %s\n", kProgram, request->library.c_str(),
-                 library.Error().c_str());
-    std::fputs("TAP version 14\n", stdout);
+    std::cerr << kProgram << ": cannot load " << request->library << ": " << library.Error() << "\n";
+    std::cout << "TAP version 14\n";
     tap.BailOut("cannot load " + request->library);
     return kCouldNotRun;
   }
@@ -166,14 +162,14 @@ int Run(int argc, char** argv) {
                              : Outcome::Fail("operations the library does not define",
                                              "all 18 operations of orselctrl.h", "missing: " + missing));
   if (!missing.empty()) {
-    std::fprintf(stderr, "%s: %s has no symbol %s\n", kProgram, request->library.c_str(), missing.c_str());
+    std::cerr << kProgram << ": " << request->library << " has no symbol " << missing << "\n";
     tap.BailOut("missing symbol " + missing);
     return kCouldNotRun;
   }
 
   const ReadOutcome read = RunReadChecks(library.Ops(), tap, request->drive);
   if (!read.couldNotRun.empty()) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, read.couldNotRun.c_str());
+    std::cerr << kProgram << ": " << read.couldNotRun << "\n";
     tap.BailOut(read.couldNotRun);
     return kCouldNotRun;
   }

@@ -35,6 +35,7 @@ std::string Hex(const Bytes& bytes, std::size_t from, std::size_t to) {
   std::string text;
   char byte[4];
   for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
+    // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
     std::snprintf(byte, sizeof byte, "%02X", bytes[i]);
     if (!text.empty()) text += ' ';
     text += byte;
@@ -61,9 +62,9 @@ class ReadChecks {
     return 0;
   }
   ErrorRecord LastError(ORSEL_HANDLE h) const {
-    Bytes bytes(kErrorInfoSize, 0);
-    ops_.getErrorInfo(h, bytes.data());
-    return ErrorRecord::From(bytes);
+    GuardedBuffer buffer(kErrorInfoSize, 0);
+    ops_.getErrorInfo(h, buffer.data());
+    return ErrorRecord::From(buffer.Record(kErrorInfoSize));
   }
   // The record read into a buffer of exactly its size, with `fill`.
   struct Answer {
@@ -348,7 +349,7 @@ ReadOutcome ReadChecks::Run(uint32_t drive) {
     tap_.Skip("ORSEL_GetDeviceStatus: a handle stays usable after another search", needHandle);
   } else {
     ops_.searchDevices();
-    Bytes status(kDeviceStatusSize);
+    GuardedBuffer status(kDeviceStatusSize, 0);
     const int32_t result = ops_.getDeviceStatus(handle_, status.data(), kDeviceStatusSize);
     tap_.Report("ORSEL_GetDeviceStatus: a handle stays usable after another search", "ORSEL_GetDeviceStatus",
                 "DeviceStatus",
@@ -361,7 +362,7 @@ ReadOutcome ReadChecks::Run(uint32_t drive) {
   ORSEL_HANDLE unknown = 0xFFFFFFFFu;
   while (std::find(handles.begin(), handles.end(), unknown) != handles.end()) --unknown;
   {
-    Bytes status(kDeviceStatusSize);
+    GuardedBuffer status(kDeviceStatusSize, 0);
     const int32_t withZero = ops_.getDeviceStatus(0, status.data(), kDeviceStatusSize);
     const int32_t withUnknown = ops_.getDeviceStatus(unknown, status.data(), kDeviceStatusSize);
     tap_.Report("ORSEL_GetDeviceStatus: a bad handle fails", "ORSEL_GetDeviceStatus", "DeviceStatus",
@@ -442,7 +443,7 @@ ReadOutcome ReadChecks::Run(uint32_t drive) {
     const int32_t refused = failOnce();
     const ErrorRecord first = LastError(handle_);
     const ErrorRecord second = LastError(handle_);
-    Bytes status(kDeviceStatusSize);
+    GuardedBuffer status(kDeviceStatusSize, 0);
     const int32_t read = ops_.getDeviceStatus(handle_, status.data(), kDeviceStatusSize);
     const ErrorRecord third = LastError(handle_);
     if (refused != 0) {

@@ -88,11 +88,13 @@ struct ErrorRecord {
 
   std::string Text() const {
     char text[64];
+    // NOLINTBEGIN(cert-err33-c): the buffer holds the longest text these formats can give
     if (errorCode != 0) {
       std::snprintf(text, sizeof text, "errorCode %u", errorCode);
     } else {
       std::snprintf(text, sizeof text, "errorCode 0, sense %02Xh/%02Xh/%02Xh", senseKey, asc, ascq);
     }
+    // NOLINTEND(cert-err33-c)
     return text;
   }
 };

@@ -1,5 +1,7 @@
 #include "tap_report.h"
 
+#include <cstdio>
+
 namespace orselctrl::conformance {
 
 std::string YamlQuoted(const std::string& text) {
@@ -11,6 +13,7 @@ std::string YamlQuoted(const std::string& text) {
       quoted += c;
     } else if (byte < 0x20 || byte >= 0x7f) {
       char escaped[8];
+      // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       quoted += escaped;
     } else {
@@ -23,8 +26,9 @@ std::string YamlQuoted(const std::string& text) {
 std::string TapDescription(const std::string& text) {
   std::string safe;
   for (const char c : text) {
-    if (c == '#') {
-      safe += "no.";
+    if (c == '#' || c == '\\') {
+      safe += '\\';
+      safe += c;
     } else if (c == '\n' || c == '\r') {
       safe += ' ';
     } else {
@@ -35,41 +39,37 @@ std::string TapDescription(const std::string& text) {
 }
 
 void TapReport::Start(int planned) {
-  std::fprintf(out_, "TAP version 14\n1..%d\n", planned);
-  std::fflush(out_);
+  out_ << "TAP version 14\n1.." << planned << "\n" << std::flush;
 }
 
 int TapReport::Report(const std::string& description, const std::string& operation, const std::string& record,
                       const Outcome& outcome) {
   ++number_;
-  std::fprintf(out_, "%s %d - %s\n", outcome.passed ? "ok" : "not ok", number_,
-               TapDescription(description).c_str());
+  out_ << (outcome.passed ? "ok " : "not ok ") << number_ << " - " << TapDescription(description) << "\n";
   if (!outcome.passed) {
     ++failed_;
-    std::fprintf(out_, "  ---\n");
-    std::fprintf(out_, "  operation: %s\n", YamlQuoted(operation).c_str());
-    std::fprintf(out_, "  record: %s\n", YamlQuoted(record).c_str());
-    for (const auto& [key, value] : outcome.diagnostics) {
-      std::fprintf(out_, "  %s: %s\n", key.c_str(), YamlQuoted(value).c_str());
-    }
-    std::fprintf(out_, "  ...\n");
+    out_ << "  ---\n";
+    out_ << "  operation: " << YamlQuoted(operation) << "\n";
+    out_ << "  record: " << YamlQuoted(record) << "\n";
+    for (const auto& [key, value] : outcome.diagnostics)
+      out_ << "  " << key << ": " << YamlQuoted(value) << "\n";
+    out_ << "  ...\n";
   }
   // A harness reading a pipe sees each point as it is decided.
-  std::fflush(out_);
+  out_ << std::flush;
   return number_;
 }
 
 int TapReport::Skip(const std::string& description, const std::string& reason) {
   ++number_;
-  std::fprintf(out_, "ok %d - %s # SKIP %s\n", number_, TapDescription(description).c_str(),
-               TapDescription(reason).c_str());
-  std::fflush(out_);
+  out_ << "ok " << number_ << " - " << TapDescription(description) << " # SKIP " << TapDescription(reason)
+       << "\n"
+       << std::flush;
   return number_;
 }
 
 void TapReport::BailOut(const std::string& reason) {
-  std::fprintf(out_, "Bail out! %s\n", TapDescription(reason).c_str());
-  std::fflush(out_);
+  out_ << "Bail out! " << TapDescription(reason) << "\n" << std::flush;
 }
 
 }  // namespace orselctrl::conformance

@@ -3,7 +3,7 @@
 // prerequisite did not pass.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +26,7 @@ struct Outcome {
 
 class TapReport {
  public:
-  explicit TapReport(std::FILE* out) : out_(out) {}
+  explicit TapReport(std::ostream& out) : out_(out) {}
 
   void Start(int planned);
   // Reports a point and answers its number. `operation` and `record` name
@@ -38,15 +38,17 @@ class TapReport {
   void BailOut(const std::string& reason);
 
   bool AnyFailed() const { return failed_ > 0; }
+  int Reported() const { return number_; }
 
  private:
-  std::FILE* out_;
+  std::ostream& out_;
   int number_ = 0;
   int failed_ = 0;
 };
 
-// A YAML double-quoted scalar (and the text of a description made safe for
-// a TAP line: no '#' that would start a directive, no line break).
+// A YAML double-quoted scalar; the text of a description or reason made safe
+// for a TAP line: '#' and the backslash escaped with a backslash, as TAP 14 escapes them, so
+// no '#' starts a directive, and no line break.
 std::string YamlQuoted(const std::string& text);
 std::string TapDescription(const std::string& text);
 

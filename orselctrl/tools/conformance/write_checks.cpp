@@ -12,6 +12,7 @@
 
 #include "checks.h"
 #include "civil_seconds.h"
+#include "guarded_buffer.h"
 #include "records.h"
 
 namespace orselctrl::conformance {
@@ -83,27 +84,27 @@ class WriteChecks {
   }
 
   ErrorRecord LastError() const {
-    Bytes bytes(kErrorInfoSize, 0);
-    ops_.getErrorInfo(h_, bytes.data());
-    return ErrorRecord::From(bytes);
+    GuardedBuffer buffer(kErrorInfoSize, 0);
+    ops_.getErrorInfo(h_, buffer.data());
+    return ErrorRecord::From(buffer.Record(kErrorInfoSize));
   }
   Outcome CallFailed(const std::string& call) const {
     return Outcome::Fail(call + " failed", "non-zero result", "0 with " + LastError().Text());
   }
   std::optional<Bytes> Status() const {
-    Bytes bytes(kDeviceStatusSize, 0);
-    if (ops_.getDeviceStatus(h_, bytes.data(), kDeviceStatusSize) == 0) return std::nullopt;
-    return bytes;
+    GuardedBuffer buffer(kDeviceStatusSize, 0);
+    if (ops_.getDeviceStatus(h_, buffer.data(), kDeviceStatusSize) == 0) return std::nullopt;
+    return buffer.Record(kDeviceStatusSize);
   }
   std::optional<Bytes> Areas() const {
-    Bytes bytes(kAreaTableSize, 0);
-    if (ops_.getAreaInfos(h_, bytes.data(), kAreaTableSize) == 0) return std::nullopt;
-    return bytes;
+    GuardedBuffer buffer(kAreaTableSize, 0);
+    if (ops_.getAreaInfos(h_, buffer.data(), kAreaTableSize) == 0) return std::nullopt;
+    return buffer.Record(kAreaTableSize);
   }
   std::optional<Bytes> Times() const {
-    Bytes bytes(kTimeStatusSize, 0);
-    if (ops_.getTimeStatus(h_, bytes.data(), kTimeStatusSize, 0) == 0) return std::nullopt;
-    return bytes;
+    GuardedBuffer buffer(kTimeStatusSize, 0);
+    if (ops_.getTimeStatus(h_, buffer.data(), kTimeStatusSize, 0) == 0) return std::nullopt;
+    return buffer.Record(kTimeStatusSize);
   }
   // The drive's lock state is `wanted`; else why not.
   Outcome ExpectLockState(uint8_t wanted, const std::string& after) const {
@@ -186,7 +187,7 @@ Outcome WriteChecks::SetClock(int64_t seconds) {
   std::tm utc{};
   gmtime_r(&when, &utc);
   uint8_t clock[kClockRecordSize];
-  PutBigEndian(clock, static_cast<uint64_t>(utc.tm_year + 1900), 2);
+  PutBigEndian(clock, static_cast<uint64_t>(utc.tm_year) + 1900, 2);
   clock[2] = static_cast<uint8_t>(utc.tm_mon + 1);
   clock[3] = static_cast<uint8_t>(utc.tm_mday);
   clock[4] = static_cast<uint8_t>(utc.tm_hour);
@@ -272,7 +273,7 @@ void WriteChecks::Run() {
          const uint64_t half = BigEndian(*areas, 4, 8) / 2;
          uint8_t entries[2 * kAreaEntrySize] = {};
          const uint8_t types[2] = {0x00, 0x40}, flags[2] = {0x41, 0xC1};
-         for (int i = 0; i < 2; ++i) {
+         for (uint64_t i = 0; i < 2; ++i) {
            uint8_t* entry = entries + i * kAreaEntrySize;
            entry[0] = types[i];
            entry[1] = flags[i];
