@@ -166,7 +166,7 @@ echo "== /usr/bin/orselctrl-conformance on that drive"
 # It loads the library as the programs do, by its SONAME, and is never linked to it.
 if ldd /usr/bin/orselctrl-conformance | grep -q liborselctrl; then fail "orselctrl-conformance links the library"; fi
 /usr/bin/orselctrl-conformance >"$work/conformance.tap" || { cat "$work/conformance.tap"; fail "orselctrl-conformance"; }
-grep -q -x 'TAP version 14' "$work/conformance.tap" || fail "orselctrl-conformance wrote no TAP"
+grep -q -x 'TAP version 13' "$work/conformance.tap" || fail "orselctrl-conformance wrote no TAP"
 
 echo "== /usr/bin/orsel on that drive"
 loads_installed_library /usr/bin/orsel

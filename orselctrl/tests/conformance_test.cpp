@@ -30,6 +30,9 @@ struct TapRun {
   std::vector<Point> points;
   std::vector<std::pair<std::string, std::string>> yaml;
   std::vector<std::string> bailouts, parseErrors;
+  // prove's own verdict on the report: its exit status and what it printed.
+  int proveStatus = -1;
+  std::string proveOutput;
 
   std::vector<std::string> Of(const std::string& kind) const {
     std::vector<std::string> found;
@@ -51,6 +54,18 @@ struct TapRun {
     return {};
   }
 };
+
+// What `command` prints on standard output, and its exit status.
+std::string Capture(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int ended = pclose(pipe);
+  status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+  return out;
+}
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -81,6 +96,7 @@ class ConformanceTest : public VirtualDriveTest {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = Slurp(outFile);
     run.err = Slurp(errFile);
+    run.proveOutput = Capture("prove --exec cat " + outFile.string() + " 2>&1", run.proveStatus);
     FILE* pipe = popen(("perl " ORSEL_TAP_SUMMARY " " + outFile.string()).c_str(), "r");
     if (pipe == nullptr) return run;
     std::string summary;
@@ -135,7 +151,8 @@ class ConformanceTest : public VirtualDriveTest {
 
 void ExpectAllPassed(const TapRun& run, int plan) {
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.version, "14");
+  EXPECT_EQ(run.version, "13");
+  EXPECT_EQ(run.proveStatus, 0) << run.proveOutput;
   EXPECT_EQ(run.plan, plan);
   EXPECT_EQ(run.points.size(), static_cast<std::size_t>(plan)) << run.out;
   EXPECT_TRUE(run.Of("not_ok").empty()) << run.out;
@@ -244,6 +261,7 @@ TEST_F(ConformanceTest, EachBrokenPromiseFailsItsTestPoint) {
     const TapRun run = Run("--library " + Forwarder(broken.fault) + " --drive 1 " + broken.mode);
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(run.parseErrors.empty());
+    EXPECT_NE(run.proveStatus, 0) << "prove passed a broken library:\n" << run.proveOutput;
     for (const std::string& part : broken.failed)
       EXPECT_TRUE(run.Has("not_ok", part)) << part << "\n" << run.out;
     for (const std::string& part : broken.skipped)

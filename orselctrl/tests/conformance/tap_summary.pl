@@ -3,8 +3,6 @@
 # what it found, one tab-separated line each, for the conformance test:
 #   version V | plan N | ok|not_ok|skip NUMBER DESCRIPTION | yaml KEY VALUE
 #   | bailout REASON | parse_error TEXT
-# TAP version 14 is meant to be read by version-13 harnesses; a parser that
-# knows only 13 says so once, and that one notice is not an error here.
 use strict;
 use warnings;
 use TAP::Parser;
@@ -36,6 +34,5 @@ while (my $result = $parser->next) {
   }
 }
 for my $error ($parser->parse_errors) {
-  next if $error =~ /^TAP specified version 14 but we don't know about versions later than 13$/;
   print "parse_error\t$error\n";
 }

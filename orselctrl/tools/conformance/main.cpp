@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "usage: orselctrl-conformance [--library PATH] [--drive N] [--write [--yes]]\n"
     "\n"
     "Checks a device-control library (default: liborselctrl.so.1, as the programs\n"
-    "load it) and reports in TAP version 14 on standard output.\n"
+    "load it) and reports in TAP version 13 on standard output.\n"
     "\n"
     "  --library PATH  the library to load with dlopen\n"
     "  --drive N       the drive to check, counted from 0 (default 0)\n"
@@ -150,7 +150,7 @@ int Run(int argc, char** argv) {
   const LoadedLibrary library(request->library);
   if (!library.Loaded()) {
     std::cerr << kProgram << ": cannot load " << request->library << ": " << library.Error() << "\n";
-    std::cout << "TAP version 14\n";
+    std::cout << "TAP version 13\n";
     tap.BailOut("cannot load " + request->library);
     return kCouldNotRun;
   }

@@ -39,7 +39,7 @@ std::string TapDescription(const std::string& text) {
 }
 
 void TapReport::Start(int planned) {
-  out_ << "TAP version 14\n1.." << planned << "\n" << std::flush;
+  out_ << "TAP version 13\n1.." << planned << "\n" << std::flush;
 }
 
 int TapReport::Report(const std::string& description, const std::string& operation, const std::string& record,

@@ -1,4 +1,6 @@
-// The report in TAP version 14: one test point per promise, a YAML block
+// The report in TAP version 13, which every harness in use reads (prove
+// before Test::Harness 3.48 rejects a version 14 line): one test point per
+// promise, a YAML block
 // with what was expected and what came back, and skips for the points whose
 // prerequisite did not pass.
 #pragma once
