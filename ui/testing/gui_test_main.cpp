@@ -42,8 +42,8 @@ extern "C" void gtk_window_move(GtkWindow* window, gint x, gint y) {  // NOLINT(
                   << currentX << "," << currentY;
   }
   using Move = void (*)(GtkWindow*, gint, gint);
-  static const auto toolkitMove = reinterpret_cast<Move>(dlsym(RTLD_NEXT, "gtk_window_move"));
-  if (toolkitMove != nullptr) toolkitMove(window, x, y);
+  static const auto kToolkitMove = reinterpret_cast<Move>(dlsym(RTLD_NEXT, "gtk_window_move"));
+  if (kToolkitMove != nullptr) kToolkitMove(window, x, y);
 }
 
 int main(int argc, char** argv) {

@@ -76,15 +76,15 @@ TEST(MessageBoxTest, EveryKindDrawsItsThemedIconLeftOfTheTextAndStaysAnAlert) {
 // its parent; a box without one is a window of its own, which a Wayland
 // desktop may open anywhere, behind the dialog it answers for.
 TEST(MessageBoxTest, ABoxStandsOverTheDialogThatShowsItAndBlocksIt) {
-  auto* main = new SampleDialog;
-  main->Show();
-  auto* over = new TemplateDialog(main, SampleTemplate());
+  auto* mainDialog = new SampleDialog;
+  mainDialog->Show();
+  auto* over = new TemplateDialog(mainDialog, SampleTemplate());
   over->Show();
   struct Case {
     const char* name;
     wxWindow* owner;
   };
-  for (const Case& c : {Case{"the main dialog", main}, Case{"a dialog over it", over}}) {
+  for (const Case& c : {Case{"the main dialog", mainDialog}, Case{"a dialog over it", over}}) {
     SCOPED_TRACE(c.name);
     ModalRecorder recorder;
     ShowMessage(c.owner, "text", MessageButtons::kYesNo);
@@ -93,7 +93,7 @@ TEST(MessageBoxTest, ABoxStandsOverTheDialogThatShowsItAndBlocksIt) {
     EXPECT_TRUE(recorder.Boxes()[0].modal);
   }
   over->Destroy();
-  main->Destroy();
+  mainDialog->Destroy();
 }
 
 TEST(MessageBoxTest, UnscriptedYesNoIsAnsweredYes) {
