@@ -244,6 +244,66 @@ TEST_F(InstanceLockTest, OfCopiesStartingAtOnceExactlyOneRuns) {
   }
 }
 
+// What happens to a running copy's lock file from outside lets no second
+// copy in: its mode widened (chmod -R go+r by a backup tool, or go+rw on the
+// file alone) is mended on the file itself, which is never replaced; its name
+// removed, alone or made anew, leaves the folder marked as in use.
+TEST_F(InstanceLockTest, NothingDoneToAHeldLockFileLetsASecondCopyIn) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder, const fs::path& lockFile)> change;
+    const char* secondState;
+    bool sameFile;  // the holder's file still stands at the name
+  };
+  const Case cases[] = {
+      {"chmod -R go+r on the folder",
+       [](const fs::path& folder, const fs::path& lockFile) {
+         chmod(folder.c_str(), 0744);
+         chmod(lockFile.c_str(), 0644);
+       },
+       "another copy", true},
+      {"go+rw on the lock file",
+       [](const fs::path&, const fs::path& lockFile) { chmod(lockFile.c_str(), 0666); }, "another copy",
+       true},
+      {"the lock file removed", [](const fs::path&, const fs::path& lockFile) { fs::remove(lockFile); },
+       "not held", false},
+      {"the lock file removed and made anew",
+       [](const fs::path&, const fs::path& lockFile) {
+         fs::remove(lockFile);
+         Write(lockFile, "", 0600);
+       },
+       "not held", false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = At("held-" + std::to_string(++round));
+    const fs::path lockFile = folder / ".settings-lock";
+    fs::create_directory(folder);
+    chmod(folder.c_str(), 0700);
+    const std::vector<std::string> environment = {"ORSEL_VDRIVE_DIR=" + folder.string()};
+    LockHolderProcess holder(environment);
+    ASSERT_EQ(holder.State(), "held");
+    struct stat held {};
+    ASSERT_EQ(stat(lockFile.c_str(), &held), 0);
+
+    c.change(folder, lockFile);
+    for (int copy = 0; copy < 2; ++copy) EXPECT_EQ(LockHolderProcess(environment).State(), c.secondState);
+
+    struct stat now {};
+    ASSERT_EQ(stat(lockFile.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino == held.st_ino, c.sameFile);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);
+    // The refusal after a removal says why.
+    if (!c.sameFile) {
+      const InstanceLock refused(InstanceLockKey{folder, std::nullopt});
+      EXPECT_EQ(refused.Error(), EBUSY);
+    }
+    holder.Stop();
+    EXPECT_EQ(LockHolderProcess(environment).State(), "held") << "nothing left behind once the copy ends";
+  }
+}
+
 TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
   const std::vector<std::string> environment = {"HOME=" + At("home-a"), "ORSEL_VDRIVE_DIR=" + At("drives")};
   LockHolderProcess crashed(environment);
@@ -284,11 +344,11 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
     const char* what;
     std::string folder;
     int error;
-    bool openToOthers;
+    InstanceLockFault fault;
   };
   const Case cases[] = {
-      {"a folder others may write", At("open"), EPERM, true},
-      {"a file on the way", At("not-a-folder/file/drives"), ENOTDIR, false},
+      {"a folder others may write", At("open"), EPERM, InstanceLockFault::kFolderOpenToOthers},
+      {"a file on the way", At("not-a-folder/file/drives"), ENOTDIR, InstanceLockFault::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +356,7 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
     ASSERT_TRUE(unmade.has_value());
     EXPECT_EQ(unmade->State(), InstanceLockState::kNotHeld);
     EXPECT_EQ(unmade->Error(), c.error);
-    EXPECT_EQ(unmade->FolderOpenToOthers(), c.openToOthers);
+    EXPECT_EQ(unmade->Fault(), c.fault);
     EXPECT_EQ(unmade->Folder(), c.folder);
   }
   EXPECT_FALSE(fs::exists(At("open/.settings-lock"))) << "nothing made in a folder others may write";
