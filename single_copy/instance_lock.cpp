@@ -203,7 +203,8 @@ Taken TakeIn(int folder) {
 // relative path from here, missing folders made 0700) and refused as the
 // library refuses it when others may write it; then its lock.
 Taken TakeInFolder(const std::filesystem::path& path, std::optional<uid_t> trustedOwner, uid_t actingUid) {
-  auto folder = orsel::vdrive::OpenFolder(path, true, trustedOwner);
+  auto folder = orsel::vdrive::OpenFolder(path, false, trustedOwner);
+  if (!folder && folder.Error().errorCode == ENOENT) return {InstanceLockState::kNoFolder};
   if (!folder) return NotHeld(static_cast<int>(folder.Error().errorCode));
   if (const auto refused = orsel::vdrive::RequirePrivateFolder(folder->Get(), actingUid)) {
     return NotHeld(static_cast<int>(refused->errorCode), refused->errorCode == EPERM
@@ -295,6 +296,8 @@ Taken ReceiveTaken(int channel) {
   }
   if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kAnotherCopyRuns))
     return AnotherCopyRuns();
+  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kNoFolder))
+    return {InstanceLockState::kNoFolder};
   if (!whole) return NotHeld(EIO);
   return NotHeld(record.Error(), record.Fault());
 }

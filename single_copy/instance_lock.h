@@ -24,7 +24,7 @@
 //
 // The folder is the one the library opens, by the library's own code
 // (orselctrl_folder): the links it trusts are followed, a relative path is
-// taken from the working folder, so every path to one folder meets in one
+// taken from the working folder, a missing one is not made, so every path to one folder meets in one
 // lock. A folder others may write is refused, as the library refuses it.
 // Where the lock cannot be had (the folder refused or unreachable, no file
 // can be made), the copy does not run: a copy without the lock could write
@@ -62,6 +62,9 @@ enum class InstanceLockState {
   kAnotherCopyRuns,
   // Neither: the lock could not be had; see Error(). The copy must not run.
   kNotHeld,
+  // The folder is not there, and nothing is made for the lock: it holds no
+  // drive to keep other copies from, and the copy finds none.
+  kNoFolder,
 };
 
 class InstanceLock {

@@ -59,7 +59,10 @@ class InstanceLockTest : public ::testing::Test {
     char pattern[] = "/tmp/orsel-lock-test-XXXXXX";
     root_ = mkdtemp(pattern);
     chmod(root_.c_str(), 0755);
-    for (const char* dir : {"home-a", "home-b", "drives", "other-drives"}) fs::create_directory(root_ / dir);
+    for (const char* dir : {"home-a", "home-b", "drives", "other-drives", "drives/new", "drives/new-by-link"})
+      fs::create_directory(root_ / dir);
+    for (const char* home : {"home-a", "home-b"})
+      fs::create_directories(root_ / home / ".local/state/orsel/vdrives");
     fs::create_directory_symlink(root_ / "drives", root_ / "link");
     fs::create_directory_symlink(root_ / "home-a", root_ / "home-link");
   }
@@ -95,7 +98,7 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
        "another copy"},
       {"the default folder of a home behind a link", As({homeA}), As({"HOME=" + At("home-link")}),
        "another copy"},
-      {"one folder not made yet, spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
+      {"one folder spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
        As({homeB, "ORSEL_VDRIVE_DIR=" + At("home-b/../drives/./new/")}), "another copy"},
       {"two folders, one home", As({homeA, drives}), As({homeA, "ORSEL_VDRIVE_DIR=" + At("other-drives")}),
        "held"},
@@ -360,6 +363,10 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
     EXPECT_EQ(unmade->Folder(), c.folder);
   }
   EXPECT_FALSE(fs::exists(At("open/.settings-lock"))) << "nothing made in a folder others may write";
+
+  // A mistyped folder holds no drive: nothing is made for the lock there.
+  EXPECT_EQ(LockHolderProcess({"ORSEL_VDRIVE_DIR=" + At("mistyped/drives")}).State(), "no folder");
+  EXPECT_FALSE(fs::exists(At("mistyped")));
 }
 
 // A copy holding the lock has no socket at all, named or not: nothing for
