@@ -200,7 +200,7 @@ Taken TakeIn(int folder) {
 }
 
 // The folder opened by the library's own rules (its trusted links, a
-// relative path from here, missing folders made 0700) and refused as the
+// relative path from here, a missing one not made) and refused as the
 // library refuses it when others may write it; then its lock.
 Taken TakeInFolder(const std::filesystem::path& path, std::optional<uid_t> trustedOwner, uid_t actingUid) {
   auto folder = orsel::vdrive::OpenFolder(path, false, trustedOwner);
