@@ -32,6 +32,7 @@ constexpr unsigned long kNtfsMagic = 0x5346544e;
 constexpr unsigned long kCifsMagic = 0xFF534D42;
 constexpr unsigned long kSmb2Magic = 0xFE534D42;
 constexpr unsigned long kSmbMagic = 0x517B;
+constexpr unsigned long kProcMagic = 0x9fa0;
 constexpr useconds_t kFolderLockPauseMicroseconds = 2000;
 
 std::deque<std::string> PartsOf(const std::filesystem::path& path) {
@@ -58,7 +59,12 @@ Result<std::string> TrustedLinkTarget(int folder, const std::string& name, std::
   if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return DriveError::Errno(errno);
   if (!S_ISLNK(entry.st_mode)) return DriveError::Errno(error);
   if (fstat(folder, &holder) != 0) return DriveError::Errno(errno);
-  if (!WritableOnlyBy(holder, trustedOwner)) return DriveError::Errno(ELOOP);
+  // Nobody can plant or re-point a link in /proc (/proc/self/cwd is this
+  // process's own); its target is walked by these same rules.
+  struct statfs system {};
+  const bool inProc =
+      fstatfs(folder, &system) == 0 && static_cast<unsigned long>(system.f_type) == kProcMagic;
+  if (!inProc && !WritableOnlyBy(holder, trustedOwner)) return DriveError::Errno(ELOOP);
   std::string text(PATH_MAX, '\0');
   const ssize_t length = readlinkat(folder, name.c_str(), text.data(), text.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return DriveError::Errno(ELOOP);

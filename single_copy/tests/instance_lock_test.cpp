@@ -433,6 +433,20 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
   }
 }
 
+// Root acting for a user reaches the folder through the links of its own
+// process, as the library does: /proc/self/cwd is nobody's to re-point.
+TEST_F(InstanceLockTest, RootForAUserFollowsItsOwnProcessLinks) {
+  const passwd* account = getpwnam("nobody");
+  if (geteuid() != 0 || account == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+  ASSERT_EQ(chown(At("other-drives").c_str(), account->pw_uid, account->pw_gid), 0);
+  const fs::path here = fs::current_path();
+  fs::current_path(root_);
+  LockHolderProcess rootForUser({"HOME=/root", "PKEXEC_UID=" + std::to_string(account->pw_uid),
+                                 "ORSEL_VDRIVE_DIR=/proc/self/cwd/other-drives"});
+  fs::current_path(here);
+  EXPECT_EQ(rootForUser.State(), "held");
+}
+
 // Another user can reach root's drive folder but not open its lock file:
 // copies of theirs, before, during and after, neither take the lock nor keep
 // root's copies from it, and root's copies still keep each other away.
