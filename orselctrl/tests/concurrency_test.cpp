@@ -153,7 +153,12 @@ TEST_F(ConcurrencyTest, AHeldLockFileIsMendedNeverReplaced) {
     ASSERT_EQ(chmod(lockFile.c_str(), widened), 0);
 
     const pid_t waiter = fork();
-    if (waiter == 0) _exit(ORSEL_Authenticate(h, 0, KeyFor("guess").data()) == 0 ? 0 : 1);
+    if (waiter == 0) {
+      // Not the holder's descriptors: the lock lives on while any copy of them does.
+      held->file.Reset();
+      held->folder.Reset();
+      _exit(ORSEL_Authenticate(h, 0, KeyFor("guess").data()) == 0 ? 0 : 1);
+    }
     // The waiter has looked at the file once its mode is mended.
     struct stat now {};
     do {
