@@ -37,6 +37,19 @@ namespace cli {
 
 namespace {
 
+// What the lock found wrong with the folder, in the refusal's terms.
+settings::FolderFault FolderFaultOf(single_copy::InstanceLockFault fault) {
+  switch (fault) {
+    case single_copy::InstanceLockFault::kFolderOpenToOthers:
+      return settings::FolderFault::kOpenToOthers;
+    case single_copy::InstanceLockFault::kModesNotKept:
+      return settings::FolderFault::kModesNotKept;
+    case single_copy::InstanceLockFault::kNone:
+      break;
+  }
+  return settings::FolderFault::kNone;
+}
+
 // A value, or the exit status the command ends with; with orsel::Done, go
 // on or end.
 template <class Value>
@@ -317,7 +330,7 @@ OrExit<settings::SettingsStart> StartAsSettings(const Request& request, Console&
   if (instanceLock->State() == single_copy::InstanceLockState::kNotHeld) {
     // Without the lock a second copy could write the drive beside this one.
     console.Message(settings::SingleCopyRefusal(instanceLock->Folder(), instanceLock->Error(),
-                                                instanceLock->FolderOpenToOthers()));
+                                                FolderFaultOf(instanceLock->Fault())));
     return orsel::ExitStatus::kRefused;
   }
   settings::SettingsStart start = settings::StartSettings(
@@ -488,8 +501,8 @@ orsel::ExitStatus AsSettings(const Request& request, Console& console) {
 // refuses for being open to others, its bare error number would not say so.
 orsel::ExitStatus NamingARefusedFolder(orsel::ExitStatus status, Console& console) {
   if (status != orsel::ExitStatus::kRefused) return status;
-  if (const std::optional<std::filesystem::path> folder = single_copy::DriveFolderOpenToOthers())
-    console.Message(settings::SingleCopyRefusal(folder->string(), EPERM, true));
+  if (const std::optional<single_copy::RefusedFolder> folder = single_copy::RefusedDriveFolder())
+    console.Message(settings::SingleCopyRefusal(folder->path.string(), EPERM, FolderFaultOf(folder->fault)));
   return status;
 }
 

@@ -21,6 +21,23 @@
 using namespace settings;
 using ui::FromUtf8;
 
+namespace {
+
+// What the lock found wrong with the folder, in the refusal's terms.
+FolderFault FolderFaultOf(single_copy::InstanceLockFault fault) {
+  switch (fault) {
+    case single_copy::InstanceLockFault::kFolderOpenToOthers:
+      return FolderFault::kOpenToOthers;
+    case single_copy::InstanceLockFault::kModesNotKept:
+      return FolderFault::kModesNotKept;
+    case single_copy::InstanceLockFault::kNone:
+      break;
+  }
+  return FolderFault::kNone;
+}
+
+}  // namespace
+
 SettingsDialog::SettingsDialog(SettingsDialogEnvironment environment)
     : ui::TemplateDialog(nullptr, SettingsDialogTemplate()),
       applicationIcon_(ApplicationIcon()),
@@ -52,7 +69,7 @@ void SettingsDialog::OnInitDialog() {
   if (instanceLock_->State() == single_copy::InstanceLockState::kNotHeld) {
     // Without the lock a second copy could write the drive beside this one.
     ShowMessage(FromUtf8(SingleCopyRefusal(instanceLock_->Folder(), instanceLock_->Error(),
-                                           instanceLock_->FolderOpenToOthers())),
+                                           FolderFaultOf(instanceLock_->Fault()))),
                 ui::MessageButtons::kOk, ui::MessageIcon::kError);
     exitStatus_ = orsel::ExitStatus::kRefused;
     EndDialog(wxID_CANCEL);

@@ -44,21 +44,61 @@ constexpr int kTakeAttempts = 16;
 struct Taken {
   InstanceLockState state = InstanceLockState::kNotHeld;
   int file = -1;    // holds the lock when the state says so
+  int marker = -1;  // the folder's mark of a running copy, with it
   int error = EIO;  // why it is not held
-  bool folderOpenToOthers = false;
+  InstanceLockFault fault = InstanceLockFault::kNone;
 };
 
-Taken NotHeld(int error, bool openToOthers = false) {
-  return {InstanceLockState::kNotHeld, -1, error, openToOthers};
+Taken NotHeld(int error, InstanceLockFault fault = InstanceLockFault::kNone) {
+  return {InstanceLockState::kNotHeld, -1, -1, error, fault};
 }
 
-// A lock file fit to hold: regular, for nobody else to open, the folder
-// owner's, or this user's in a folder of someone else's. Root's own file in
-// another's folder is not: the owner could not open it.
+Taken AnotherCopyRuns() {
+  return {InstanceLockState::kAnotherCopyRuns};
+}
+
+// A lock file one of our copies may hold: regular, the folder owner's, or
+// this user's in a folder of someone else's. Root's own file in another's
+// folder is not: the owner could not open it. Never replaced, whatever its
+// mode has become.
 bool IsLockFile(const struct stat& file, const struct stat& folder) {
   const uid_t self = geteuid();
-  return S_ISREG(file.st_mode) && (file.st_mode & 077) == 0 &&
-         (file.st_uid == folder.st_uid || (self != 0 && file.st_uid == self));
+  return S_ISREG(file.st_mode) && (file.st_uid == folder.st_uid || (self != 0 && file.st_uid == self));
+}
+
+// The lock file's name can be removed from under a copy that holds it, and
+// a newcomer then locks a new file. So a copy also marks the folder, which
+// cannot be removed from under its descriptor, with a shared lock of its
+// own, and looks for another's mark only after setting its own: of two that
+// meet, at least one sees the other. The mark is read only by a copy that
+// holds the lock file, so it is met only where a name was removed or a
+// stranger who may read the folder marks it; either is a refusal that says
+// so (EBUSY), never a silent end.
+Taken MarkFolder(int folder, int file) {
+  const int marker = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (marker < 0) {
+    const int error = errno;
+    close(file);
+    return NotHeld(error);
+  }
+  struct flock mark {};
+  mark.l_type = F_RDLCK;
+  mark.l_whence = SEEK_SET;
+  mark.l_len = 1;
+  struct flock other = mark;
+  other.l_type = F_WRLCK;
+  int error = 0;
+  if (fcntl(marker, F_OFD_SETLK, &mark) != 0 || fcntl(marker, F_OFD_GETLK, &other) != 0) {
+    error = errno;
+  } else if (other.l_type != F_UNLCK) {
+    error = EBUSY;
+  }
+  if (error != 0) {
+    close(marker);
+    close(file);
+    return NotHeld(error);
+  }
+  return {InstanceLockState::kHeld, file, marker, 0};
 }
 
 // A new lock file where there was none (linked, so a copy that made one
@@ -124,22 +164,30 @@ Taken TakeIn(int folder) {
       if (MakeLockFile(folder, folderInfo, false) || errno == EEXIST) continue;
       return NotHeld(errno);  // no file can be made here
     }
-    // Else a symlink, a socket, a file we may not read: for ReplaceWhatStands to judge.
+    if (file < 0 && errno == EACCES) {
+      // Ours but closed to us now: a copy that opened it before may hold it.
+      struct stat standing {};
+      if (fstatat(folder, kLockFile, &standing, AT_SYMLINK_NOFOLLOW) == 0 && IsLockFile(standing, folderInfo))
+        return NotHeld(EACCES);
+    }
+    // Else a symlink, a socket, a stranger's file: for ReplaceWhatStands to judge.
     if (file >= 0) {
       struct stat info {};
       if (fstat(file, &info) == 0 && IsLockFile(info, folderInfo)) {
+        // A mode widened while a copy held it is mended, the file kept.
+        if (const auto unmended = orsel::vdrive::MendLockFileMode(file, info)) {
+          close(file);
+          const int error = static_cast<int>(unmended->errorCode);
+          return NotHeld(error, error == EPERM ? InstanceLockFault::kModesNotKept : InstanceLockFault::kNone);
+        }
         if (flock(file, LOCK_EX | LOCK_NB) != 0) {
           const int error = errno;
           close(file);
-          if (error == EWOULDBLOCK) return {InstanceLockState::kAnotherCopyRuns};
+          if (error == EWOULDBLOCK) return AnotherCopyRuns();
           return NotHeld(error);
         }
         // Still the file of that name, or another copy replaced it meanwhile.
-        struct stat named {};
-        if (fstatat(folder, kLockFile, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
-            named.st_ino == info.st_ino) {
-          return {InstanceLockState::kHeld, file};
-        }
+        if (orsel::vdrive::StandsAt(folder, kLockFile, info)) return MarkFolder(folder, file);
         close(file);
         continue;
       }
@@ -148,36 +196,48 @@ Taken TakeIn(int folder) {
     if (const std::optional<InstanceLockState> state = ReplaceWhatStands(folder, folderInfo)) return {*state};
   }
   // Still changing under us: taken as held, never as no lock.
-  return {InstanceLockState::kAnotherCopyRuns};
+  return AnotherCopyRuns();
 }
 
 // The folder opened by the library's own rules (its trusted links, a
-// relative path from here, missing folders made 0700) and refused as the
+// relative path from here, a missing one not made) and refused as the
 // library refuses it when others may write it; then its lock.
 Taken TakeInFolder(const std::filesystem::path& path, std::optional<uid_t> trustedOwner, uid_t actingUid) {
-  auto folder = orsel::vdrive::OpenFolder(path, true, trustedOwner);
+  auto folder = orsel::vdrive::OpenFolder(path, false, trustedOwner);
+  if (!folder && folder.Error().errorCode == ENOENT) return {InstanceLockState::kNoFolder};
   if (!folder) return NotHeld(static_cast<int>(folder.Error().errorCode));
   if (const auto refused = orsel::vdrive::RequirePrivateFolder(folder->Get(), actingUid)) {
-    return NotHeld(static_cast<int>(refused->errorCode), refused->errorCode == EPERM);
+    return NotHeld(static_cast<int>(refused->errorCode), refused->errorCode == EPERM
+                                                             ? InstanceLockFault::kFolderOpenToOthers
+                                                             : InstanceLockFault::kNone);
   }
   return TakeIn(folder->Get());
 }
 
-// What the child answers: the state, whether the folder is open to others,
-// and the error, big-endian.
+// What the child answers: the state, what was wrong with the folder, and
+// the error, big-endian.
 class TakenRecord {
  public:
   static constexpr std::size_t kSize = 6;
   TakenRecord() = default;
   explicit TakenRecord(const Taken& taken) {
     bytes_[0] = static_cast<unsigned char>(taken.state);
-    bytes_[1] = taken.folderOpenToOthers ? 1 : 0;
+    bytes_[1] = static_cast<unsigned char>(taken.fault);
     const auto error = static_cast<uint32_t>(taken.error);
     for (std::size_t i = 0; i < 4; ++i) bytes_[2 + i] = static_cast<unsigned char>(error >> (8 * (3 - i)));
   }
   std::array<unsigned char, kSize>& Bytes() { return bytes_; }
   unsigned char State() const { return bytes_[0]; }
-  bool FolderOpenToOthers() const { return bytes_[1] == 1; }
+  InstanceLockFault Fault() const {
+    switch (bytes_[1]) {
+      case static_cast<unsigned char>(InstanceLockFault::kFolderOpenToOthers):
+        return InstanceLockFault::kFolderOpenToOthers;
+      case static_cast<unsigned char>(InstanceLockFault::kModesNotKept):
+        return InstanceLockFault::kModesNotKept;
+      default:
+        return InstanceLockFault::kNone;
+    }
+  }
   int Error() const {
     uint32_t error = 0;
     for (std::size_t i = 0; i < 4; ++i) error = (error << 8) | bytes_[2 + i];
@@ -194,15 +254,16 @@ bool SendTaken(int channel, const Taken& taken) {
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-  if (taken.file >= 0) {
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(2 * sizeof(int))> control{};
+  if (taken.file >= 0 && taken.marker >= 0) {
     message.msg_control = control.data();
     message.msg_controllen = control.size();
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &taken.file, sizeof(int));
+    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const std::array<int, 2> both{taken.file, taken.marker};
+    std::memcpy(CMSG_DATA(header), both.data(), sizeof(both));
   }
   return sendmsg(channel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(TakenRecord::kSize);
 }
@@ -213,7 +274,7 @@ Taken ReceiveTaken(int channel) {
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(2 * sizeof(int))> control{};
   message.msg_control = control.data();
   message.msg_controllen = control.size();
   ssize_t got = -1;
@@ -221,19 +282,24 @@ Taken ReceiveTaken(int channel) {
     got = recvmsg(channel, &message, MSG_CMSG_CLOEXEC | MSG_WAITALL);
   } while (got < 0 && errno == EINTR);
   const bool whole = got == static_cast<ssize_t>(TakenRecord::kSize);
-  int file = -1;
+  std::array<int, 2> both{-1, -1};
   const cmsghdr* header = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
   if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-      header->cmsg_len == CMSG_LEN(sizeof(int))) {
-    std::memcpy(&file, CMSG_DATA(header), sizeof(int));
+      header->cmsg_len == CMSG_LEN(2 * sizeof(int))) {
+    std::memcpy(both.data(), CMSG_DATA(header), sizeof(both));
   }
-  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kHeld) && file >= 0)
-    return {InstanceLockState::kHeld, file};
-  if (file >= 0) close(file);
+  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kHeld) && both[0] >= 0 &&
+      both[1] >= 0)
+    return {InstanceLockState::kHeld, both[0], both[1], 0};
+  for (const int fd : both) {
+    if (fd >= 0) close(fd);
+  }
   if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kAnotherCopyRuns))
-    return {InstanceLockState::kAnotherCopyRuns};
+    return AnotherCopyRuns();
+  if (whole && record.State() == static_cast<unsigned char>(InstanceLockState::kNoFolder))
+    return {InstanceLockState::kNoFolder};
   if (!whole) return NotHeld(EIO);
-  return NotHeld(record.Error(), record.FolderOpenToOthers());
+  return NotHeld(record.Error(), record.Fault());
 }
 
 // TakeInFolder with the rights of the user root acts for (the user's ids
@@ -272,8 +338,11 @@ Taken TakeAs(uid_t uid, const std::filesystem::path& path) {
   while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   struct stat info {};
-  if (taken.file >= 0 && (fstat(taken.file, &info) != 0 || !S_ISREG(info.st_mode))) {
+  struct stat marked {};
+  if (taken.file >= 0 && (fstat(taken.file, &info) != 0 || !S_ISREG(info.st_mode) ||
+                          fstat(taken.marker, &marked) != 0 || !S_ISDIR(marked.st_mode))) {
     close(taken.file);
+    close(taken.marker);
     taken = NotHeld(EIO);
   }
   return taken;
@@ -288,20 +357,25 @@ InstanceLockKey DriveFolderLockKey() {
   return InstanceLockKey{location.path, actedFor};
 }
 
-std::optional<std::filesystem::path> DriveFolderOpenToOthers() {
+std::optional<RefusedFolder> RefusedDriveFolder() {
   const orsel::vdrive::DriveFolderLocation location = orsel::vdrive::DriveFolderFromEnvironment();
   if (location.path.empty()) return std::nullopt;
-  bool openToOthers = false;
+  InstanceLockFault fault = InstanceLockFault::kNone;
   // With the rights the library uses there, so root learns nothing more.
   const auto looked = location.identity.Run([&]() -> orsel::vdrive::MaybeError {
     const auto folder = orsel::vdrive::OpenFolder(location.path, false, location.identity.TrustedOwner());
     if (!folder) return folder.Error();
-    const auto refused = orsel::vdrive::RequirePrivateFolder(folder->Get(), location.identity.ActingUid());
-    openToOthers = refused && refused->errorCode == EPERM;
+    if (orsel::vdrive::ModesNotKept(folder->Get(), location.identity.ActingUid())) {
+      fault = InstanceLockFault::kModesNotKept;
+    } else if (const auto refused =
+                   orsel::vdrive::RequirePrivateFolder(folder->Get(), location.identity.ActingUid());
+               refused && refused->errorCode == EPERM) {
+      fault = InstanceLockFault::kFolderOpenToOthers;
+    }
     return std::nullopt;
   });
-  if (looked || !openToOthers) return std::nullopt;
-  return location.path;
+  if (looked || fault == InstanceLockFault::kNone) return std::nullopt;
+  return RefusedFolder{location.path, fault};
 }
 
 InstanceLock::InstanceLock(const InstanceLockKey& key) {
@@ -316,29 +390,39 @@ InstanceLock::InstanceLock(const InstanceLockKey& key) {
       key.actedFor ? TakeAs(*key.actedFor, key.folder) : TakeInFolder(key.folder, geteuid(), geteuid());
   state_ = taken.state;
   file_ = taken.file;
+  marker_ = taken.marker;
   error_ = taken.state == InstanceLockState::kNotHeld ? taken.error : 0;
-  folderOpenToOthers_ = taken.folderOpenToOthers;
+  fault_ = taken.fault;
 }
 
 InstanceLock::~InstanceLock() {
+  Release();
+}
+
+void InstanceLock::Release() {
   if (file_ >= 0) close(file_);
+  if (marker_ >= 0) close(marker_);
+  file_ = -1;
+  marker_ = -1;
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
     : file_(std::exchange(other.file_, -1)),
+      marker_(std::exchange(other.marker_, -1)),
       state_(other.state_),
       folder_(std::move(other.folder_)),
       error_(other.error_),
-      folderOpenToOthers_(other.folderOpenToOthers_) {}
+      fault_(other.fault_) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
-    if (file_ >= 0) close(file_);
+    Release();
     file_ = std::exchange(other.file_, -1);
+    marker_ = std::exchange(other.marker_, -1);
     state_ = other.state_;
     folder_ = std::move(other.folder_);
     error_ = other.error_;
-    folderOpenToOthers_ = other.folderOpenToOthers_;
+    fault_ = other.fault_;
   }
   return *this;
 }

@@ -14,14 +14,17 @@
 // back, so the file is the user's and root learns nothing of a folder the
 // user could not reach.
 //
-// Whatever else stands in the file's place (a symlink, a FIFO, a file others
-// may read) is replaced by a new file when it is ours or the folder is; what
-// cannot be replaced (a folder, a stranger's file) counts as a running copy:
-// the lock is never switched off by what someone put there.
+// A lock file of ours is never replaced, as a running copy may hold it: a
+// mode widened since (chmod -R go+r) is mended on the descriptor. Whatever
+// else stands in its place (a symlink, a FIFO, a stranger's file) is
+// replaced by a new file when it is ours or the folder is; what cannot be
+// replaced (a folder) counts as a running copy: the lock is never switched
+// off by what someone put there. A copy also marks the folder itself, so
+// that a lock file removed from under a running copy lets no second one in.
 //
 // The folder is the one the library opens, by the library's own code
 // (orselctrl_folder): the links it trusts are followed, a relative path is
-// taken from the working folder, so every path to one folder meets in one
+// taken from the working folder, a missing one is not made, so every path to one folder meets in one
 // lock. A folder others may write is refused, as the library refuses it.
 // Where the lock cannot be had (the folder refused or unreachable, no file
 // can be made), the copy does not run: a copy without the lock could write
@@ -44,12 +47,24 @@ struct InstanceLockKey {
 // The key of the drive folder this process works on.
 InstanceLockKey DriveFolderLockKey();
 
+// Why a lock could not be had, beyond the error number.
+enum class InstanceLockFault : unsigned char {
+  kNone = 0,
+  // Others than its user and root may write the folder.
+  kFolderOpenToOthers = 1,
+  // The folder's file system does not keep the modes that keep others out.
+  kModesNotKept = 2,
+};
+
 enum class InstanceLockState {
   kHeld,
   // Another copy holds it, or something that is not ours stands in its place.
   kAnotherCopyRuns,
   // Neither: the lock could not be had; see Error(). The copy must not run.
   kNotHeld,
+  // The folder is not there, and nothing is made for the lock: it holds no
+  // drive to keep other copies from, and the copy finds none.
+  kNoFolder,
 };
 
 class InstanceLock {
@@ -67,15 +82,18 @@ class InstanceLock {
   const std::string& Folder() const { return folder_; }
   // Why it is not held: the system's error number (0 when held).
   int Error() const { return error_; }
-  // Not held because others than its user and root may write the folder.
-  bool FolderOpenToOthers() const { return folderOpenToOthers_; }
+  // What was wrong with the folder, when that is why it is not held.
+  InstanceLockFault Fault() const { return fault_; }
 
  private:
+  void Release();
+
   int file_ = -1;
+  int marker_ = -1;
   InstanceLockState state_ = InstanceLockState::kNotHeld;
   std::string folder_;
   int error_ = 0;
-  bool folderOpenToOthers_ = false;
+  InstanceLockFault fault_ = InstanceLockFault::kNone;
 };
 
 // The single-copy step of Settings, as the dialog and orsel take it: the lock
@@ -85,9 +103,14 @@ class InstanceLock {
 // say why and end.
 std::optional<InstanceLock> LockOutOtherCopies(const std::optional<InstanceLockKey>& key = std::nullopt);
 
-// The drive folder when the library refuses it for being open to others
-// (EPERM to every call): what a failed call then means, for the caller to
-// name. Nothing when it is not, or cannot be looked at.
-std::optional<std::filesystem::path> DriveFolderOpenToOthers();
+// The drive folder when the library refuses it (EPERM to every call) for
+// being open to others, or for a file system that does not keep modes: what
+// a failed call then means, for the caller to name. Nothing when it is not,
+// or cannot be looked at; nothing is made there.
+struct RefusedFolder {
+  std::filesystem::path path;
+  InstanceLockFault fault;
+};
+std::optional<RefusedFolder> RefusedDriveFolder();
 
 }  // namespace single_copy

@@ -78,6 +78,26 @@ class Output(unittest.TestCase):
         self.assertEqual((code, out), (2, ""), err)
         self.assert_said(err, "reset without a terminal or --yes")
 
+    def test_a_mistyped_drive_folder_is_missing_and_nothing_is_made_there(self):
+        missing = os.path.join(self.env["ORSEL_VDRIVE_DIR"], "mistyped", "drives")
+        self.env["ORSEL_VDRIVE_DIR"] = missing
+        for command in (["set-clock"], ["status"], ["list"]):
+            code, out, err = self.orsel(*command)
+            self.assertNotIn("ロックできません", err, command)
+            self.assertFalse(os.path.exists(os.path.dirname(missing)), command)
+        code, out, err = self.orsel("set-clock")
+        self.assertNotEqual(code, 0, err)
+
+    def test_a_folder_others_may_write_names_the_chmod_that_mends_it(self):
+        self.vdrive("create", "--clock-valid", "one")
+        drives = self.env["ORSEL_VDRIVE_DIR"]
+        os.chmod(drives, 0o775)
+        for command in (["set-clock"], ["status"]):
+            code, out, err = self.orsel(*command)
+            self.assertEqual(code, 1, (command, err))
+            self.assertIn("chmod go-w '" + drives + "'", err, command)
+        os.chmod(drives, 0o700)
+
     def test_a_copy_that_cannot_take_the_single_copy_lock_does_not_run(self):
         self.vdrive("create", "--clock-valid", "one")
         drives = self.env["ORSEL_VDRIVE_DIR"]

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area_table_record.h"
@@ -46,9 +48,13 @@ class DriveOperations {
 // A drive as the backend finds it again: opaque to the C layer, equal for the
 // same drive, so one drive keeps one handle.
 struct DriveId {
+  DriveId(std::string location, std::string name, std::shared_ptr<const void> reach = {})
+      : location(std::move(location)), name(std::move(name)), reach(std::move(reach)) {}
   std::string location;
   std::string name;
-  bool operator==(const DriveId&) const = default;
+  // What the backend keeps to reach this drive again, as the search found it.
+  std::shared_ptr<const void> reach;
+  bool operator==(const DriveId& other) const { return location == other.location && name == other.name; }
 };
 
 using DriveAction = std::function<MaybeError(DriveOperations&)>;

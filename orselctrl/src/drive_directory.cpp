@@ -28,15 +28,66 @@ std::filesystem::path DriveDirectory::DrivePath(std::string_view name) const {
   return path_ / DriveFileName(name);
 }
 
+Result<DriveDirectory> DriveDirectory::Opened() const {
+  if (opened_) return *this;
+  std::optional<UniqueFd> kept;
+  if (auto error = identity_.Run([&]() -> MaybeError {
+        auto folder = OpenFolder(path_, false, identity_.TrustedOwner());
+        if (!folder) return folder.Error();
+        if (auto refused = RequirePrivateFolder(folder->Get(), identity_.ActingUid())) return refused;
+        kept.emplace(std::move(*folder));
+        return std::nullopt;
+      })) {
+    return *error;
+  }
+  DriveDirectory opened = *this;
+  opened.opened_ = std::make_shared<const UniqueFd>(std::move(*kept));
+  return opened;
+}
+
+std::string DriveDirectory::OpenedIdentity() const {
+  struct stat info {};
+  if (!opened_ || fstat(opened_->Get(), &info) != 0) return {};
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+DriveDirectory::Fault DriveDirectory::RefusalOf() const {
+  Fault fault = Fault::kNone;
+  (void)identity_.Run([&]() -> MaybeError {
+    UniqueFd reached;
+    if (!opened_) {
+      auto found = OpenFolder(path_, false, identity_.TrustedOwner());
+      if (!found) return found.Error();
+      reached = std::move(*found);
+    }
+    const int folder = opened_ ? opened_->Get() : reached.Get();
+    if (ModesNotKept(folder, identity_.ActingUid())) {
+      fault = Fault::kModesNotKept;
+    } else if (const auto refused = RequirePrivateFolder(folder, identity_.ActingUid());
+               refused && refused->errorCode == EPERM) {
+      fault = Fault::kOpenToOthers;
+    }
+    return std::nullopt;
+  });
+  return fault;
+}
+
 MaybeError DriveDirectory::InFolder(bool create, bool lock,
                                     const std::function<MaybeError(int folder)>& work) const {
   return identity_.Run([&]() -> MaybeError {
-    const auto folder = OpenFolder(path_, create, identity_.TrustedOwner());
-    if (!folder) return folder.Error();
-    if (auto error = RequirePrivateFolder(folder->Get(), identity_.ActingUid())) return error;
-    Result<UniqueFd> held = lock ? LockFolder(folder->Get(), identity_.ActingUid()) : UniqueFd();
+    UniqueFd reached;
+    int folder = opened_ ? opened_->Get() : -1;
+    if (!opened_) {
+      auto found = OpenFolder(path_, create, identity_.TrustedOwner());
+      if (!found) return found.Error();
+      reached = std::move(*found);
+      folder = reached.Get();
+    }
+    // Looked at again each time: a chmod between two calls counts.
+    if (auto error = RequirePrivateFolder(folder, identity_.ActingUid())) return error;
+    Result<OperationLock> held = lock ? LockFolder(folder, identity_.ActingUid()) : OperationLock{};
     if (!held) return held.Error();
-    return work(folder->Get());
+    return work(folder);
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "folder_identity.h"
 #include "result.h"
 #include "sense.h"
+#include "unique_fd.h"
 
 namespace orsel::vdrive {
 
@@ -28,6 +30,14 @@ class DriveDirectory {
   // Resolved from the environment at the moment of the call.
   static DriveDirectory FromEnvironment();
 
+  // The same folder, opened now and kept open: every later call works in
+  // what was opened here, whatever its path comes to name meanwhile. Refused
+  // as every call refuses it (EPERM when others may write it).
+  Result<DriveDirectory> Opened() const;
+  // Which folder is open, by what stays with it (device and inode); empty
+  // before Opened().
+  std::string OpenedIdentity() const;
+
   // Empty for root acting for an id without an account, with no folder named.
   const std::filesystem::path& Path() const { return path_; }
   // The folder for messages: its path, or which id has no folder.
@@ -35,6 +45,11 @@ class DriveDirectory {
   const FolderIdentity& Identity() const { return identity_; }
   // For messages; the drive itself is reached through the folder.
   std::filesystem::path DrivePath(std::string_view name) const;
+
+  // Why every call refuses the folder (EPERM), when it does; nothing is made
+  // to find out.
+  enum class Fault { kNone, kOpenToOthers, kModesNotKept };
+  Fault RefusalOf() const;
 
   // Sorted; ENOENT when the folder does not exist.
   Result<std::vector<std::string>> ListDrives() const;
@@ -56,6 +71,7 @@ class DriveDirectory {
 
   std::filesystem::path path_;
   FolderIdentity identity_;
+  std::shared_ptr<const UniqueFd> opened_;
 };
 
 }  // namespace orsel::vdrive

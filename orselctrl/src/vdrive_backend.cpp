@@ -8,21 +8,30 @@
 namespace orsel::vdrive {
 namespace {
 
-DriveDirectory DirectoryOf(const DriveId& drive) {
-  return DriveDirectory(drive.location, FolderIdentity::FromEnvironment());
+// The folder the search opened: a link re-pointed or a folder renamed since
+// changes nothing until the next search.
+const DriveDirectory& DirectoryOf(const DriveId& drive) {
+  return *std::static_pointer_cast<const DriveDirectory>(drive.reach);
+}
+
+DriveId FolderError(const DriveDirectory& directory) {
+  return DriveId{directory.Path().string(), "", std::make_shared<const DriveDirectory>(directory)};
 }
 
 }  // namespace
 
 std::vector<DriveId> VirtualDriveBackend::Enumerate() {
   const auto directory = DriveDirectory::FromEnvironment();
-  auto names = directory.ListDrives();
-  if (!names) {
-    if (names.Error().errorCode == ENOENT) return {};
-    return {DriveId{directory.Path().string(), ""}};
+  const auto opened = directory.Opened();
+  if (!opened) {
+    if (opened.Error().errorCode == ENOENT) return {};
+    return {FolderError(directory)};
   }
+  auto names = opened->ListDrives();
+  if (!names) return {FolderError(directory)};
+  const auto kept = std::make_shared<const DriveDirectory>(*opened);
   std::vector<DriveId> drives;
-  for (auto& name : *names) drives.push_back(DriveId{directory.Path().string(), std::move(name)});
+  for (auto& name : *names) drives.push_back(DriveId{opened->OpenedIdentity(), std::move(name), kept});
   return drives;
 }
 
@@ -41,7 +50,7 @@ bool VirtualDriveBackend::Open(const DriveId& drive) {
 }
 
 MaybeError VirtualDriveBackend::Run(const DriveId& drive, Operation operation, const DriveAction& action) {
-  const auto directory = DirectoryOf(drive);
+  const DriveDirectory& directory = DirectoryOf(drive);
   if (drive.name.empty()) {
     if (auto error = ErrorOf(directory.ListDrives())) return error;
     return DriveError::Errno(ENOENT);

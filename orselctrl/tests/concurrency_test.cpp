@@ -1,9 +1,11 @@
 // Two processes working on one drive at once lose no update.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "safe_folder.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -90,6 +92,87 @@ TEST_F(ConcurrencyTest, NoWrongPasswordIsLostWhileALockFileIsSwapped) {
 
   EXPECT_EQ(refused, 15);
   EXPECT_EQ(StoredState().failedAttempts, 15u);
+}
+
+// Whoever removes the operation lock file, on its own or to make it anew,
+// while three processes each give wrong passwords: every one is counted.
+TEST_F(ConcurrencyTest, NoWrongPasswordIsLostWhileTheLockFileIsRemoved) {
+  constexpr int kProcesses = 3;
+  constexpr int kTries = 8;
+  struct Case {
+    const char* what;
+    bool makeAnew;
+  };
+  const Case cases[] = {{"removed", false}, {"removed and made anew", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(DrivePath());
+    const ORSEL_HANDLE h = CreateAndOpenDrive();
+    ConfigureDrive(h, KeyFor("secret"), 99, 0);
+    const std::string lockFile = (dir_ / kOperationLockFile).string();
+    const pid_t remover = fork();
+    if (remover == 0) {
+      for (;;) {
+        unlink(lockFile.c_str());
+        if (c.makeAnew) close(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+      }
+    }
+
+    const int refused = RunInChildren(kProcesses, [h] {
+      int wrong = 0;
+      for (int i = 0; i < kTries; ++i) {
+        wrong += ORSEL_Authenticate(h, 0, KeyFor("guess").data()) == 0 &&
+                 VirtualDriveTest::LastError(h) == SenseRecord(sense::kAuthenticationFailed);
+      }
+      return wrong;
+    });
+    kill(remover, SIGKILL);
+    waitpid(remover, nullptr, 0);
+
+    EXPECT_EQ(refused, kProcesses * kTries);
+    EXPECT_EQ(StoredState().failedAttempts, static_cast<uint32_t>(kProcesses * kTries));
+  }
+}
+
+// A lock file that is held is never replaced, whatever its mode became
+// meanwhile (chmod -R go+r by a backup tool): the next call mends the mode
+// on the file itself and waits for the holder.
+TEST_F(ConcurrencyTest, AHeldLockFileIsMendedNeverReplaced) {
+  const ORSEL_HANDLE h = CreateAndOpenDrive();
+  ConfigureDrive(h, KeyFor("secret"), 99, 0);
+  const std::string lockFile = (dir_ / kOperationLockFile).string();
+  for (const mode_t widened : {mode_t{0644}, mode_t{0666}}) {
+    SCOPED_TRACE(widened);
+    const uint32_t failedBefore = StoredState().failedAttempts;
+    const UniqueFd folder(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto held = LockFolder(folder.Get(), geteuid());
+    ASSERT_EQ(ErrorOf(held), std::nullopt);
+    ASSERT_TRUE(held->Held());
+    struct stat before {};
+    ASSERT_EQ(fstat(held->file.Get(), &before), 0);
+    ASSERT_EQ(chmod(lockFile.c_str(), widened), 0);
+
+    const pid_t waiter = fork();
+    if (waiter == 0) {
+      // Not the holder's descriptors: the lock lives on while any copy of them does.
+      held->file.Reset();
+      held->folder.Reset();
+      _exit(ORSEL_Authenticate(h, 0, KeyFor("guess").data()) == 0 ? 0 : 1);
+    }
+    // The waiter has looked at the file once its mode is mended.
+    struct stat now {};
+    do {
+      ASSERT_EQ(stat(lockFile.c_str(), &now), 0);
+    } while ((now.st_mode & 07777) != 0600);
+    EXPECT_EQ(now.st_ino, before.st_ino) << "the held file was replaced";
+    EXPECT_EQ(waitpid(waiter, nullptr, WNOHANG), 0) << "the call ran beside the holder";
+
+    held = OperationLock{};
+    int status = 0;
+    ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(StoredState().failedAttempts, failedBefore + 1);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Finding drives and handing out handles.
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "drive_directory.h"
 #include "vdrive_fixture.h"
 
 namespace orsel::vdrive::testing {
@@ -126,6 +128,74 @@ TEST_F(DiscoveryTest, DrivesComingAndGoingPastAThousandStillGetHandles) {
     ASSERT_NE(h, 0u) << name;
     ASSERT_TRUE(given.insert(h).second) << name << " got number " << h << " again";
     std::filesystem::remove(DrivePath(name));
+  }
+}
+
+}  // namespace
+}  // namespace orsel::vdrive::testing
+
+namespace orsel::vdrive::testing {
+namespace {
+
+// The calls after a search work in the folder that search opened: a link
+// re-pointed or the folder renamed meanwhile changes nothing until the next
+// search, and no call writes a drive the search did not find.
+TEST_F(DiscoveryTest, CallsGoToTheFolderTheSearchOpened) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& link, const fs::path& searched, const fs::path& other)> change;
+    const char* searchedNow;  // where the searched folder's drive is afterwards, under dir_
+  };
+  const Case cases[] = {
+      {"the link re-pointed",
+       [](const fs::path& link, const fs::path&, const fs::path& other) {
+         fs::remove(link);
+         fs::create_directory_symlink(other, link);
+       },
+       "searched"},
+      {"the folder renamed, another put in its place",
+       [](const fs::path&, const fs::path& searched, const fs::path& other) {
+         fs::rename(searched, searched.string() + "-renamed");
+         fs::rename(other, searched);
+       },
+       "searched-renamed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path searched = dir_ / "searched";
+    const fs::path other = dir_ / "other";
+    const fs::path link = dir_ / "link";
+    for (const fs::path& folder : {searched, other}) {
+      fs::create_directories(folder);
+      fs::permissions(folder, fs::perms::owner_all);
+      ASSERT_EQ(DriveDirectory(folder).Create("drive", NewDriveState(kDefaultTotalSectors, false, now_)),
+                std::nullopt);
+    }
+    fs::create_directory_symlink(searched, link);
+    setenv("ORSEL_VDRIVE_DIR", link.c_str(), 1);
+    ASSERT_EQ(ORSEL_SearchDevices(), 1u);
+    const ORSEL_HANDLE h = ORSEL_GetDeviceHandle(0);
+    ASSERT_NE(h, 0u);
+
+    c.change(link, searched, other);
+    ASSERT_EQ(ORSEL_SetIdleLockPeriod(h, 600), 1);
+
+    const DriveState written = *DriveDirectory(dir_ / c.searchedNow).Read("drive");
+    EXPECT_EQ(written.idleLockPeriodSeconds, 600u);
+    // What the path names now was neither read nor written.
+    EXPECT_EQ(DriveDirectory(link).Read("drive")->idleLockPeriodSeconds, 0u);
+
+    // The next search finds the folder the path names now: a drive of its own.
+    ASSERT_EQ(ORSEL_SearchDevices(), 1u);
+    const ORSEL_HANDLE next = ORSEL_GetDeviceHandle(0);
+    EXPECT_NE(next, h);
+    EXPECT_EQ(ORSEL_SetIdleLockPeriod(h, 900), 0) << "the handle of a drive no longer listed";
+    ASSERT_EQ(ORSEL_SetIdleLockPeriod(next, 300), 1);
+    EXPECT_EQ(DriveDirectory(link).Read("drive")->idleLockPeriodSeconds, 300u);
+    EXPECT_EQ(DriveDirectory(dir_ / c.searchedNow).Read("drive")->idleLockPeriodSeconds, 600u);
+
+    for (const char* name : {"searched", "searched-renamed", "other", "link"}) fs::remove_all(dir_ / name);
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   auto held = LockFolder(folder->Get(), user ? user->uid : geteuid());
   ASSERT_EQ(ErrorOf(held), std::nullopt);
-  ASSERT_TRUE(held->IsOpen());
+  ASSERT_TRUE(held->Held());
 
   const std::string tool = user ? ReachableCopy(kTool).string() : kTool;
   const pid_t pid = fork();
@@ -181,7 +181,7 @@ TEST_F(InstalledBuildTest, ToolKeepsOutOfCoreFiles) {
   }
   struct stat status {};
   const bool statusRead = stat((proc / "status").c_str(), &status) == 0;
-  held->Reset();
+  *held = OperationLock{};
   int exitStatus = 0;
   waitpid(pid, &exitStatus, 0);
 

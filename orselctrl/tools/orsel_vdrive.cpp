@@ -97,10 +97,23 @@ int Usage(const std::string& message) {
 int Failure(const std::string& what, const DriveError& error) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): orsel-vdrive runs one thread
   std::cerr << "orsel-vdrive: " << what << ": " << std::strerror(static_cast<int>(error.errorCode));
-  // The library's one EPERM of its own: the folder is not used.
+  // The library's one EPERM of its own: the folder is not used, and why.
   if (error.errorCode == EPERM) {
-    std::cerr << " (the drive folder " << DriveDirectory::FromEnvironment().Description()
-              << " is refused: other users may write it)";
+    const auto directory = DriveDirectory::FromEnvironment();
+    switch (directory.RefusalOf()) {
+      case DriveDirectory::Fault::kOpenToOthers:
+        std::cerr << " (the drive folder " << directory.Description()
+                  << " is refused: other users may write it; 'chmod go-w " << directory.Description()
+                  << "' mends it)";
+        break;
+      case DriveDirectory::Fault::kModesNotKept:
+        std::cerr << " (the drive folder " << directory.Description()
+                  << " is on a file system that does not keep file modes, so others could take its lock; "
+                     "use a folder on ext4, XFS, Btrfs or tmpfs)";
+        break;
+      case DriveDirectory::Fault::kNone:
+        break;
+    }
   }
   std::cerr << "\n";
   return kExitFailure;

@@ -4,9 +4,32 @@
 #include "text/translation.h"
 
 namespace settings {
+namespace {
 
-std::string SingleCopyRefusal(const std::string& folder, int error, bool folderOpenToOthers) {
-  if (folderOpenToOthers) return orsel::Tr(kDriveFolderOpenToOthersText) + ": " + folder;
+// As a shell reads it back: a folder with a space or a quote in it too.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string SingleCopyRefusal(const std::string& folder, int error, FolderFault fault) {
+  switch (fault) {
+    case FolderFault::kOpenToOthers:
+      return orsel::Tr(kDriveFolderOpenToOthersText) + ": " + folder + "\n" + orsel::Tr(kMendFolderText) +
+             ": chmod go-w " + ShellQuoted(folder);
+    case FolderFault::kModesNotKept:
+      return orsel::Tr(kModesNotKeptText) + ": " + folder + "\n" + orsel::Tr(kChooseAnotherFileSystemText);
+    case FolderFault::kNone:
+      break;
+  }
   return orsel::Tr(kCannotLockDriveFolderText) + ": " + folder + ": " + orsel::ErrorText(error);
 }
 

@@ -113,6 +113,7 @@ SettingsDialogEnvironment SettingsDialogTest::Environment() {
   // for its idle time to go, is left alone.
   static int dialogs = 0;
   environment.instanceLock = single_copy::InstanceLockKey{LockFolders() / std::to_string(++dialogs), {}};
+  std::filesystem::create_directory(environment.instanceLock->folder);
   environment.now = [this] { return now_; };
   return environment;
 }

@@ -96,7 +96,8 @@ TEST_F(SettingsStartupTest, ALockThatCannotBeHadEndsTheCopyWithItsReason) {
   };
   const Case cases[] = {
       {"a folder others may write", folder.Path(), 0777,
-       "ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + folder.Path()},
+       "ほかのユーザーも書き込めるため、このドライブフォルダーは使えません: " + folder.Path() +
+           "\n直すには: chmod go-w '" + folder.Path() + "'"},
       {"a file on the way", folder.Path() + "/file/drives", 0700,
        "ドライブフォルダーをロックできません: " + folder.Path() + "/file/drives: Not a directory"},
   };

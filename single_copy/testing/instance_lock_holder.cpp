@@ -28,6 +28,8 @@ const char* StateName(single_copy::InstanceLockState state) {
       return "held";
     case single_copy::InstanceLockState::kAnotherCopyRuns:
       return "another copy";
+    case single_copy::InstanceLockState::kNoFolder:
+      return "no folder";
     case single_copy::InstanceLockState::kNotHeld:
       break;
   }

@@ -59,7 +59,10 @@ class InstanceLockTest : public ::testing::Test {
     char pattern[] = "/tmp/orsel-lock-test-XXXXXX";
     root_ = mkdtemp(pattern);
     chmod(root_.c_str(), 0755);
-    for (const char* dir : {"home-a", "home-b", "drives", "other-drives"}) fs::create_directory(root_ / dir);
+    for (const char* dir : {"home-a", "home-b", "drives", "other-drives", "drives/new", "drives/new-by-link"})
+      fs::create_directory(root_ / dir);
+    for (const char* home : {"home-a", "home-b"})
+      fs::create_directories(root_ / home / ".local/state/orsel/vdrives");
     fs::create_directory_symlink(root_ / "drives", root_ / "link");
     fs::create_directory_symlink(root_ / "home-a", root_ / "home-link");
   }
@@ -95,7 +98,7 @@ TEST_F(InstanceLockTest, CopiesOnOneDriveFolderKeepEachOtherAwayWhateverTheirHom
        "another copy"},
       {"the default folder of a home behind a link", As({homeA}), As({"HOME=" + At("home-link")}),
        "another copy"},
-      {"one folder not made yet, spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
+      {"one folder spelled two ways", As({homeA, "ORSEL_VDRIVE_DIR=" + At("drives/new")}),
        As({homeB, "ORSEL_VDRIVE_DIR=" + At("home-b/../drives/./new/")}), "another copy"},
       {"two folders, one home", As({homeA, drives}), As({homeA, "ORSEL_VDRIVE_DIR=" + At("other-drives")}),
        "held"},
@@ -244,6 +247,66 @@ TEST_F(InstanceLockTest, OfCopiesStartingAtOnceExactlyOneRuns) {
   }
 }
 
+// What happens to a running copy's lock file from outside lets no second
+// copy in: its mode widened (chmod -R go+r by a backup tool, or go+rw on the
+// file alone) is mended on the file itself, which is never replaced; its name
+// removed, alone or made anew, leaves the folder marked as in use.
+TEST_F(InstanceLockTest, NothingDoneToAHeldLockFileLetsASecondCopyIn) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder, const fs::path& lockFile)> change;
+    const char* secondState;
+    bool sameFile;  // the holder's file still stands at the name
+  };
+  const Case cases[] = {
+      {"chmod -R go+r on the folder",
+       [](const fs::path& folder, const fs::path& lockFile) {
+         chmod(folder.c_str(), 0744);
+         chmod(lockFile.c_str(), 0644);
+       },
+       "another copy", true},
+      {"go+rw on the lock file",
+       [](const fs::path&, const fs::path& lockFile) { chmod(lockFile.c_str(), 0666); }, "another copy",
+       true},
+      {"the lock file removed", [](const fs::path&, const fs::path& lockFile) { fs::remove(lockFile); },
+       "not held", false},
+      {"the lock file removed and made anew",
+       [](const fs::path&, const fs::path& lockFile) {
+         fs::remove(lockFile);
+         Write(lockFile, "", 0600);
+       },
+       "not held", false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = At("held-" + std::to_string(++round));
+    const fs::path lockFile = folder / ".settings-lock";
+    fs::create_directory(folder);
+    chmod(folder.c_str(), 0700);
+    const std::vector<std::string> environment = {"ORSEL_VDRIVE_DIR=" + folder.string()};
+    LockHolderProcess holder(environment);
+    ASSERT_EQ(holder.State(), "held");
+    struct stat held {};
+    ASSERT_EQ(stat(lockFile.c_str(), &held), 0);
+
+    c.change(folder, lockFile);
+    for (int copy = 0; copy < 2; ++copy) EXPECT_EQ(LockHolderProcess(environment).State(), c.secondState);
+
+    struct stat now {};
+    ASSERT_EQ(stat(lockFile.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino == held.st_ino, c.sameFile);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);
+    // The refusal after a removal says why.
+    if (!c.sameFile) {
+      const InstanceLock refused(InstanceLockKey{folder, std::nullopt});
+      EXPECT_EQ(refused.Error(), EBUSY);
+    }
+    holder.Stop();
+    EXPECT_EQ(LockHolderProcess(environment).State(), "held") << "nothing left behind once the copy ends";
+  }
+}
+
 TEST_F(InstanceLockTest, TheLockGoesWithItsProcessHoweverItEnds) {
   const std::vector<std::string> environment = {"HOME=" + At("home-a"), "ORSEL_VDRIVE_DIR=" + At("drives")};
   LockHolderProcess crashed(environment);
@@ -284,11 +347,11 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
     const char* what;
     std::string folder;
     int error;
-    bool openToOthers;
+    InstanceLockFault fault;
   };
   const Case cases[] = {
-      {"a folder others may write", At("open"), EPERM, true},
-      {"a file on the way", At("not-a-folder/file/drives"), ENOTDIR, false},
+      {"a folder others may write", At("open"), EPERM, InstanceLockFault::kFolderOpenToOthers},
+      {"a file on the way", At("not-a-folder/file/drives"), ENOTDIR, InstanceLockFault::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,10 +359,14 @@ TEST_F(InstanceLockTest, LockingOutOtherCopiesAnswersNoneWhileAnotherRuns) {
     ASSERT_TRUE(unmade.has_value());
     EXPECT_EQ(unmade->State(), InstanceLockState::kNotHeld);
     EXPECT_EQ(unmade->Error(), c.error);
-    EXPECT_EQ(unmade->FolderOpenToOthers(), c.openToOthers);
+    EXPECT_EQ(unmade->Fault(), c.fault);
     EXPECT_EQ(unmade->Folder(), c.folder);
   }
   EXPECT_FALSE(fs::exists(At("open/.settings-lock"))) << "nothing made in a folder others may write";
+
+  // A mistyped folder holds no drive: nothing is made for the lock there.
+  EXPECT_EQ(LockHolderProcess({"ORSEL_VDRIVE_DIR=" + At("mistyped/drives")}).State(), "no folder");
+  EXPECT_FALSE(fs::exists(At("mistyped")));
 }
 
 // A copy holding the lock has no socket at all, named or not: nothing for
@@ -364,6 +431,20 @@ TEST_F(InstanceLockTest, RootForAUserAndThatUserKeepEachOtherAway) {
     EXPECT_EQ(info.st_uid, user) << "the user's file, not root's";
     EXPECT_EQ(info.st_mode & 07777, 0600u);
   }
+}
+
+// Root acting for a user reaches the folder through the links of its own
+// process, as the library does: /proc/self/cwd is nobody's to re-point.
+TEST_F(InstanceLockTest, RootForAUserFollowsItsOwnProcessLinks) {
+  const passwd* account = getpwnam("nobody");
+  if (geteuid() != 0 || account == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+  ASSERT_EQ(chown(At("other-drives").c_str(), account->pw_uid, account->pw_gid), 0);
+  const fs::path here = fs::current_path();
+  fs::current_path(root_);
+  LockHolderProcess rootForUser({"HOME=/root", "PKEXEC_UID=" + std::to_string(account->pw_uid),
+                                 "ORSEL_VDRIVE_DIR=/proc/self/cwd/other-drives"});
+  fs::current_path(here);
+  EXPECT_EQ(rootForUser.State(), "held");
 }
 
 // Another user can reach root's drive folder but not open its lock file:
