@@ -34,6 +34,7 @@ constexpr unsigned long kSmb2Magic = 0xFE534D42;
 constexpr unsigned long kSmbMagic = 0x517B;
 constexpr unsigned long kProcMagic = 0x9fa0;
 constexpr useconds_t kFolderLockPauseMicroseconds = 2000;
+constexpr int kUnknownHolderRounds = 500;
 
 std::deque<std::string> PartsOf(const std::filesystem::path& path) {
   std::deque<std::string> parts;
@@ -85,13 +86,17 @@ MaybeError TakeLock(int fd, int operation) {
   return std::nullopt;
 }
 
-// Whether a process of this user's, or root's, holds a flock on the inode
-// `held`, as /proc/locks shows the holders (waiters are marked "->").
-bool HeldByOneOfOurs(const struct stat& held, uid_t actingUid) {
+enum class Holders { kNone, kOurs, kUnknown, kStrangers };
+
+// Who holds a flock on the inode `held`, as /proc/locks shows the holders
+// (waiters are marked "->"): a process of this user's or root's, one whose
+// owner cannot be read (gone meanwhile, or hidden from us), or strangers only.
+Holders HoldersOf(const struct stat& held, uid_t actingUid) {
   std::ifstream locks("/proc/locks");
   char device[64];
   std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(held.st_dev), minor(held.st_dev),
                 static_cast<unsigned long long>(held.st_ino));
+  Holders found = Holders::kNone;
   std::string line;
   while (std::getline(locks, line)) {
     std::istringstream fields(line);
@@ -101,20 +106,23 @@ bool HeldByOneOfOurs(const struct stat& held, uid_t actingUid) {
     fields >> advisory >> access >> pid >> inode;
     if (inode != device) continue;
     std::ifstream status("/proc/" + pid + "/status");
+    bool read = false;
+    bool ours = false;
     std::string entry;
-    bool stranger = true;
     while (std::getline(status, entry)) {
       if (entry.rfind("Uid:", 0) != 0) continue;
+      read = true;
       std::istringstream ids(entry.substr(4));
       uid_t id = 0;
       while (ids >> id) {
-        if (id == 0 || id == actingUid) stranger = false;
+        if (id == 0 || id == actingUid) ours = true;
       }
     }
-    // A holder gone meanwhile, or one of ours: waited for.
-    if (!stranger) return true;
+    if (ours) return Holders::kOurs;
+    if (!read) found = Holders::kUnknown;
+    if (read && found == Holders::kNone) found = Holders::kStrangers;
   }
-  return false;
+  return found;
 }
 
 // The folder, which no removal can take from under a holder, keeps two
@@ -129,10 +137,18 @@ Result<UniqueFd> LockOpenFolder(int folder, uid_t actingUid) {
   if (!own.IsOpen()) return DriveError::Errno(errno);
   struct stat info {};
   if (fstat(own.Get(), &info) != 0) return DriveError::Errno(errno);
+  // A holder whose owner cannot be read is one that just ended (look
+  // again) or one hidden from us, which is no process of ours: after a
+  // while it counts as a stranger.
+  int unknownRounds = 0;
   for (;;) {
     if (flock(own.Get(), LOCK_EX | LOCK_NB) == 0) return own;
     if (errno != EWOULDBLOCK && errno != EINTR) return DriveError::Errno(errno);
-    if (!HeldByOneOfOurs(info, actingUid)) return own;
+    // Released between the two looks: try the lock again, never go on without it.
+    const Holders holders = HoldersOf(info, actingUid);
+    if (holders == Holders::kNone) continue;
+    if (holders == Holders::kStrangers) return own;
+    if (holders == Holders::kUnknown && ++unknownRounds > kUnknownHolderRounds) return own;
     usleep(kFolderLockPauseMicroseconds);
   }
 }
