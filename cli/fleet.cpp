@@ -139,6 +139,7 @@ void SweepTemporaries(int folder, const std::string& name) {
     close(listing);
     return;
   }
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): readdir is safe on a stream of this call's own
   while (const dirent* entry = readdir(entries)) {
     if (!IsTemporaryOf(entry->d_name, name)) continue;
     const Descriptor file(
@@ -164,6 +165,7 @@ std::array<char, NAME_MAX + 1> pendingName{};
 extern "C" void RemovePendingAndEnd(int signal) {
   if (pendingFolder >= 0) unlinkat(pendingFolder, pendingName.data(), 0);
   // The handler was reset on entry: the signal ends the process as it would have.
+  // NOLINTNEXTLINE(cert-err33-c): in a signal handler on the way out; a failure has no one to tell
   raise(signal);
 }
 
@@ -197,9 +199,9 @@ class RemovedOnSignal {
   template <class Step>
   auto Held(Step step) {
     sigset_t before;
-    sigprocmask(SIG_BLOCK, &endings_, &before);
+    pthread_sigmask(SIG_BLOCK, &endings_, &before);
     auto result = step();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return result;
   }
 

@@ -94,6 +94,7 @@ enum class Holders { kNone, kOurs, kUnknown, kStrangers };
 Holders HoldersOf(const struct stat& held, uid_t actingUid) {
   std::ifstream locks("/proc/locks");
   char device[64];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
   std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(held.st_dev), minor(held.st_dev),
                 static_cast<unsigned long long>(held.st_ino));
   Holders found = Holders::kNone;
