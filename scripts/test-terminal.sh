@@ -18,7 +18,8 @@ fi
 selection=()
 if [ "${1:-}" = ci ]; then
   # What the install and these tests need; the staged install fails on anything left out.
-  cmake --build build-terminal -j"$(nproc)" --target orselctrl orsel-vdrive orsel orsel_man_pages orsel_catalogues
+  cmake --build build-terminal -j"$(nproc)" --target orselctrl orsel-vdrive orselctrl-conformance orsel orsel_man_pages \
+    orsel_catalogues
   selection=(-R '^(layering|version_in_step|packaging_.*)$' --no-tests=error)
 else
   cmake --build build-terminal -j"$(nproc)"
