@@ -49,19 +49,6 @@ std::string Label(const char* name, std::string_view value) {
   return std::string(",") + name + "=\"" + EscapeLabelValue(value) + "\"";
 }
 
-std::string AreaTypeWord(uint8_t type) {
-  switch (type) {
-    case orsel::AreaEntry::kNormalArea:
-      return "normal";
-    case orsel::AreaEntry::kProtectedArea:
-      return "protected";
-    default:
-      break;
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("0x") + kHex[type >> 4] + kHex[type & 0x0f];
-}
-
 // "normal:536870912,protected:536870912": each listed area's type and bytes
 // in order, "unallocated" for an area without sectors. Only for a table whose
 // sizes add up, which fit.

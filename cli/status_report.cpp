@@ -97,21 +97,6 @@ std::string JsonString(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string AreaTypeWord(uint8_t type) {
-  switch (type) {
-    case orsel::AreaEntry::kNormalArea:
-      return "normal";
-    case orsel::AreaEntry::kProtectedArea:
-      return "protected";
-    default:
-      break;
-  }
-  char text[8];
-  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
-  std::snprintf(text, sizeof text, "0x%02x", unsigned{type});
-  return text;
-}
-
 const char* Bool(bool value) {
   return value ? "true" : "false";
 }
@@ -131,6 +116,21 @@ std::string LockStateText(orsel::LockState state) {
 }
 
 }  // namespace
+
+std::string AreaTypeWord(uint8_t type) {
+  switch (type) {
+    case orsel::AreaEntry::kNormalArea:
+      return "normal";
+    case orsel::AreaEntry::kProtectedArea:
+      return "protected";
+    default:
+      break;
+  }
+  char text[8];
+  // NOLINTNEXTLINE(cert-err33-c): the buffer holds the longest text this format can give
+  std::snprintf(text, sizeof text, "0x%02x", unsigned{type});
+  return text;
+}
 
 const char* LockStateName(orsel::LockState state) {
   switch (state) {

@@ -45,6 +45,10 @@ struct ListedDrive {
   std::string error;
 };
 
+// An area's type as status --json and the metrics name it: "normal",
+// "protected", else its code in hex.
+std::string AreaTypeWord(uint8_t type);
+
 // A line per drive: index, lock state, capacity; or index and the error.
 std::string ListText(const std::vector<ListedDrive>& drives);
 std::string ListJson(const std::vector<ListedDrive>& drives);
